@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -175,6 +177,91 @@ TEST(CryptoAes, MalformedCipherTextLengths) {
   }
   const std::vector<std::uint8_t> odd(15, 1);
   EXPECT_FALSE(engine::crypto::Aes256CbcEncrypt(k, v, odd, Padding::None).ok);
+}
+
+// Rows computed by the .NET class library (tools/dotnet_cipher).
+struct GoldenRow {
+  std::string passphrase;
+  std::vector<std::uint8_t> salt;
+  std::string plaintext;
+  std::string keyHex;
+  std::string ivHex;
+  std::string cipherBase64;
+};
+
+std::string UnescapeField(std::string_view s) {
+  std::string out;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\\' && i + 1 < s.size()) {
+      const char n = s[++i];
+      out.push_back(n == 't' ? '\t' : n == 'n' ? '\n' : n == 'r' ? '\r' : n);
+    } else {
+      out.push_back(s[i]);
+    }
+  }
+  return out;
+}
+
+std::vector<GoldenRow> ReadGolden() {
+  std::ifstream in(std::string(TOVRIN_SOURCE_DIR) + "/tests/platform/data/dotnet_cipher_golden.tsv",
+                   std::ios::binary);
+  std::vector<GoldenRow> rows;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::vector<std::string> f;
+    std::size_t start = 0;
+    for (;;) {
+      const std::size_t tab = line.find('\t', start);
+      f.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+      if (tab == std::string::npos) break;
+      start = tab + 1;
+    }
+    if (f.size() != 6) {
+      ADD_FAILURE() << "bad golden row: " << line;
+      continue;
+    }
+    rows.push_back({UnescapeField(f[0]), FromHex(f[1]), UnescapeField(f[2]), f[3], f[4], f[5]});
+  }
+  return rows;
+}
+
+TEST(CryptoDotNetGolden, DerivationAndCipherMatchTheDotNetLibrary) {
+  const auto rows = ReadGolden();
+  ASSERT_GE(rows.size(), 5u);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.plaintext);
+    EXPECT_EQ(row.salt.size(), 13u);
+    const auto derived = engine::crypto::Pbkdf2HmacSha1(row.passphrase, row.salt, 1000, 48);
+    ASSERT_EQ(derived.size(), 48u);
+    const std::span<const std::uint8_t, 32> key(derived.data(), 32);
+    const std::span<const std::uint8_t, 16> iv(derived.data() + 32, 16);
+    EXPECT_EQ(Hex(key), row.keyHex);
+    EXPECT_EQ(Hex(iv), row.ivHex);
+
+    const CipherResult enc = engine::crypto::Aes256CbcEncrypt(key, iv, Bytes(row.plaintext));
+    ASSERT_TRUE(enc.ok) << enc.error;
+    EXPECT_EQ(engine::encoding::Base64Encode(enc.bytes), row.cipherBase64);
+
+    const auto theirs = engine::encoding::Base64Decode(row.cipherBase64);
+    ASSERT_TRUE(theirs.has_value());
+    const CipherResult dec = engine::crypto::Aes256CbcDecrypt(key, iv, *theirs);
+    ASSERT_TRUE(dec.ok) << dec.error;
+    EXPECT_EQ(std::string(dec.bytes.begin(), dec.bytes.end()), row.plaintext);
+  }
+}
+
+TEST(CryptoDotNetGolden, CoversTheAwkwardTexts) {
+  const auto rows = ReadGolden();
+  bool empty = false, exact16 = false, nonAscii = false, multiLine = false;
+  for (const auto& row : rows) {
+    empty |= row.plaintext.empty();
+    exact16 |= row.plaintext.size() == 16;
+    nonAscii |= row.plaintext.find("\xC3\xA9") != std::string::npos &&
+                row.plaintext.find("\xE6\x97\xA5\xE6\x9C\xAC") != std::string::npos;
+    multiLine |= row.plaintext.find('\n') != std::string::npos;
+  }
+  EXPECT_TRUE(empty && exact16 && nonAscii && multiLine);
 }
 
 }  // namespace
