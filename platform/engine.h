@@ -1,0 +1,133 @@
+#pragma once
+// The frame loop and engine time. One frame, in this order:
+//   1. time advances by the frame's unscaled delta (scaled by the time scale);
+//   2. main-thread hand-off: callbacks posted by other threads run;
+//   3. a pending asynchronous scene load is activated;
+//   4. fixed steps (FixedUpdate), as many as the accumulated game time allows (at most
+//      kMaxFixedStepsPerFrame; the rest is dropped);
+//   5. pending first-frame entries (Start);
+//   6. per-frame calls (Update) in execution order, then creation order;
+//   7. routine resumptions: next-frame, seconds and asynchronous waits, in start order;
+//   8. late-frame calls (LateUpdate);
+//   9. frame hooks (rendering, visibility);
+//  10. end-of-frame routine resumptions;
+//  11. deferred destroys that are due; memory of destroyed objects is released.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Time {
+ public:
+  static float deltaTime();          // scaled; the fixed step inside FixedUpdate
+  static float unscaledDeltaTime();
+  static float time();               // scaled game time since start
+  static float unscaledTime();
+  static double timeAsDouble();
+  static float realtimeSinceStartup();
+  static double realtimeSinceStartupAsDouble();
+  static float timeScale();
+  static void timeScale(float v);    // negative values are taken as 0
+  static float fixedDeltaTime();
+  static void fixedDeltaTime(float v);
+  static float fixedUnscaledDeltaTime();
+  static bool inFixedTimeStep();
+  static std::uint64_t frameCount();
+};
+
+class Engine {
+ public:
+  static constexpr int kMaxFixedStepsPerFrame = 8;
+
+  // Runs one whole frame whose unscaled delta is `unscaledDelta` seconds (0 is allowed).
+  static void Step(float unscaledDelta);
+  // Runs `frames` frames of `dt` each.
+  static void Run(int frames, float dt);
+
+  // Frame hooks run in phase 9, in the order added (renderers, visibility, physics stand-ins).
+  using Hook = std::function<void()>;
+  static int AddFrameHook(Hook h);
+  static void RemoveFrameHook(int id);
+  static int AddFixedHook(Hook h);  // after each fixed step's FixedUpdate calls
+  static void RemoveFixedHook(int id);
+
+  // Application focus and pause reach every component that defines them.
+  static void SetFocus(bool focused);
+  static void SetPause(bool paused);
+
+  // Quit: every scene object gets its disable then destruction entries, then every asset.
+  static void Shutdown();
+  // Shutdown plus a fresh clock and empty tables: the start of every test.
+  static void Reset();
+  static bool quitRequested();
+  static void RequestQuit();
+
+  // Internal bookkeeping used by the object model.
+  static void RegisterForUpdates(class Component* c);
+  static void QueueStart(class Component* c);
+  static void QueueDestroy(class Object* o, float delay);
+  static std::uint64_t NextSequence();
+};
+
+// An asynchronous operation (scene load, web request): routines wait on it.
+class AsyncOperation {
+ public:
+  bool isDone() const { return done_; }
+  float progress() const { return progress_; }
+  void SetProgress(float p) { progress_ = p; }
+  void Complete() {
+    done_ = true;
+    progress_ = 1.0f;
+    for (auto& f : completed_) f();
+    completed_.clear();
+  }
+  void OnCompleted(std::function<void()> f) {
+    if (done_)
+      f();
+    else
+      completed_.push_back(std::move(f));
+  }
+
+ private:
+  bool done_ = false;
+  float progress_ = 0;
+  std::vector<std::function<void()>> completed_;
+};
+
+// The build list of scenes: each scene is a C++ function that creates its objects, sets their
+// authored settings and wires their events.
+class SceneBuilder;
+using SceneFn = std::function<void(SceneBuilder&)>;
+
+class SceneManager {
+ public:
+  static void AddToBuild(int buildIndex, std::string name, SceneFn build);
+  static void ClearBuild();
+  static int sceneCountInBuildSettings();
+  static int GetBuildIndexByScenePath(std::string_view nameOrPath);  // -1 when not in the build
+  // Single mode: every object not kept across loads is destroyed, then the scene is built.
+  static bool LoadScene(int buildIndex);
+  // The load happens in step 3 of a later frame; progress reads 0.9 until then.
+  static std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
+  static int activeSceneIndex();
+  static std::string activeSceneName();
+};
+
+class GameObject;
+class SceneBuilder {
+ public:
+  explicit SceneBuilder(int index) : index_(index) {}
+  // A root object of the scene (active unless set otherwise).
+  GameObject* Object(std::string name);
+  // A child object under `parent`.
+  GameObject* Object(std::string name, GameObject* parent);
+  int index() const { return index_; }
+
+ private:
+  int index_;
+};
+
+}  // namespace engine
