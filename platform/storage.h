@@ -1,0 +1,67 @@
+#pragma once
+// The persistent-data directory and whole-file operations on it. Nothing here throws: every
+// operation reports failure with a text and leaves the old state.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+struct FileResult {
+  bool ok = false;
+  std::string error;  // empty when ok
+  explicit operator bool() const { return ok; }
+};
+
+template <class T>
+struct Result {
+  std::optional<T> value;  // set when ok
+  std::string error;       // empty when ok
+  bool ok() const { return value.has_value(); }
+  explicit operator bool() const { return ok(); }
+};
+
+class Application {
+ public:
+  // $TOVRIN_DATA_DIR if set, else $XDG_DATA_HOME/tovrin, else $HOME/.local/share/tovrin
+  // (else "tovrin" in the working folder). Read on each call; no separator at the end.
+  static std::string persistentDataPath();
+  // Overrides the folder; an empty text goes back to the environment.
+  static void SetPersistentDataPath(std::string path);
+};
+
+class FileIO {
+ public:
+  // Creates the folder with its missing parents; an existing folder is fine.
+  static FileResult CreateDirectory(const std::string& path);
+  // A file (anything but a folder) exists at path.
+  static bool Exists(const std::string& path);
+  static bool DirectoryExists(const std::string& path);
+
+  // UTF-8 text; a leading UTF-8 byte-order mark is skipped. The bytes are not validated.
+  static Result<std::string> ReadAllText(const std::string& path);
+  static Result<std::vector<std::uint8_t>> ReadAllBytes(const std::string& path);
+
+  // Create or replace atomically: a reader sees the old or the new content, never a mix, and a
+  // failed write leaves the old file. The folder must exist. Text is written as given (no BOM).
+  static FileResult WriteAllText(const std::string& path, std::string_view text);
+  static FileResult WriteAllBytes(const std::string& path, std::span<const std::uint8_t> bytes);
+
+  // A missing file or folder counts as deleted. Delete refuses folders, DeleteDirectory files.
+  static FileResult Delete(const std::string& path);
+  static FileResult DeleteDirectory(const std::string& path);  // recursive
+};
+
+// A relative path that stays below its base: refuses empty names, absolute names, ".."
+// segments, backslashes and NUL. "/" separates sub-folders.
+bool IsSafeRelativePath(std::string_view name, std::string* why = nullptr);
+
+// base + "/" + relative when relative is safe, else nullopt with the reason in *why.
+// Creates nothing.
+std::optional<std::string> SafeJoin(std::string_view base, std::string_view relative,
+                                    std::string* why = nullptr);
+
+}  // namespace engine
