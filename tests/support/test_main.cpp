@@ -7,12 +7,15 @@
 
 #include <unistd.h>
 
+#include "platform/log.h"
+
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   namespace fs = std::filesystem;
   const fs::path dir = fs::temp_directory_path() / ("tovrin-test-" + std::to_string(::getpid()));
   fs::create_directories(dir);
   ::setenv("TOVRIN_DATA_DIR", dir.c_str(), 1);
+  engine::Debug::SetConsoleOutput(false);
   const int rc = RUN_ALL_TESTS();
   std::error_code ec;
   fs::remove_all(dir, ec);
