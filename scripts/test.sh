@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Sets up, builds everything with AddressSanitizer and UndefinedBehaviorSanitizer and runs every
+# test; then the thread tests under ThreadSanitizer and a short run of every fuzz target.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+jobs=$(nproc)
+export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=1
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+
+echo "== sanitized build and tests"
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOVRIN_SANITIZE=ON -DTOVRIN_WERROR=ON >/dev/null
+cmake --build build/asan -j "$jobs"
+ctest --test-dir build/asan --output-on-failure -j "$jobs"
+
+echo "== thread sanitizer"
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOVRIN_TSAN=ON -DTOVRIN_BENCH=OFF >/dev/null
+cmake --build build/tsan -j "$jobs" --target test_platform
+TSAN_OPTIONS=halt_on_error=1 build/tsan/tests/test_platform --gtest_filter='*Thread*:*Log*'
+
+if [ -x scripts/fuzz.sh ]; then
+  echo "== fuzz targets"
+  scripts/fuzz.sh 20
+fi
+echo "all tests passed"
