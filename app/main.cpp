@@ -1,13 +1,78 @@
-// The program: starts the engine on the boot scene and runs the frame loop.
+// The program: registers the build scenes, opens the first one and runs the frame loop on a real
+// clock for a number of frames (or until something asks to quit).
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
+#include "app/scenes.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/threads.h"
 
-int main() {
+namespace {
+
+void Usage() {
+  std::puts(
+      "usage: tovrin [--frames N] [--dt SECONDS]\n"
+      "  --frames N    stop after N frames (default 300)\n"
+      "  --dt SECONDS  run on a fixed delta instead of the real clock");
+}
+
+bool ParseInt(const char* s, long& out) {
+  char* end = nullptr;
+  out = std::strtol(s, &end, 10);
+  return end && *end == '\0' && out >= 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  long frames = 300;
+  double fixedDt = -1;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--help" || a == "-h") {
+      Usage();
+      return 0;
+    }
+    if (a == "--frames" && i + 1 < argc) {
+      if (!ParseInt(argv[++i], frames)) {
+        std::fprintf(stderr, "tovrin: --frames needs a whole number\n");
+        return 2;
+      }
+    } else if (a == "--dt" && i + 1 < argc) {
+      fixedDt = std::atof(argv[++i]);
+    } else {
+      Usage();
+      return 2;
+    }
+  }
+
+  engine::MainThread::Bind();
   engine::Debug::SetConsoleOutput(true);
-  engine::Engine::Run(1, 0.0f);
+  app::RegisterScenes();
+  if (!engine::SceneManager::LoadScene(0)) return 1;
+  std::printf("tovrin: opened scene 0 \"%s\"\n", engine::SceneManager::activeSceneName().c_str());
+
+  using clock = std::chrono::steady_clock;
+  auto last = clock::now();
+  long ran = 0;
+  for (; ran < frames && !engine::Engine::quitRequested(); ++ran) {
+    float dt;
+    if (fixedDt >= 0) {
+      dt = static_cast<float>(fixedDt);
+    } else {
+      const auto now = clock::now();
+      dt = std::chrono::duration<float>(now - last).count();
+      last = now;
+    }
+    engine::Engine::Step(dt);
+  }
+  std::printf("tovrin: ran %ld frames; active scene %d \"%s\"\n", ran, engine::SceneManager::activeSceneIndex(),
+              engine::SceneManager::activeSceneName().c_str());
   engine::Engine::Shutdown();
-  std::puts("tovrin: engine started and stopped cleanly");
+  std::puts("tovrin: shut down cleanly");
   return 0;
 }
