@@ -103,10 +103,10 @@ std::string Formatted(T v, const std::string& fmt) {
 }
 
 // Builds a composite argument list from "d:0x..;b:1;s:hex;..." (texts are kept alive in `texts`).
-std::vector<Arg> MakeArgs(const std::string& spec, std::vector<std::string>& texts) {
+std::vector<Arg> MakeArgs(const std::string& encoded, std::vector<std::string>& texts) {
   std::vector<Arg> args;
   texts.reserve(16);
-  std::stringstream ss(spec);
+  std::stringstream ss(encoded);
   std::string item;
   while (std::getline(ss, item, ';')) {
     const char t = item[0];
