@@ -1,0 +1,71 @@
+#include "core/base.h"
+
+#include <exception>
+#include <string>
+
+#include "core/ext.h"
+
+namespace rEri {
+
+namespace detail {
+
+std::string ObjectName(const engine::Object* o) {
+  if (!o) return std::string();
+  if (const auto* c = dynamic_cast<const engine::Component*>(o))
+    if (const engine::GameObject* go = c->gameObject()) return go->name();
+  return o->name();
+}
+
+void ReportCurrentException(const engine::Object* context, std::string_view operation) noexcept {
+  try {
+    std::string what = "unknown exception";
+    try {
+      throw;
+    } catch (const std::exception& e) {
+      what = e.what();
+    } catch (...) {
+    }
+    const std::string op(operation);
+    if (context)
+      yDebug::LogExceptionFormat(context, "{0}:{1}:{2}", ObjectName(context), op, what);
+    else
+      yDebug::LogExceptionFormat("{0}:{1}", op, what);  // static helpers name their class in `operation`
+  } catch (...) {
+  }
+}
+
+namespace {
+void LogCanDebug(const engine::Object* self, bool value) {
+  engine::Debug::Log(ObjectName(self) + ":CanDebug:" + (value ? "True" : "False"), self);
+}
+}  // namespace
+
+}  // namespace detail
+
+void BaseWork::CanDebug(bool value) {
+  if (value == baseWork.canDebug) return;
+  detail::LogCanDebug(this, value);
+  baseWork.canDebug = value;
+  SetDebug();
+}
+
+void BaseWork::OnValidate() {
+  if (!baseWork.canWork) return;
+  SetDebug();
+  OnValidated();
+}
+
+void BaseWorkS::CanDebug(bool value) {
+  if (value == baseWork.canDebug) return;
+  detail::LogCanDebug(this, value);
+  baseWork.canDebug = value;
+  SetDebug();
+}
+
+void BaseWorkS::OnValidate() {
+  if (!baseWork.canWork) return;
+  SetDebug();
+  OnValidated();
+}
+
+}  // namespace rEri

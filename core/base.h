@@ -1,0 +1,236 @@
+#pragma once
+// Roots of the framework's components and assets, and the scene and asset singletons.
+//
+// BaseM is the plain root; BaseWork adds the work switch and the debug switch (which reads off
+// in this system). SingletonM<T> is the scene-manager base: a newcomer replaces a live instance
+// unless it is marked keepOld, in which case the newcomer's object is destroyed at once.
+// SingletonS<T> is the asset twin.
+#include <exception>
+#include <string>
+#include <string_view>
+
+#include "platform/log.h"
+#include "platform/object.h"
+#include "platform/scene.h"
+
+namespace rEri {
+
+namespace detail {
+// The name texts begin with: a component's scene object's name, else the object's own.
+std::string ObjectName(const engine::Object* o);
+
+// Logs the exception being handled as a failure report "<name>:<operation>:<what>" with `context`
+// ("<operation>:<what>" without one).
+// Call inside a catch block only; never throws.
+void ReportCurrentException(const engine::Object* context, std::string_view operation) noexcept;
+
+// Runs `f`; a failure ends the operation and is reported.
+template <class F>
+void Guarded(const engine::Object* context, std::string_view operation, F&& f) noexcept {
+  try {
+    f();
+  } catch (...) {
+    ReportCurrentException(context, operation);
+  }
+}
+}  // namespace detail
+
+// A designer's note.
+struct NoteClass {
+  std::string value;
+};
+
+// Editor-set record of the work and debug switches.
+struct BaseWorkInfo {
+  bool canDebug = false;
+  bool canWork = true;
+  bool runInEditMode = false;  // editor-time only
+
+  bool CanDebug() const { return false; }
+  void CanDebug(bool v) { canDebug = v; }
+  bool CanWork() const { return canWork; }
+  void CanWork(bool v) { canWork = v; }
+  bool RunInEditMode() const { return runInEditMode; }
+  void RunInEditMode(bool) {}
+};
+
+class BaseM : public engine::Component {
+ public:
+  const char* TypeName() const override { return "BaseM"; }
+
+ protected:
+  BaseM() = default;
+  BaseM(const BaseM&) = default;
+};
+
+class BaseWork : public BaseM {
+ public:
+  BaseWorkInfo baseWork;
+
+  virtual bool CanDebug() const { return false; }
+  // Logs "<name>:CanDebug:True|False" when the stored flag changes, then runs SetDebug().
+  virtual void CanDebug(bool value);
+  virtual void SetDebug() {}
+  virtual void OnValidated() {}
+
+  bool CanWork() const { return baseWork.canWork; }
+  void CanWork(bool value) { baseWork.canWork = value; }
+
+ protected:
+  BaseWork() = default;
+  BaseWork(const BaseWork&) = default;
+  void OnValidate() final;
+};
+
+class BaseWorkS : public engine::Asset {
+ public:
+  NoteClass note;
+  BaseWorkInfo baseWork;
+
+  virtual bool CanDebug() const { return false; }
+  virtual void CanDebug(bool value);
+  virtual void SetDebug() {}
+  virtual void OnValidated() {}
+
+  bool CanWork() const { return baseWork.canWork; }
+
+ protected:
+  BaseWorkS() = default;
+  void OnValidate() final;
+};
+
+// ---------------------------------------------------------------------------------------------
+template <class T>
+class SingletonM : public BaseWork {
+ public:
+  // Editor-set: when a live instance exists at creation, keep it and destroy this one.
+  bool keepOld = false;
+
+  // The instance; a destroyed instance reads absent.
+  inline static engine::Ref<SingletonM<T>> insBase;
+  inline static engine::Ref<T> ins;
+
+  // Managers override it; the lifecycle never calls it.
+  virtual void Init() {}
+
+  // The creation step on demand.
+  void AwakeForced() { CreationStep(); }
+
+  // Destroys a live instance unless this one keeps the old, and logs "<name>:Replaced".
+  void TryReplace() {
+    if (keepOld || !ins) return;
+    if (SingletonM<T>* old = insBase.get()) old->DestroyImmediate();
+    ins.reset();
+    insBase.reset();
+    engine::Debug::LogWarning(detail::ObjectName(this) + ":Replaced", this);
+  }
+
+  // Destroys this component's whole scene object at once.
+  void DestroyImmediate() {
+    if (engine::GameObject* go = gameObject()) engine::DestroyImmediate(go);
+  }
+
+ protected:
+  SingletonM() = default;
+  // A copy keeps its settings and is a newcomer to the singleton policy.
+  SingletonM(const SingletonM&) = default;
+
+  virtual void Awaked() {}
+  virtual void Started() {}
+  virtual void OnDestroyed() {}
+
+  void Awake() final { CreationStep(); }
+  void Start() final {
+    detail::Guarded(this, "Start", [&] { Started(); });
+  }
+  void OnDestroy() final {
+    // The engine keeps the instance live until every destruction entry of the batch has run.
+    detail::Guarded(this, "OnDestroy", [&] {
+      if (IsInstance()) OnDestroyed();
+    });
+  }
+
+ private:
+  bool IsInstance() const { return ins.get() == static_cast<const T*>(this); }
+
+  void CreationStep() noexcept {
+    detail::Guarded(this, "Awake", [&] {
+      if (IsInstance()) return;
+      TryReplace();
+      if (!IsAlive()) return;  // this one lived below the old instance's object
+      if (!ins) {
+        insBase = this;
+        ins = static_cast<T*>(this);
+        Awaked();
+        return;
+      }
+      engine::Debug::LogWarning(detail::ObjectName(this) + ":DestroyImmediate", this);
+      DestroyImmediate();
+    });
+  }
+};
+
+// ---------------------------------------------------------------------------------------------
+template <class T>
+class SingletonS : public BaseWorkS {
+ public:
+  inline static engine::Ref<T> ins;
+
+  // Becomes the instance when none is live; another live instance is kept ("<name>:Skip").
+  void SetInstance() {
+    if (!ins) {
+      ins = static_cast<T*>(this);
+    } else if (!IsInstance()) {
+      engine::Debug::LogWarning(detail::ObjectName(this) + ":Skip", this);
+    }
+  }
+
+  void AwakeForced() { CreationStep(); }
+
+ protected:
+  SingletonS() = default;
+
+  virtual void Awaked() {}
+  virtual void OnDestroyed() {}
+
+  void Awake() final { CreationStep(); }
+  void OnEnable() final {
+    detail::Guarded(this, "OnEnable", [&] { SetInstance(); });
+  }
+  // Any asset of the type going away clears the instance.
+  void OnDisable() final { ins.reset(); }
+  void OnDestroy() final {
+    detail::Guarded(this, "OnDestroy", [&] {
+      if (!IsInstance()) return;
+      OnDestroyed();
+      ins.reset();
+    });
+  }
+
+ private:
+  bool IsInstance() const { return ins.get() == static_cast<const T*>(this); }
+
+  void CreationStep() noexcept {
+    detail::Guarded(this, "Awake", [&] {
+      SetInstance();
+      if (IsInstance()) Awaked();
+    });
+  }
+};
+
+// ---------------------------------------------------------------------------------------------
+class Note : public BaseM {
+ public:
+  NoteClass note;
+  const char* TypeName() const override { return "Note"; }
+};
+
+class GuidObject : public BaseM {
+ public:
+  std::string key;  // editor-set
+  const char* TypeName() const override { return "GuidObject"; }
+  // Editor-time only.
+  void KeyGuid() {}
+};
+
+}  // namespace rEri

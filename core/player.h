@@ -1,0 +1,112 @@
+#pragma once
+// The process-wide player-id context and the owner views.
+//
+// Ids are texts: "0" is the local player (and everything without an owner), "-1" is no owner.
+// Code runs for CurrentId(); IsMy() tells whether that is the local player. A View at the root
+// of a hierarchy gives the components below it their owner id.
+#include <string>
+
+#include "core/base.h"
+
+namespace rEri {
+
+class MnPlayer : public SingletonM<MnPlayer> {
+ public:
+  const char* TypeName() const override { return "MnPlayer"; }
+
+  // Id trace switch: logs MyId changes and the components' id brackets. Nothing turns it on.
+  inline static bool canDebug = false;
+  // Key of the current player's per-player entries, set by FinalizeId(); empty until then.
+  inline static std::string finalId;
+
+  static const std::string& CurrentId() { return currentId; }
+  static void CurrentId(const std::string& value);
+  // Written only by the room layer, with the id the room gave the local player.
+  static const std::string& MyId() { return myId; }
+  static void MyId(const std::string& value);
+  static bool IsMy() { return isMy; }
+
+  static void CheckIsMy();
+  static void FinalizeId();
+
+  // The state before any context component existed.
+  static void ResetForTests();
+
+ protected:
+  void Awaked() override;
+  void OnDestroyed() override;
+
+ private:
+  // The bool node that mirrors isMy for scene wiring comes with the value nodes; this is where
+  // it is written (every recomputation while the instance lives, and its creation and destruction).
+  void WriteMirror(bool value) noexcept;
+  static void Mirror() noexcept;
+
+  inline static bool isMy = false;
+  inline static std::string myId = "0";
+  inline static std::string currentId = "0";
+};
+
+// Makes `id` current for a scope and restores the previous id when the scope ends, also when
+// it ends by an exception.
+class PlayerIdScope {
+ public:
+  explicit PlayerIdScope(const std::string& id) : saved_(MnPlayer::CurrentId()) { MnPlayer::CurrentId(id); }
+  ~PlayerIdScope() { MnPlayer::CurrentId(saved_); }
+  PlayerIdScope(const PlayerIdScope&) = delete;
+  PlayerIdScope& operator=(const PlayerIdScope&) = delete;
+
+ private:
+  std::string saved_;
+};
+
+// ---------------------------------------------------------------------------------------------
+class View : public BaseM {
+ public:
+  bool isMy = true;
+
+  virtual std::string Id() const = 0;
+  virtual void Id(const std::string& value) = 0;
+  // Refreshes Id from its source before a component reads it.
+  virtual void FindId() {}
+  bool IsMy() const { return isMy; }
+
+ protected:
+  View() = default;
+  View(const View&) = default;
+
+  virtual void Awaked() {}
+  // A view with no owner keeps its hierarchy inactive.
+  void Awake() final;
+
+  // The id change: the hierarchy leaves under the old id and, unless the new id is "-1",
+  // comes back under the new one.
+  void ChangeId(std::string& stored, const std::string& value);
+};
+
+namespace yView {
+
+class ViewId : public View {
+ public:
+  std::string id = "-1";  // editor-set
+
+  const char* TypeName() const override { return "ViewId"; }
+  std::string Id() const override { return id; }
+  void Id(const std::string& value) override { ChangeId(id, value); }
+};
+
+class ViewIndex : public View {
+ public:
+  std::string id = "-1";
+  int index = 0;  // editor-set: position in the room's player list
+
+  const char* TypeName() const override { return "ViewIndex"; }
+  std::string Id() const override { return id; }
+  void Id(const std::string& value) override { ChangeId(id, value); }
+  // Takes the id of the room player at `index`; without one the id stays.
+  void FindId() override;
+};
+
+}  // namespace yView
+
+}  // namespace rEri

@@ -1,0 +1,215 @@
+#include "core/services_contract.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/node_setting.h"
+#include "core/player.h"
+#include "core_support.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/scene.h"
+
+namespace rEri {
+namespace {
+
+using engine::GameObject;
+using engine::LogType;
+
+// A node asset that records every text it receives, with the id and flag it ran under.
+class TextNode : public engine::Asset, public ISerializableObject {
+ public:
+  std::string key;
+  std::string text;
+  std::vector<std::string> received;  // "<data>@<current id><:rpc when inRpc>"
+  bool fail = false;
+
+  std::string SerializedObjectRaw() const override { return text; }
+  void SerializedObjectRaw(const std::string& value) override {
+    received.push_back(value + "@" + MnPlayer::CurrentId() + (MnRPC::inRpc ? ":rpc" : ""));
+    if (fail) throw std::runtime_error("bad text");
+    text = value;
+  }
+  std::string Key() const override { return key; }
+};
+
+class ServicesTest : public testing::CoreTest {
+ protected:
+  TextNode* Node(const std::string& name, const std::string& key) {
+    return engine::Assets::Load<TextNode>(name, [&](TextNode& n) { n.key = key; });
+  }
+  // A dispatcher listing `nodes`, started.
+  MnRPC* Dispatcher(std::vector<engine::Object*> nodes) {
+    GameObject* go = GameObject::Create("Rpc");
+    go->SetActive(false);
+    auto* rpc = go->AddComponent<MnRPC>();
+    for (engine::Object* n : nodes) rpc->arraySerializableObject.emplace_back(n);
+    go->SetActive(true);
+    engine::Engine::Step(0.1f);
+    return rpc;
+  }
+};
+
+TEST_F(ServicesTest, ReceivedTextIsAppliedUnderTheSenderUnlessItNamesNoPeer) {
+  struct Case {
+    const char* sender;
+    bool applied;
+  };
+  const Case cases[] = {
+      {"5", true},
+      {"7", true},  // the local player's own broadcast coming back
+      {"", false},
+      {"0", false},
+      {"-1", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sender);
+    testing::ResetFramework();
+    MnPlayer::MyId("7");
+    MnPlayer::CurrentId("3");
+    TextNode* node = Node("n", "k");
+    MnRPC* rpc = Dispatcher({node});
+    engine::LogSink sink;
+
+    rpc->AllRpc(c.sender, "k", "42");
+    EXPECT_EQ(MnPlayer::CurrentId(), "3");
+    EXPECT_FALSE(MnRPC::inRpc);
+    if (c.applied) {
+      EXPECT_EQ(node->received, std::vector<std::string>{std::string("42@") + c.sender + ":rpc"});
+      EXPECT_TRUE(sink.Entries().empty());
+    } else {
+      EXPECT_TRUE(node->received.empty());
+      EXPECT_EQ(sink.Texts(LogType::Warning), std::vector<std::string>{std::string("Rpc:AllRpc:!SenderId:") + c.sender});
+    }
+  }
+}
+
+TEST_F(ServicesTest, FailedWriteIsReportedAndTheBracketsRestored) {
+  MnPlayer::CurrentId("3");
+  TextNode* node = Node("n", "k");
+  node->fail = true;
+  MnRPC* rpc = Dispatcher({node});
+  engine::LogSink sink;
+  rpc->AllRpc("5", "k", "42");
+  EXPECT_EQ(node->received, std::vector<std::string>{"42@5:rpc"});
+  EXPECT_EQ(MnPlayer::CurrentId(), "3");
+  EXPECT_FALSE(MnRPC::inRpc);
+  EXPECT_EQ(sink.Texts(LogType::Exception), std::vector<std::string>{"Exception: Rpc:AllRpc:bad text"});
+}
+
+TEST_F(ServicesTest, UnknownOrVanishedKeysChangeNothing) {
+  TextNode* kept = Node("a", "k");
+  TextNode* gone = Node("b", "g");
+  MnRPC* rpc = Dispatcher({kept, gone});
+  engine::Assets::Unload(gone);
+  engine::LogSink sink;
+
+  rpc->AllRpc("5", "g", "1");
+  rpc->AllRpc("5", "zzz", "1");
+  EXPECT_TRUE(sink.Entries().empty());
+  EXPECT_FALSE(MnRPC::inRpc);
+
+  MnRPC::appCanDebug = [] { return true; };
+  rpc->AllRpc("5", "zzz", "1");
+  EXPECT_EQ(sink.Texts(LogType::Warning), std::vector<std::string>{"Rpc:!ContainsKey:zzz"});
+  EXPECT_TRUE(kept->received.empty());
+}
+
+TEST_F(ServicesTest, RepeatedKeyKeepsTheFirstNode) {
+  TextNode* first = Node("a", "k");
+  TextNode* second = Node("b", "k");
+  engine::LogSink sink;
+  MnRPC* rpc = Dispatcher({first, second});
+  EXPECT_EQ(sink.Texts(LogType::Warning), std::vector<std::string>{"Rpc:InitDictionary:DuplicateKey:k"});
+  rpc->AllRpc("5", "k", "1");
+  EXPECT_EQ(first->received.size(), 1u);
+  EXPECT_TRUE(second->received.empty());
+}
+
+TEST_F(ServicesTest, RoomJoinTakesTheRoomIdAndLeavingKeepsIt) {
+  auto* multi = GameObject::Create("Multi")->AddComponent<MnMulti>();
+  MnPlayer::CurrentId("3");
+  multi->OnRoomJoinSuccess("12");
+  EXPECT_EQ(MnPlayer::MyId(), "12");
+  EXPECT_EQ(MnPlayer::CurrentId(), "3");
+  EXPECT_FALSE(MnPlayer::IsMy());
+  EXPECT_TRUE(NodeSetting::inRoom);
+
+  multi->OnRoomLeft();
+  EXPECT_FALSE(NodeSetting::inRoom);
+  EXPECT_EQ(MnPlayer::MyId(), "12");
+}
+
+// ---------------------------------------------------------------------------------------------
+struct Item : IAnalyticsSend {
+  Item(std::string l, std::vector<std::string>* s) : label(std::move(l)), sent(s) {}
+  std::string label;
+  std::vector<std::string>* sent = nullptr;
+  bool queued = false;
+  std::function<void()> onSend;
+
+  void Queue() {
+    if (queued) return;
+    queued = true;
+    StAnalytics::arrayAnalytics.push_back(this);
+  }
+  void AnalyticsSend() override {
+    sent->push_back(label);
+    StAnalytics::LogEvent("Value", label, "", "0");
+    queued = false;
+    if (onSend) onSend();
+  }
+};
+
+class Collector : public engine::Component {
+ public:
+  std::vector<std::string> events;
+  void OnEvent(const std::string& c, const std::string& a, const std::string& l, const std::string& v) {
+    events.push_back(c + "/" + a + "/" + l + "/" + v);
+  }
+};
+
+TEST_F(ServicesTest, FlushSendsItemsQueuedMeanwhileAndSkipsVanishedOnes) {
+  std::vector<std::string> sent;
+  Item a("a", &sent), b("b", &sent), late("late", &sent), later("later", &sent);
+  auto victim = std::make_unique<Item>("victim", &sent);
+  auto early = std::make_unique<Item>("early", &sent);
+
+  a.onSend = [&] {
+    late.Queue();
+    victim.reset();  // queued behind, gone before its turn
+  };
+  late.onSend = [&] { later.Queue(); };
+  early->Queue();
+  a.Queue();
+  b.Queue();
+  b.Queue();  // once until sent
+  victim->Queue();
+  early.reset();
+
+  StAnalytics::AnalyticsSend();
+  EXPECT_EQ(sent, (std::vector<std::string>{"a", "b", "late", "later"}));
+  EXPECT_TRUE(StAnalytics::arrayAnalytics.empty());
+}
+
+TEST_F(ServicesTest, EventsReachTheAnalyticsSinkWhileItsReceiverLives) {
+  engine::LogSink sink;
+  StAnalytics::LogEvent("Finish", "Win", "3", "12");  // no sink: dropped
+  auto* collector = GameObject::Create("Analytics")->AddComponent<Collector>();
+  StAnalytics::logEventSink = StAnalytics::EventSink::Bind(collector, &Collector::OnEvent);
+  StAnalytics::LogEvent("Finish", "Win", "3", "12");
+  EXPECT_EQ(collector->events, std::vector<std::string>{"Finish/Win/3/12"});
+
+  engine::DestroyImmediate(collector->gameObject());
+  StAnalytics::LogEvent("Finish", "Lose", "3", "12");
+  EXPECT_TRUE(sink.Entries().empty());
+}
+
+}  // namespace
+}  // namespace rEri
