@@ -1,0 +1,223 @@
+#include "core/startup.h"
+
+#include <cmath>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "core/ext.h"
+#include "platform/engine.h"
+#include "platform/scene.h"
+#include "platform/storage.h"
+#include "platform/threads.h"
+
+namespace rEri {
+
+namespace {
+
+std::string WhatOfCurrent() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "unknown exception";
+  }
+}
+
+// A NaN wait would never end.
+float Delay(float d) { return d > 0 ? d : 0.0f; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+void ApplicationInit::Call() {
+  detail::Guarded(this, "Call", [&] { StartCoroutine(LoadLevelAsync(1)); });
+}
+
+engine::Routine ApplicationInit::LoadLevelAsync(int value) {
+  const std::shared_ptr<engine::AsyncOperation> op = engine::SceneManager::LoadSceneAsync(value);
+  if (!op) co_return;  // not in the build: the engine has logged it
+  KeepRoot();
+  bool done = false;
+  do {
+    done = op->isDone();
+    co_await engine::WaitForEndOfFrame{};
+  } while (!done);
+  finished.Invoke();
+  co_await engine::NextFrame();
+  ReleaseRoot();
+}
+
+void ApplicationInit::KeepRoot() {
+  engine::GameObject* go = gameObject();
+  if (!go) return;
+  engine::GameObject* root = go->transform()->root()->gameObject();
+  if (root->keepAcrossLoads()) return;  // kept by its own scene data: not ours to destroy
+  engine::DontDestroyOnLoad(root);
+  keptRoot_ = root;
+}
+
+void ApplicationInit::ReleaseRoot() {
+  if (engine::GameObject* root = keptRoot_.get()) engine::Destroy(root);
+  keptRoot_.reset();
+}
+
+// ---------------------------------------------------------------------------------------------
+std::string yApp::yPersistentDataPath() { return engine::Application::persistentDataPath() + "/Tovrin/"; }
+
+std::string yApp::yPath(const std::string& file) {
+  try {
+    std::string why;
+    if (!file.empty() && !engine::IsSafeRelativePath(file, &why)) {
+      yDebug::LogExceptionFormat("yApp.yPath:{0}:{1}", file, why);
+      return {};
+    }
+    std::string path = yPersistentDataPath() + file;
+    CreateDirectory(path);
+    return path;
+  } catch (...) {
+    yDebug::LogExceptionFormat("yApp.yPath:{0}:{1}", file, WhatOfCurrent());
+    return {};
+  }
+}
+
+void yApp::CreateDirectory(const std::string& path) {
+  try {
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return;  // no folder part: the working folder
+    const std::string folder = slash == 0 ? std::string("/") : path.substr(0, slash);
+    const engine::FileResult r = engine::FileIO::CreateDirectory(folder);
+    if (!r) yDebug::LogExceptionFormat("yApp.CreateDirectory:{0}", r.error);
+  } catch (...) {
+    yDebug::LogExceptionFormat("yApp.CreateDirectory:{0}", WhatOfCurrent());
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+void MnSingleton::Awaked() {
+  invariantCulture = true;
+  yApp::CanDebug = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+engine::Coroutine MnCoroutine::WaitForSeconds(float delay, Callback call) {
+  engine::Coroutine c;
+  detail::Guarded(this, "WaitForSeconds", [&] { c = StartCoroutine(eWaitForSeconds(delay, std::move(call))); });
+  return c;
+}
+
+engine::Coroutine MnCoroutine::WaitForSecondsRealtime(float delay, Callback call) {
+  engine::Coroutine c;
+  detail::Guarded(this, "WaitForSecondsRealtime",
+                  [&] { c = StartCoroutine(eWaitForSecondsRealtime(delay, std::move(call))); });
+  return c;
+}
+
+engine::Routine MnCoroutine::eWaitForSeconds(float delay, Callback call) {
+  co_await engine::WaitForSeconds{Delay(delay)};
+  Run(call);
+  co_await engine::NextFrame();
+}
+
+engine::Routine MnCoroutine::eWaitForSecondsRealtime(float delay, Callback call) {
+  co_await engine::WaitForSecondsRealtime{Delay(delay)};
+  Run(call);
+  co_await engine::NextFrame();
+}
+
+void MnCoroutine::Run(const Callback& call) noexcept {
+  detail::Guarded(this, "Call", [&] {
+    if (call) call();
+  });
+}
+
+// ---------------------------------------------------------------------------------------------
+namespace {
+
+struct HandOff {
+  std::mutex lock;
+  bool willCall = false;
+  std::vector<MnThread::Callback> listener;
+};
+
+// Never destroyed: a worker may still register while the process exits.
+HandOff& Shared() {
+  static HandOff* s = new HandOff();
+  return *s;
+}
+
+bool g_calling = false;  // main thread only
+
+}  // namespace
+
+void MnThread::StartThread(Callback call) {
+  try {
+    std::thread([work = std::move(call)]() noexcept {
+      try {
+        if (work) work();
+      } catch (...) {
+        yDebug::LogExceptionFormat("MnThread.StartThread:{0}", WhatOfCurrent());
+      }
+    }).detach();
+  } catch (...) {
+    yDebug::LogExceptionFormat("MnThread.StartThread:{0}", WhatOfCurrent());
+  }
+}
+
+void MnThread::Register(Callback call) {
+  if (!call) return;
+  try {
+    HandOff& s = Shared();
+    std::lock_guard<std::mutex> g(s.lock);
+    s.listener.push_back(std::move(call));
+    s.willCall = true;
+  } catch (...) {
+    yDebug::LogExceptionFormat("MnThread.Register:{0}", WhatOfCurrent());
+  }
+}
+
+void MnThread::Call() {
+  if (g_calling || !engine::MainThread::IsMain()) return;
+  std::vector<Callback> taken;
+  try {
+    HandOff& s = Shared();
+    std::lock_guard<std::mutex> g(s.lock);
+    if (!s.willCall) return;
+    taken.swap(s.listener);
+    s.willCall = false;
+  } catch (...) {
+    yDebug::LogExceptionFormat("MnThread.Call:{0}", WhatOfCurrent());
+    return;
+  }
+  g_calling = true;
+  for (Callback& f : taken) {
+    try {
+      f();
+    } catch (...) {
+      yDebug::LogExceptionFormat("MnThread.Call:{0}", WhatOfCurrent());
+    }
+  }
+  g_calling = false;
+}
+
+bool MnThread::willCall() {
+  try {
+    HandOff& s = Shared();
+    std::lock_guard<std::mutex> g(s.lock);
+    return s.willCall;
+  } catch (...) {
+    return false;
+  }
+}
+
+void MnThread::ResetForTests() {
+  HandOff& s = Shared();
+  std::lock_guard<std::mutex> g(s.lock);
+  s.listener.clear();
+  s.willCall = false;
+}
+
+}  // namespace rEri
