@@ -94,7 +94,13 @@ std::string ExtString::FormatSafe(std::string_view value, const std::vector<std:
   std::string text(value);
   ReplaceAll(text, "{ ", "{");
   ReplaceAll(text, " }", "}");
-  for (std::size_t i = 0; i < args.size(); ++i) ReplaceAll(text, "{" + std::to_string(i) + "}", args[i]);
+  std::string placeholder;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    placeholder.assign(1, '{');
+    placeholder += std::to_string(i);
+    placeholder += '}';
+    ReplaceAll(text, placeholder, args[i]);
+  }
   return text;
 }
 
