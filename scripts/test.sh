@@ -15,8 +15,10 @@ ctest --test-dir build/asan --output-on-failure -j "$jobs"
 
 echo "== thread sanitizer"
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOVRIN_TSAN=ON -DTOVRIN_BENCH=OFF >/dev/null
-cmake --build build/tsan -j "$jobs" --target test_platform
-TSAN_OPTIONS=halt_on_error=1 build/tsan/tests/test_platform --gtest_filter='*Thread*:*Log*'
+cmake --build build/tsan -j "$jobs" --target test_platform test_core
+for t in test_platform test_core; do
+  TSAN_OPTIONS=halt_on_error=1 build/tsan/tests/$t --gtest_filter='*Thread*:*Log*'
+done
 
 if [ -x scripts/fuzz.sh ]; then
   echo "== fuzz targets"
