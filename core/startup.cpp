@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/ext.h"
+#include "nodes/node_value.h"
 #include "platform/engine.h"
 #include "platform/scene.h"
 #include "platform/storage.h"
@@ -100,6 +101,7 @@ void yApp::CreateDirectory(const std::string& path) {
 void MnSingleton::Awaked() {
   invariantCulture = true;
   yApp::CanDebug = false;
+  if (yNode::NodeObject::NodeBool* n = nodeDebug.get()) n->Value(false);
 }
 
 // ---------------------------------------------------------------------------------------------

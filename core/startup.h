@@ -13,9 +13,9 @@
 
 namespace rEri {
 
-namespace yNode {
+namespace yNode::NodeObject {
 class NodeBool;
-}  // namespace yNode
+}  // namespace yNode::NodeObject
 
 // The boot component of the first scene: Call() loads build scene 1 and raises `finished` once
 // the load is done.
@@ -70,7 +70,7 @@ class yApp final {
 class MnSingleton : public SingletonM<MnSingleton> {
  public:
   // The scene-visible mirror of yApp::CanDebug.
-  engine::Ref<yNode::NodeBool> nodeDebug;
+  engine::Ref<yNode::NodeObject::NodeBool> nodeDebug;
 
   const char* TypeName() const override { return "MnSingleton"; }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core_support.h"
+#include "nodes/node_value.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/scene.h"
@@ -130,6 +131,22 @@ TEST_F(StartupTest, StartUpManagerTurnsDebugOffAndRecordsTheCulture) {
   GameObject::Create("Singleton")->AddComponent<MnSingleton>();
   EXPECT_FALSE(yApp::CanDebug);
   EXPECT_TRUE(MnSingleton::InvariantCultureSet());
+}
+
+TEST_F(StartupTest, StartUpManagerWritesFalseIntoItsDebugNode) {
+  auto* node = engine::Assets::Load<yNode::NodeObject::NodeBool>("debug", [](auto& n) { n.nodeValue.value = true; });
+  std::vector<bool> seen;
+  struct Seen {
+    std::vector<bool>* out;
+    void On(bool v) { out->push_back(v); }
+  } listener{&seen};
+  node->Listener(true, engine::Delegate<void(bool)>::Bind(&listener, &Seen::On), false);
+  GameObject* go = GameObject::Create("Singleton");
+  go->SetActive(false);
+  go->AddComponent<MnSingleton>()->nodeDebug = node;
+  go->SetActive(true);
+  EXPECT_FALSE(node->Value());
+  EXPECT_EQ(seen, (std::vector<bool>{false}));
 }
 
 TEST_F(StartupTest, AKeptOldStartUpManagerLeavesTheNewcomerIdle) {
