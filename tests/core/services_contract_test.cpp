@@ -30,13 +30,17 @@ class TextNode : public engine::Asset, public ISerializableObject {
   std::vector<std::string> received;  // "<data>@<current id><:rpc when inRpc>"
   bool fail = false;
 
-  std::string SerializedObjectRaw() const override { return text; }
-  void SerializedObjectRaw(const std::string& value) override {
+  Token SerializedObjectRaw() const override { return text; }
+  void SerializedObjectRaw(const Token& token) override {
+    const std::string value = token.is_string() ? token.get<std::string>() : token.dump();
     received.push_back(value + "@" + MnPlayer::CurrentId() + (MnRPC::inRpc ? ":rpc" : ""));
     if (fail) throw std::runtime_error("bad text");
     text = value;
   }
+  Token SerializedObjectName() const override { return text; }
   std::string Key() const override { return key; }
+  std::string Name() const override { return name(); }
+  void Init(bool) override {}
 };
 
 class ServicesTest : public testing::CoreTest {

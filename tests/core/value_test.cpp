@@ -556,9 +556,12 @@ TEST_F(ValueTest, AnOwnMessageComingBackRunsTheListenersInEntryZero) {
 class IntNode final : public engine::Component, public ISerializableObject {
  public:
   IntValue v;
-  std::string SerializedObjectRaw() const override { return v.SerializedText(); }
-  void SerializedObjectRaw(const std::string& text) override { v.SerializedObject(text); }
+  Token SerializedObjectRaw() const override { return v.SerializedObject(); }
+  void SerializedObjectRaw(const Token& token) override { v.SerializedObject(token); }
+  Token SerializedObjectName() const override { return v.SerializedObject(); }
   std::string Key() const override { return v.Key(); }
+  std::string Name() const override { return gameObject() ? gameObject()->name() : std::string(); }
+  void Init(bool init) override { v.Init(init); }
 };
 
 TEST_F(ValueTest, AReceivedTextThatDoesNotConvertEndsTheReceiptAsAnError) {
