@@ -4,8 +4,8 @@ namespace rEri::yNode::NodeObject {
 
 // Every member of both forms, compiled once for every payload kind.
 #define TOVRIN_NODE_FORMS(T)             \
-  template class ValueNode<NodeBase, T>; \
-  template class ValueNode<MonoBase, T>;
+  template class ValueNode<NodeSave, T>; \
+  template class ValueNode<MonoSave, T>;
 
 TOVRIN_NODE_FORMS(bool)
 TOVRIN_NODE_FORMS(std::uint8_t)

@@ -14,6 +14,7 @@
 #include "core/interfaces.h"
 #include "core/value.h"
 #include "nodes/node_void.h"
+#include "nodes/save.h"
 #include "nodes/values.h"
 
 namespace rEri::yNode::NodeObject {
@@ -75,16 +76,17 @@ class ValueNode : public Base, public ICall {
   ValueNode(const ValueNode&) = default;
 };
 
-// The asset form: initialised while the engine keeps the asset enabled.
+// The asset form: initialised while the engine keeps the asset enabled; saved to its own file.
 template <class T>
-class NodeValue : public ValueNode<NodeBase, T> {
+class NodeValue : public ValueNode<NodeSave, T> {
  protected:
   NodeValue() = default;
 };
 
-// The scene form: initialised from the component's creation to its destruction.
+// The scene form: initialised from the component's creation to its destruction; saved to its
+// own file.
 template <class T>
-class MonoValue : public ValueNode<MonoBase, T> {
+class MonoValue : public ValueNode<MonoSave, T> {
  protected:
   MonoValue() = default;
   MonoValue(const MonoValue&) = default;

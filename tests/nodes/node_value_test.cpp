@@ -351,5 +351,31 @@ TEST_F(NodeValueTest, APerPlayerNodeKeepsOneValuePerPlayer) {
   EXPECT_EQ(n->Value(), 9);
 }
 
+// Both forms stand on the save level; an array node's own file restores the array.
+TEST_F(NodeValueTest, NodesSaveAndLoadTheirOwnFiles) {
+  auto* ints = engine::Assets::Load<NodeIntArray>(
+      "Scores", [](NodeIntArray& n) { n.nodeValue.nodeSetting.key = "node-value-test-scores"; });
+  ints->Value(std::make_shared<std::vector<std::int32_t>>(std::vector<std::int32_t>{3, -1}));
+  ints->Save();
+  ints->Value(nullptr);
+  engine::LogSink sink;
+  ints->Load();
+  ASSERT_TRUE(ints->Value());
+  EXPECT_EQ(*ints->Value(), (std::vector<std::int32_t>{3, -1}));
+
+  auto* lives = GameObject::Create("Lives")->AddComponent<MonoInt>();
+  lives->nodeValue.nodeSetting.key = "node-value-test-lives";
+  lives->Value(4);
+  lives->Save();
+  lives->Value(1);
+  lives->Load();
+  EXPECT_EQ(lives->Value(), 4);
+  lives->Delete();
+  lives->Value(1);
+  lives->Load();
+  EXPECT_EQ(lives->Value(), 1);
+  EXPECT_EQ(sink.Count(LogType::Exception), 0u);
+}
+
 }  // namespace
 }  // namespace rEri::yNode::NodeObject
