@@ -1,0 +1,306 @@
+#include "nodes/save.h"
+
+#include <cerrno>
+#include <charconv>
+#include <exception>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+
+#include <signal.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include "core/ext.h"
+#include "core/startup.h"
+#include "core/value.h"
+#include "platform/log.h"
+#include "platform/object.h"
+#include "platform/prefs.h"
+#include "platform/storage.h"
+#include "platform/text_format.h"
+
+namespace rEri {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string WhatOfCurrent() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "unknown exception";
+  }
+}
+
+// A name below the application folder, or "" after the report "yPersistentData:<what>:{0}:{1}".
+std::string SafePath(const std::string& name, const std::string& shown, const char* what) {
+  std::string why;
+  if (!engine::IsSafeRelativePath(name, &why)) {
+    yDebug::LogExceptionFormat(std::string("yPersistentData:") + what + ":{0}:{1}", shown, why);
+    return {};
+  }
+  return yApp::yPath(name);
+}
+
+std::string FilePath(const std::string& file) { return SafePath(file, file, "PathFile"); }
+
+// The temporary files of the atomic writer are "." + file name + ".tmp." + pid + "." + n in the
+// target's folder. One whose process is gone was cut off by a kill and will never be renamed:
+// removed here, best effort. Temporaries of live processes (this one included) are left alone.
+void SweepStaleTemporaries(const std::string& path) noexcept {
+  try {
+    const fs::path target(path);
+    const std::string prefix = "." + target.filename().string() + ".tmp.";
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    const pid_t self = ::getpid();
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+      const std::string name = it->path().filename().string();
+      if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+      const char* first = name.data() + prefix.size();
+      const char* last = name.data() + name.size();
+      long long pid = 0;
+      const auto parsed = std::from_chars(first, last, pid);
+      if (parsed.ec != std::errc() || parsed.ptr == last || *parsed.ptr != '.' || pid <= 0 ||
+          pid > std::numeric_limits<pid_t>::max() || static_cast<pid_t>(pid) == self)
+        continue;
+      if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+      std::error_code ignored;
+      fs::remove(it->path(), ignored);
+    }
+  } catch (...) {
+  }
+}
+
+bool Written(const char* operation, const std::string& path, const engine::FileResult& r) {
+  if (!r) {
+    yDebug::LogExceptionFormat(std::string("yPersistentData:") + operation + ":{0}", r.error);
+    return false;
+  }
+  SweepStaleTemporaries(path);
+  return true;
+}
+
+void DebugLine(const std::string& text) {
+  if (yApp::CanDebug) engine::Debug::Log(text);
+}
+
+}  // namespace
+
+std::optional<std::string> SavedFormText(const Token& form) {
+  if (form.is_discarded() || form.is_null()) return std::nullopt;
+  return TokenText(form);
+}
+
+// ---------------------------------------------------------------------------------------------
+std::string yPersistentData::PathKey(const std::string& key) {
+  try {
+    return SafePath(key + std::string(kExtension), key, "PathKey");
+  } catch (...) {
+    yDebug::LogExceptionFormat("yPersistentData:PathKey:{0}:{1}", key, WhatOfCurrent());
+    return {};
+  }
+}
+
+bool yPersistentData::SetString(const std::string& key, std::string_view data) {
+  const std::string path = PathKey(key);
+  if (path.empty()) return false;
+  return Written("SetString", path, engine::FileIO::WriteAllText(path, data));
+}
+
+std::string yPersistentData::GetString(const std::string& key) {
+  std::optional<std::string> text = TryGetString(key);
+  return text ? std::move(*text) : std::string();
+}
+
+std::optional<std::string> yPersistentData::TryGetString(const std::string& key) {
+  const std::string path = PathKey(key);
+  if (path.empty()) return std::nullopt;
+  engine::Result<std::string> r = engine::FileIO::ReadAllText(path);
+  if (!r) {
+    yDebug::LogExceptionFormat("yPersistentData:GetString:{0}", r.error);
+    return std::nullopt;
+  }
+  try {
+    // Read as UTF-8: a bad sequence becomes U+FFFD, so every later text form is valid.
+    return engine::text::TruncateCodePoints(*r.value, std::numeric_limits<std::size_t>::max());
+  } catch (...) {
+    yDebug::LogExceptionFormat("yPersistentData:GetString:{0}:{1}", key, WhatOfCurrent());
+    return std::nullopt;
+  }
+}
+
+bool yPersistentData::HasKey(const std::string& key) {
+  const std::string path = PathKey(key);
+  return !path.empty() && engine::FileIO::Exists(path);
+}
+
+bool yPersistentData::DeleteKey(const std::string& key) {
+  DebugLine("yPersistentData:DeleteKey:" + key);
+  const std::string path = PathKey(key);
+  if (path.empty()) return false;
+  const engine::FileResult r = engine::FileIO::Delete(path);
+  if (!r) {
+    yDebug::LogExceptionFormat("yPersistentData:DeleteKey:{0}", r.error);
+    return false;
+  }
+  return true;
+}
+
+bool yPersistentData::DeleteAll() {
+  DebugLine("yPersistentData:DeleteAll");
+  try {
+    std::string folder = yApp::yPersistentDataPath();
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    const engine::FileResult r = engine::FileIO::DeleteDirectory(folder);
+    if (!r) {
+      yDebug::LogExceptionFormat("yPersistentData:DeleteAll:{0}", r.error);
+      return false;
+    }
+    return true;
+  } catch (...) {
+    yDebug::LogExceptionFormat("yPersistentData:DeleteAll:{0}", WhatOfCurrent());
+    return false;
+  }
+}
+
+bool yPersistentData::SetBytes(const std::string& key, std::span<const std::uint8_t> data) {
+  const std::string path = PathKey(key);
+  if (path.empty()) return false;
+  return Written("SetBytes", path, engine::FileIO::WriteAllBytes(path, data));
+}
+
+std::vector<std::uint8_t> yPersistentData::GetBytes(const std::string& key) {
+  const std::string path = PathKey(key);
+  if (path.empty()) return {};
+  engine::Result<std::vector<std::uint8_t>> r = engine::FileIO::ReadAllBytes(path);
+  if (!r) {
+    yDebug::LogExceptionFormat("yPersistentData:GetBytes:{0}", r.error);
+    return {};
+  }
+  return std::move(*r.value);
+}
+
+bool yPersistentData::SetTexture(const std::string& file, const engine::Texture* texture) {
+  try {
+    const auto* texture2D = dynamic_cast<const engine::Texture2D*>(texture);
+    if (!texture2D || !texture2D->IsAlive()) {
+      yDebug::LogExceptionFormat("yPersistentData:SetTexture:{0}:not a 2D texture", file);
+      return false;
+    }
+    const std::string path = FilePath(file);
+    if (path.empty()) return false;
+    const std::vector<std::uint8_t> png = ExtTexture2D::yEncodeToPNG(texture2D);
+    if (png.empty()) return false;  // reported by the encoder
+    return Written("SetTexture", path, engine::FileIO::WriteAllBytes(path, png));
+  } catch (...) {
+    yDebug::LogExceptionFormat("yPersistentData:SetTexture:{0}:{1}", file, WhatOfCurrent());
+    return false;
+  }
+}
+
+engine::Texture2D* yPersistentData::GetTexture(const std::string& file, engine::Texture2D* fallback) {
+  try {
+    const std::string path = FilePath(file);
+    if (path.empty() || !engine::FileIO::Exists(path)) return fallback;
+    const engine::Result<std::vector<std::uint8_t>> bytes = engine::FileIO::ReadAllBytes(path);
+    if (!bytes) {
+      yDebug::LogExceptionFormat("yPersistentData:GetTexture:{0}", bytes.error);
+      return fallback;
+    }
+    auto* texture = engine::New<engine::Texture2D>(2, 2);
+    if (!texture->LoadImage(*bytes.value)) {
+      // The loader left its placeholder: not worth handing out.
+      engine::DestroyImmediate(texture);
+      yDebug::LogExceptionFormat("yPersistentData:GetTexture:{0}:not an image", file);
+      return fallback;
+    }
+    texture->Compress(true);
+    texture->Apply();
+    return texture;
+  } catch (...) {
+    yDebug::LogExceptionFormat("yPersistentData:GetTexture:{0}:{1}", file, WhatOfCurrent());
+    return fallback;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+bool yPlayerPrefs::SaveAll() {
+  DebugLine("yPlayerPrefs:SaveAll");
+  try {
+    const engine::FileResult r = engine::PlayerPrefs::Save();
+    if (!r) {
+      yDebug::LogExceptionFormat("yPlayerPrefs:SaveAll:{0}", r.error);
+      return false;
+    }
+    return true;
+  } catch (...) {
+    yDebug::LogExceptionFormat("yPlayerPrefs:SaveAll:{0}", WhatOfCurrent());
+    return false;
+  }
+}
+
+bool yPlayerPrefs::DeleteAll() {
+  DebugLine("yPlayerPrefs:DeleteAll");
+  try {
+    engine::PlayerPrefs::DeleteAll();
+  } catch (...) {
+    yDebug::LogExceptionFormat("yPlayerPrefs:DeleteAll:{0}", WhatOfCurrent());
+    return false;
+  }
+  return SaveAll();
+}
+
+}  // namespace rEri
+
+namespace rEri::yNode::NodeObject {
+
+template <class Base>
+void SaveLevel<Base>::Save() {
+  rEri::detail::Guarded(Self(), "Save", [&] {
+    const std::optional<std::string> text = SaveText();
+    if (!text) return;
+    if (this->CanDebug()) engine::Debug::Log(this->Name() + ":Save:" + *text, Self());
+    yPersistentData::SetString(this->Key(), *text);
+  });
+}
+
+template <class Base>
+void SaveLevel<Base>::Load() {
+  rEri::detail::Guarded(Self(), "Load", [&] {
+    const std::string key = this->Key();
+    if (!yPersistentData::HasKey(key)) return;
+    const std::optional<std::string> text = yPersistentData::TryGetString(key);
+    if (!text) return;
+    if (this->CanDebug()) engine::Debug::Log(this->Name() + ":Load:" + *text, Self());
+    LoadText(*text);
+  });
+}
+
+template <class Base>
+void SaveLevel<Base>::Delete() {
+  rEri::detail::Guarded(Self(), "Delete", [&] {
+    const std::string key = this->Key();
+    if (!yPersistentData::HasKey(key)) return;
+    if (this->CanDebug()) engine::Debug::Log(this->Name() + ":Delete:" + key, Self());
+    yPersistentData::DeleteKey(key);
+  });
+}
+
+template <class Base>
+std::optional<std::string> SaveLevel<Base>::SaveText() const {
+  return SavedFormText(this->SerializedObject());
+}
+
+template <class Base>
+void SaveLevel<Base>::LoadText(const std::string& text) {
+  this->SerializedObject(Token(text));
+}
+
+template class SaveLevel<NodeBase>;
+template class SaveLevel<MonoBase>;
+
+}  // namespace rEri::yNode::NodeObject
