@@ -206,7 +206,7 @@ bool ColorFromToken(const Token& t, engine::Color& out, std::string& error) {
 Token ObjectToken(const engine::Object* o) {
   if (!o || !o->IsAlive()) return Token("");
   Token t = Token::object();
-  t["name"] = o->name();
+  t["name"] = ObjectName(o);
   return t;
 }
 
