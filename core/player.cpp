@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "core/player_mirror.h"
 #include "core/services_contract.h"
 
 namespace rEri {
@@ -53,7 +54,7 @@ void MnPlayer::Mirror() noexcept {
   if (MnPlayer* p = ins.get()) p->WriteMirror(isMy);
 }
 
-void MnPlayer::WriteMirror(bool) noexcept {}
+void MnPlayer::WriteMirror(bool value) noexcept { PlayerMirror::Write(nodeIsMy, value); }
 
 // ---------------------------------------------------------------------------------------------
 void View::Awake() {

@@ -8,11 +8,18 @@
 
 #include "core/base.h"
 
+namespace rEri::yNode::NodeObject {
+class NodeBool;
+}
+
 namespace rEri {
 
 class MnPlayer : public SingletonM<MnPlayer> {
  public:
   const char* TypeName() const override { return "MnPlayer"; }
+
+  // Scene-visible mirror of IsMy (scene data).
+  engine::Ref<yNode::NodeObject::NodeBool> nodeIsMy;
 
   // Id trace switch: logs MyId changes and the components' id brackets. Nothing turns it on.
   inline static bool canDebug = false;
@@ -37,8 +44,7 @@ class MnPlayer : public SingletonM<MnPlayer> {
   void OnDestroyed() override;
 
  private:
-  // The bool node that mirrors isMy for scene wiring comes with the value nodes; this is where
-  // it is written (every recomputation while the instance lives, and its creation and destruction).
+  // Writes nodeIsMy: every recomputation while the instance lives, and its creation and destruction.
   void WriteMirror(bool value) noexcept;
   static void Mirror() noexcept;
 

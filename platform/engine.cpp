@@ -60,11 +60,11 @@ void MergePendingUpdates() {
 bool Ticks(const Component* c) { return c->IsAlive() && c->started() && c->isActiveAndEnabled(); }
 
 template <class F>
-void ForEachUpdatable(F&& f) {
+void ForEachUpdatable(std::uint8_t skip, F&& f) {
   const std::size_t n = g_state.updates.size();
   for (std::size_t i = 0; i < n; ++i) {
     Component* c = g_state.updates[i];
-    if (Ticks(c)) f(c);
+    if (!(c->skips() & skip) && Ticks(c)) f(c);
   }
 }
 
@@ -90,7 +90,7 @@ void FixedSteps() {
     g_clock.fixedAccumulator -= g_clock.fixedDelta;
     ++steps;
     g_clock.inFixed = true;
-    ForEachUpdatable([](Component* c) { Lifecycle::CallFixedUpdate(c); });
+    ForEachUpdatable(Component::kSkipFixedUpdate, [](Component* c) { Lifecycle::CallFixedUpdate(c); });
     RunHooks(g_state.fixedHooks);
     g_clock.inFixed = false;
   }
@@ -169,11 +169,11 @@ void Engine::Step(float unscaledDelta) {
   // 5. first-frame entries
   StartPhase();
   // 6. per-frame calls
-  ForEachUpdatable([](Component* c) { Lifecycle::CallUpdate(c); });
+  ForEachUpdatable(Component::kSkipUpdate, [](Component* c) { Lifecycle::CallUpdate(c); });
   // 7. routines
   Routines::ResumePhase();
   // 8. late-frame calls
-  ForEachUpdatable([](Component* c) { Lifecycle::CallLateUpdate(c); });
+  ForEachUpdatable(Component::kSkipLateUpdate, [](Component* c) { Lifecycle::CallLateUpdate(c); });
   // 9. frame hooks
   RunHooks(g_state.frameHooks);
   // 10. end of frame

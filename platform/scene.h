@@ -70,9 +70,11 @@ class Component : public Object {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
-  virtual void FixedUpdate() {}
+  // The base forms only note that the class has no such call, so the frame loop skips it later;
+  // overrides never call them.
+  virtual void Update() { skips_ |= kSkipUpdate; }
+  virtual void LateUpdate() { skips_ |= kSkipLateUpdate; }
+  virtual void FixedUpdate() { skips_ |= kSkipFixedUpdate; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnApplicationFocus(bool) {}
@@ -95,6 +97,13 @@ class Component : public Object {
   bool destroyed_ = false;    // OnDestroy ran or the component is being removed
   bool inUpdateList_ = false;
   std::uint64_t seq_ = 0;     // creation sequence: the default per-frame order
+
+ public:
+  static constexpr std::uint8_t kSkipUpdate = 1, kSkipLateUpdate = 2, kSkipFixedUpdate = 4;
+  std::uint8_t skips() const { return skips_; }
+
+ private:
+  std::uint8_t skips_ = 0;
 };
 
 // ---------------------------------------------------------------------------------------------
