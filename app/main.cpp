@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "app/scenes.h"
 #include "platform/engine.h"
@@ -17,7 +18,8 @@ void Usage() {
   std::puts(
       "usage: tovrin [--frames N] [--dt SECONDS]\n"
       "  --frames N    stop after N frames (default 300)\n"
-      "  --dt SECONDS  run on a fixed delta instead of the real clock");
+      "  --dt SECONDS  run on a fixed delta, as fast as possible, instead of the real clock\n"
+      "               (the real clock paces frames at 60 per second)");
 }
 
 bool ParseInt(const char* s, long& out) {
@@ -64,6 +66,8 @@ int main(int argc, char** argv) {
     if (fixedDt >= 0) {
       dt = static_cast<float>(fixedDt);
     } else {
+      // Headless: pace the frames instead of spinning.
+      std::this_thread::sleep_until(last + std::chrono::microseconds(16667));
       const auto now = clock::now();
       dt = std::chrono::duration<float>(now - last).count();
       last = now;
