@@ -1,13 +1,15 @@
 #pragma once
-// Saveable nodes for the save-file tests: the generic value and group members on the save level,
-// in asset and scene form, and a clean application folder around every test.
+// A clean application folder around every save-file test, and authored asset nodes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "core/startup.h"
-#include "nodes/group.h"
 #include "nodes/node_support.h"
 #include "nodes/node_value.h"
 #include "nodes/save.h"
@@ -17,50 +19,28 @@
 
 namespace rEri::nodes_testing {
 
-namespace NO = rEri::yNode::NodeObject;
-
-template <class T>
-class SavedAsset : public NO::ValueNode<NO::NodeSave, T> {
- protected:
-  SavedAsset() = default;
-};
-
-template <class T>
-class SavedMono : public NO::ValueNode<NO::MonoSave, T> {
- protected:
-  SavedMono() = default;
-  SavedMono(const SavedMono&) = default;
-};
-
-// An asset value node of the typed value V on the save level.
-template <class V>
-class AssetNode final : public NO::ValueHolder<V, SavedAsset> {
- public:
-  const char* TypeName() const override { return "AssetNode"; }
-};
-
-// A scene value node of the typed value V on the save level.
-template <class V>
-class MonoNode final : public NO::ValueHolder<V, SavedMono> {
- public:
-  MonoNode() = default;
-  MonoNode(const MonoNode&) = default;
-  const char* TypeName() const override { return "MonoNode"; }
-};
-
-class SavedGroupShell : public NO::GroupNode<NO::NodeSave> {
- protected:
-  SavedGroupShell() = default;
-};
-
-// An asset group owning the group value V on the save level.
-template <class V>
-class AssetGroup final : public NO::GroupHolder<SavedGroupShell, V> {
- public:
-  const char* TypeName() const override { return "AssetGroup"; }
-};
-
 namespace fs = std::filesystem;
+
+inline std::string ReadRaw(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+inline void WriteRaw(const fs::path& path, const std::string& bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Every file below folder, relative to it, sorted.
+inline std::vector<std::string> FilesIn(const fs::path& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& e : fs::recursive_directory_iterator(folder, ec))
+    if (e.is_regular_file()) names.push_back(fs::relative(e.path(), folder).string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 
 class SaveTest : public NodeTest {
  protected:
@@ -77,14 +57,14 @@ class SaveTest : public NodeTest {
     NodeTest::TearDown();
   }
 
-
  public:
   static fs::path Folder() { return fs::path(yApp::yPersistentDataPath()); }
   static fs::path File(const std::string& key) { return Folder() / (key + ".save"); }
 
-  template <class V, class P>
-  AssetNode<V>* Asset(const std::string& name, const std::string& key, const P& authored) {
-    return engine::Assets::Load<AssetNode<V>>(name, [&](AssetNode<V>& n) {
+  // An asset node N named name under key, authored with the value authored.
+  template <class N, class P>
+  N* Asset(const std::string& name, const std::string& key, const P& authored) {
+    return engine::Assets::Load<N>(name, [&](N& n) {
       n.nodeValue.nodeSetting.key = key;
       n.nodeValue.value = authored;
     });

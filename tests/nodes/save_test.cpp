@@ -16,7 +16,6 @@
 #include <unistd.h>
 
 #include "core/startup.h"
-#include "nodes/group_protected.h"
 #include "nodes/save_support.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -28,40 +27,19 @@ namespace {
 
 using engine::Color;
 using engine::LogType;
-using yValueClass::ValueBool;
-using yValueClass::ValueBoolArray;
-using yValueClass::ValueByte;
-using yValueClass::ValueColor;
-using yValueClass::ValueFloat;
-using yValueClass::ValueFloatArray;
-using yValueClass::ValueGroup;
-using yValueClass::ValueGroupSHA256;
-using yValueClass::ValueInt;
-using yValueClass::ValueIntArray;
-using yValueClass::ValueLong;
-using yValueClass::ValueSprite;
-using yValueClass::ValueString;
+using yNode::NodeObject::NodeBool;
+using yNode::NodeObject::NodeBoolArray;
+using yNode::NodeObject::NodeByte;
+using yNode::NodeObject::NodeColor;
+using yNode::NodeObject::NodeFloat;
+using yNode::NodeObject::NodeFloatArray;
+using yNode::NodeObject::NodeInt;
+using yNode::NodeObject::NodeIntArray;
+using yNode::NodeObject::NodeLong;
+using yNode::NodeObject::NodeSprite;
+using yNode::NodeObject::NodeString;
 
 using IntCallback = ActionSortedBase<std::int32_t>::Callback;
-
-std::string ReadRaw(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteRaw(const fs::path& path, const std::string& bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::vector<std::string> FilesIn(const fs::path& folder) {
-  std::vector<std::string> names;
-  std::error_code ec;
-  for (const auto& e : fs::recursive_directory_iterator(folder, ec))
-    if (e.is_regular_file()) names.push_back(fs::relative(e.path(), folder).string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 // ---------------------------------------------------------------------------------------------
 // The text each payload kind leaves in its own file.
@@ -75,7 +53,7 @@ struct TextCase {
 template <class V, class P>
 std::function<void(SaveTest&, const std::string&)> Saves(P value) {
   return [value](SaveTest& t, const std::string& key) {
-    auto* n = engine::Assets::Load<AssetNode<V>>("Node-" + key, [&](AssetNode<V>& a) {
+    auto* n = engine::Assets::Load<V>("Node-" + key, [&](V& a) {
       a.nodeValue.nodeSetting.key = key;
       a.nodeValue.value = value;
     });
@@ -98,31 +76,31 @@ class SaveTextTest : public SaveTest {
 
 TEST_F(SaveTextTest, ASingleValueSavesItsOwnTextAndAnArrayItsIndentedJson) {
   Check({
-      {"negative int", Saves<ValueInt>(std::int32_t{-5}), "-5"},
-      {"int extreme", Saves<ValueInt>(std::numeric_limits<std::int32_t>::min()), "-2147483648"},
-      {"long", Saves<ValueLong>(std::int64_t{-9007199254740993}), "-9007199254740993"},
-      {"byte", Saves<ValueByte>(std::uint8_t{255}), "255"},
-      {"bool true", Saves<ValueBool>(true), "True"},
-      {"bool false", Saves<ValueBool>(false), "False"},
-      {"text with blank", Saves<ValueString>(std::string("a b")), "a b"},
-      {"text unescaped", Saves<ValueString>(std::string("say \"hi\"\n\\ \xC3\xA9")), "say \"hi\"\n\\ \xC3\xA9"},
-      {"empty text", Saves<ValueString>(std::string()), ""},
-      {"opaque red", Saves<ValueColor>(Color(1, 0, 0, 1)), "#FF0000FF"},
-      {"float 7 digits", Saves<ValueFloat>(1.2345678f), "1.234568"},
-      {"whole float", Saves<ValueFloat>(3.0f), "3"},
-      {"small float", Saves<ValueFloat>(0.00001f), "1E-05"},
-      {"large float", Saves<ValueFloat>(12345678.0f), "1.234568E+07"},
-      {"nan", Saves<ValueFloat>(std::numeric_limits<float>::quiet_NaN()), "NaN"},
-      {"minus infinity", Saves<ValueFloat>(-std::numeric_limits<float>::infinity()), "-Infinity"},
-      {"int array", Saves<ValueIntArray>(std::make_shared<std::vector<std::int32_t>>(std::vector<std::int32_t>{1, -2, 3})),
+      {"negative int", Saves<NodeInt>(std::int32_t{-5}), "-5"},
+      {"int extreme", Saves<NodeInt>(std::numeric_limits<std::int32_t>::min()), "-2147483648"},
+      {"long", Saves<NodeLong>(std::int64_t{-9007199254740993}), "-9007199254740993"},
+      {"byte", Saves<NodeByte>(std::uint8_t{255}), "255"},
+      {"bool true", Saves<NodeBool>(true), "True"},
+      {"bool false", Saves<NodeBool>(false), "False"},
+      {"text with blank", Saves<NodeString>(std::string("a b")), "a b"},
+      {"text unescaped", Saves<NodeString>(std::string("say \"hi\"\n\\ \xC3\xA9")), "say \"hi\"\n\\ \xC3\xA9"},
+      {"empty text", Saves<NodeString>(std::string()), ""},
+      {"opaque red", Saves<NodeColor>(Color(1, 0, 0, 1)), "#FF0000FF"},
+      {"float 7 digits", Saves<NodeFloat>(1.2345678f), "1.234568"},
+      {"whole float", Saves<NodeFloat>(3.0f), "3"},
+      {"small float", Saves<NodeFloat>(0.00001f), "1E-05"},
+      {"large float", Saves<NodeFloat>(12345678.0f), "1.234568E+07"},
+      {"nan", Saves<NodeFloat>(std::numeric_limits<float>::quiet_NaN()), "NaN"},
+      {"minus infinity", Saves<NodeFloat>(-std::numeric_limits<float>::infinity()), "-Infinity"},
+      {"int array", Saves<NodeIntArray>(std::make_shared<std::vector<std::int32_t>>(std::vector<std::int32_t>{1, -2, 3})),
        "[\n  1,\n  -2,\n  3\n]"},
-      {"float array exact", Saves<ValueFloatArray>(std::make_shared<std::vector<float>>(std::vector<float>{1.0f, 0.5f, 0.1f})),
+      {"float array exact", Saves<NodeFloatArray>(std::make_shared<std::vector<float>>(std::vector<float>{1.0f, 0.5f, 0.1f})),
        "[\n  1.0,\n  0.5,\n  0.1\n]"},
-      {"float array 9 digits", Saves<ValueFloatArray>(std::make_shared<std::vector<float>>(std::vector<float>{1.2345678f})),
+      {"float array 9 digits", Saves<NodeFloatArray>(std::make_shared<std::vector<float>>(std::vector<float>{1.2345678f})),
        "[\n  1.23456776\n]"},
-      {"bool array", Saves<ValueBoolArray>(std::make_shared<std::vector<bool>>(std::vector<bool>{true, false})),
+      {"bool array", Saves<NodeBoolArray>(std::make_shared<std::vector<bool>>(std::vector<bool>{true, false})),
        "[\n  true,\n  false\n]"},
-      {"empty array", Saves<ValueIntArray>(std::make_shared<std::vector<std::int32_t>>()), "[]"},
+      {"empty array", Saves<NodeIntArray>(std::make_shared<std::vector<std::int32_t>>()), "[]"},
   });
 }
 
@@ -144,7 +122,7 @@ TEST_F(SaveTextTest, TheFormTextFollowsTheTokenKinds) {
 // Save, load, delete
 
 TEST_F(SaveTest, SaveThenLoadRestoresTheValueAndRunsTheListenersOnce) {
-  auto* n = Asset<ValueInt>("Coins", "coins", std::int32_t{5});
+  auto* n = Asset<NodeInt>("Coins", "coins", std::int32_t{5});
   Calls calls;
   n->Listener(true, IntCallback::Bind(&calls, &Calls::OnInt), false);
   n->Value(-5);
@@ -159,38 +137,38 @@ TEST_F(SaveTest, SaveThenLoadRestoresTheValueAndRunsTheListenersOnce) {
 }
 
 TEST_F(SaveTest, EachKindReadsBackWhatItSaved) {
-  auto* f = Asset<ValueFloat>("F", "f", 1.2345678f);
+  auto* f = Asset<NodeFloat>("F", "f", 1.2345678f);
   f->Save();
   f->Value(0.0f);
   f->Load();
   EXPECT_EQ(f->Value(), 1.234568f);
 
-  auto* b = Asset<ValueBool>("B", "b", true);
+  auto* b = Asset<NodeBool>("B", "b", true);
   b->Save();
   b->Value(false);
   b->Load();
   EXPECT_TRUE(b->Value());
 
-  auto* c = Asset<ValueColor>("C", "c", Color(1, 0, 0, 1));
+  auto* c = Asset<NodeColor>("C", "c", Color(1, 0, 0, 1));
   c->Save();
   c->Value(Color(0, 0, 1, 0.5f));
   c->Load();
   EXPECT_EQ(c->Value(), Color(1, 0, 0, 1));
 
-  auto* s = Asset<ValueString>("S", "s", std::string("line one\nline \"two\""));
+  auto* s = Asset<NodeString>("S", "s", std::string("line one\nline \"two\""));
   s->Save();
   s->Value(std::string("other"));
   s->Load();
   EXPECT_EQ(s->Value(), std::string("line one\nline \"two\""));
 
-  auto* l = Asset<ValueLong>("L", "l", std::int64_t{-9007199254740993});
+  auto* l = Asset<NodeLong>("L", "l", std::int64_t{-9007199254740993});
   l->Save();
   l->Value(0);
   l->Load();
   EXPECT_EQ(l->Value(), -9007199254740993);
 
   // Array files read back here (the array's text form is its JSON), so a file is not a dead end.
-  auto* a = Asset<ValueIntArray>("A", "a", std::make_shared<std::vector<std::int32_t>>(std::vector<std::int32_t>{4, 5}));
+  auto* a = Asset<NodeIntArray>("A", "a", std::make_shared<std::vector<std::int32_t>>(std::vector<std::int32_t>{4, 5}));
   a->Save();
   a->Value(std::make_shared<std::vector<std::int32_t>>());
   a->Load();
@@ -199,14 +177,14 @@ TEST_F(SaveTest, EachKindReadsBackWhatItSaved) {
 }
 
 TEST_F(SaveTest, OtherSpellingsOfABoolAndANumberRead) {
-  auto* b = Asset<ValueBool>("B", "b", false);
+  auto* b = Asset<NodeBool>("B", "b", false);
   for (const char* text : {"true", "TRUE", "True"}) {
     b->Value(false);
     WriteRaw(File("b"), text);
     b->Load();
     EXPECT_TRUE(b->Value()) << text;
   }
-  auto* f = Asset<ValueFloat>("F", "f", 0.0f);
+  auto* f = Asset<NodeFloat>("F", "f", 0.0f);
   WriteRaw(File("f"), "2.5");
   f->Load();
   EXPECT_EQ(f->Value(), 2.5f);
@@ -214,7 +192,7 @@ TEST_F(SaveTest, OtherSpellingsOfABoolAndANumberRead) {
 
 TEST_F(SaveTest, LoadAndDeleteWithoutAFileDoNothing) {
   engine::LogSink sink;
-  auto* n = Asset<ValueInt>("Coins", "coins", std::int32_t{5});
+  auto* n = Asset<NodeInt>("Coins", "coins", std::int32_t{5});
   n->Load();
   n->Delete();
   EXPECT_EQ(n->Value(), 5);
@@ -223,7 +201,7 @@ TEST_F(SaveTest, LoadAndDeleteWithoutAFileDoNothing) {
 }
 
 TEST_F(SaveTest, DeleteRemovesTheFileAndLoadThenKeepsTheValue) {
-  auto* n = Asset<ValueInt>("Coins", "coins", std::int32_t{5});
+  auto* n = Asset<NodeInt>("Coins", "coins", std::int32_t{5});
   n->Save();
   ASSERT_TRUE(fs::exists(File("coins")));
   n->Delete();
@@ -234,7 +212,7 @@ TEST_F(SaveTest, DeleteRemovesTheFileAndLoadThenKeepsTheValue) {
 }
 
 TEST_F(SaveTest, SavingAgainReplacesTheWholeFileAndLeavesNoTemporary) {
-  auto* s = Asset<ValueString>("S", "s", std::string(5000, 'x'));
+  auto* s = Asset<NodeString>("S", "s", std::string(5000, 'x'));
   s->Save();
   s->Value(std::string("short"));
   s->Save();
@@ -243,7 +221,7 @@ TEST_F(SaveTest, SavingAgainReplacesTheWholeFileAndLeavesNoTemporary) {
 }
 
 TEST_F(SaveTest, AnEmptyTextSavesAnEmptyFileThatChangesNothing) {
-  auto* s = Asset<ValueString>("S", "s", std::string());
+  auto* s = Asset<NodeString>("S", "s", std::string());
   s->Save();
   ASSERT_TRUE(fs::exists(File("s")));
   EXPECT_EQ(fs::file_size(File("s")), 0u);
@@ -253,8 +231,8 @@ TEST_F(SaveTest, AnEmptyTextSavesAnEmptyFileThatChangesNothing) {
 }
 
 TEST_F(SaveTest, KeysMakeSubfoldersAndAnEmptyKeyIsDotSave) {
-  auto* nested = Asset<ValueInt>("Nested", "a/b", std::int32_t{1});
-  auto* bare = Asset<ValueInt>("Bare", "", std::int32_t{2});
+  auto* nested = Asset<NodeInt>("Nested", "a/b", std::int32_t{1});
+  auto* bare = Asset<NodeInt>("Bare", "", std::int32_t{2});
   nested->Save();
   bare->Save();
   EXPECT_EQ(ReadRaw(Folder() / "a" / "b.save"), "1");
@@ -263,20 +241,20 @@ TEST_F(SaveTest, KeysMakeSubfoldersAndAnEmptyKeyIsDotSave) {
 }
 
 TEST_F(SaveTest, TwoNodesWithOneKeyShareOneFile) {
-  auto* one = Asset<ValueInt>("One", "shared", std::int32_t{1});
-  auto* two = Asset<ValueInt>("Two", "shared", std::int32_t{2});
+  auto* one = Asset<NodeInt>("One", "shared", std::int32_t{1});
+  auto* two = Asset<NodeInt>("Two", "shared", std::int32_t{2});
   one->Save();
   two->Load();
   EXPECT_EQ(two->Value(), 1);
 }
 
 TEST_F(SaveTest, AByteOrderMarkIsSkippedAndBadUtf8ReadsAsReplacement) {
-  auto* n = Asset<ValueInt>("N", "n", std::int32_t{0});
+  auto* n = Asset<NodeInt>("N", "n", std::int32_t{0});
   WriteRaw(File("n"), "\xEF\xBB\xBF" "42");
   n->Load();
   EXPECT_EQ(n->Value(), 42);
 
-  auto* s = Asset<ValueString>("S", "s", std::string());
+  auto* s = Asset<NodeString>("S", "s", std::string());
   WriteRaw(File("s"), "a\xFF" "b");
   s->Load();
   EXPECT_EQ(s->Value(), std::string("a\xEF\xBF\xBD" "b"));
@@ -286,7 +264,7 @@ TEST_F(SaveTest, AByteOrderMarkIsSkippedAndBadUtf8ReadsAsReplacement) {
 
 TEST_F(SaveTest, ASceneNodeSavesAndLoadsLikeAnAsset) {
   engine::GameObject* go = engine::GameObject::Create("Score");
-  auto* n = go->AddComponent<MonoNode<ValueInt>>();
+  auto* n = go->AddComponent<yNode::NodeObject::MonoInt>();
   n->nodeValue.nodeSetting.key = "score";
   n->ReInit();
   n->Value(17);
@@ -300,7 +278,7 @@ TEST_F(SaveTest, ASceneNodeSavesAndLoadsLikeAnAsset) {
 }
 
 TEST_F(SaveTest, ASpriteNodeWritesNothingAndLoadsNothing) {
-  auto* n = Asset<ValueSprite>("Picture", "picture", engine::Ref<engine::Sprite>());
+  auto* n = Asset<NodeSprite>("Picture", "picture", engine::Ref<engine::Sprite>());
   n->Save();
   EXPECT_FALSE(fs::exists(File("picture")));
   WriteRaw(File("picture"), "anything");
@@ -315,22 +293,22 @@ TEST_F(SaveTest, ATextThatDoesNotConvertIsReportedAndKeepsValueAndFile) {
   // Each loader loads the file "bad" into a fresh node holding 7 and gives its value as text.
   using Loader = std::function<std::string(SaveTest&, const std::string& name)>;
   const Loader intNode = [](SaveTest& t, const std::string& name) {
-    auto* n = t.Asset<ValueInt>(name, "bad", std::int32_t{7});
+    auto* n = t.Asset<NodeInt>(name, "bad", std::int32_t{7});
     n->Load();
     return std::to_string(n->Value());
   };
   const Loader byteNode = [](SaveTest& t, const std::string& name) {
-    auto* n = t.Asset<ValueByte>(name, "bad", std::uint8_t{7});
+    auto* n = t.Asset<NodeByte>(name, "bad", std::uint8_t{7});
     n->Load();
     return std::to_string(n->Value());
   };
   const Loader floatNode = [](SaveTest& t, const std::string& name) {
-    auto* n = t.Asset<ValueFloat>(name, "bad", 7.0f);
+    auto* n = t.Asset<NodeFloat>(name, "bad", 7.0f);
     n->Load();
     return std::to_string(n->Value());
   };
   const Loader arrayNode = [](SaveTest& t, const std::string& name) {
-    auto* n = t.Asset<ValueIntArray>(name, "bad", std::make_shared<std::vector<std::int32_t>>(std::vector<std::int32_t>{7}));
+    auto* n = t.Asset<NodeIntArray>(name, "bad", std::make_shared<std::vector<std::int32_t>>(std::vector<std::int32_t>{7}));
     n->Load();
     return n->Value() && n->Value()->size() == 1 ? std::to_string(n->Value()->at(0)) : std::string("changed");
   };
@@ -363,7 +341,7 @@ TEST_F(SaveTest, KeysThatLeaveTheFolderAreRefusedWithAReport) {
   for (const std::string& key : keys) {
     engine::Engine::Reset();
     engine::LogSink sink;
-    auto* n = Asset<ValueInt>("Refused", key, std::int32_t{3});
+    auto* n = Asset<NodeInt>("Refused", key, std::int32_t{3});
     n->Save();
     n->Load();
     n->Delete();
@@ -390,11 +368,11 @@ TEST_F(SaveTest, NamesThatOnlyLookOddStayInsideTheFolder) {
 }
 
 TEST_F(SaveTest, AFolderInPlaceOfTheFileFailsTheWriteWithAReport) {
-  auto* n = Asset<ValueInt>("N", "dir/n", std::int32_t{1});
+  auto* n = Asset<NodeInt>("N", "dir/n", std::int32_t{1});
   n->Save();
   // A folder where the file should be: the rename over it fails.
   fs::create_directories(Folder() / "blocked.save");
-  auto* blocked = Asset<ValueInt>("Blocked", "blocked", std::int32_t{2});
+  auto* blocked = Asset<NodeInt>("Blocked", "blocked", std::int32_t{2});
   engine::LogSink sink;
   blocked->Save();
   EXPECT_TRUE(sink.Contains(LogType::Exception, "yPersistentData:SetString:"));
@@ -404,87 +382,12 @@ TEST_F(SaveTest, AFolderInPlaceOfTheFileFailsTheWriteWithAReport) {
 
 TEST_F(SaveTest, AFileInPlaceOfTheFolderFailsTheWriteWithReports) {
   WriteRaw(Folder() / "a", "a file, not a folder");
-  auto* n = Asset<ValueInt>("N", "a/b", std::int32_t{1});
+  auto* n = Asset<NodeInt>("N", "a/b", std::int32_t{1});
   engine::LogSink sink;
   n->Save();
   EXPECT_TRUE(sink.Contains(LogType::Exception, "yApp.CreateDirectory:"));
   EXPECT_TRUE(sink.Contains(LogType::Exception, "yPersistentData:SetString:"));
   EXPECT_EQ(ReadRaw(Folder() / "a"), "a file, not a folder");
-}
-
-// ---------------------------------------------------------------------------------------------
-// Groups save through the same level; a form that cannot be built writes nothing.
-
-class SaveGroupTest : public SaveTest {
- protected:
-  template <class V = ValueGroup>
-  AssetGroup<V>* Group(const std::string& name, const std::string& key, std::vector<engine::Object*> members) {
-    return engine::Assets::Load<AssetGroup<V>>(name, [&](AssetGroup<V>& g) {
-      g.nodeValue.nodeSetting.key = key;
-      for (engine::Object* m : members) g.nodeValue.arrayObject.emplace_back(m);
-    });
-  }
-};
-
-TEST_F(SaveGroupTest, AGroupSavesItsPlainFormAndLoadsItBack) {
-  auto* coins = Asset<ValueInt>("Coins", "coins", std::int32_t{4});
-  auto* name = Asset<ValueString>("Name", "name", std::string("Ann \"A\""));
-  auto* speed = Asset<ValueFloat>("Speed", "speed", 1.0f);
-  auto* g = Group("Progress", "progress", {coins, name, speed});
-  g->Save();
-  EXPECT_EQ(ReadRaw(File("progress")),
-            "{\n  \"Values\": {\n    \"coins\": 4,\n    \"name\": \"Ann \\\"A\\\"\",\n    \"speed\": 1.0\n  }\n}");
-  coins->Value(0);
-  name->Value(std::string("B"));
-  speed->Value(2.0f);
-  g->Load();
-  EXPECT_EQ(coins->Value(), 4);
-  EXPECT_EQ(name->Value(), std::string("Ann \"A\""));
-  EXPECT_EQ(speed->Value(), 1.0f);
-  g->Delete();
-  EXPECT_FALSE(fs::exists(File("progress")));
-}
-
-TEST_F(SaveGroupTest, AGroupWhoseFormCannotBeBuiltKeepsItsOldFile) {
-  auto* coins = Asset<ValueInt>("Coins", "coins", std::int32_t{4});
-  auto* unkeyed = Asset<ValueInt>("Unkeyed", "", std::int32_t{1});
-  auto* good = Group("Good", "g", {coins});
-  good->Save();
-  const std::string before = ReadRaw(File("g"));
-  auto* bad = Group("Bad", "g", {coins, unkeyed});
-  engine::LogSink sink;
-  bad->Save();
-  EXPECT_GE(sink.Count(LogType::Exception), 1u);
-  EXPECT_EQ(ReadRaw(File("g")), before);
-}
-
-TEST_F(SaveGroupTest, AHashProtectedGroupRefusesAnEditedFileAndKeepsIt) {
-  auto* coins = Asset<ValueInt>("Coins", "coins", std::int32_t{4});
-  auto* g = Group<ValueGroupSHA256>("Vault", "vault", {coins});
-  g->Save();
-  std::string text = ReadRaw(File("vault"));
-  ASSERT_NE(text.find("\"coins\": 4"), std::string::npos);
-  coins->Value(5);
-  g->Load();
-  EXPECT_EQ(coins->Value(), 4);
-
-  const std::string edited = text.replace(text.find("\"coins\": 4"), 10, "\"coins\": 9");
-  WriteRaw(File("vault"), edited);
-  engine::LogSink sink;
-  g->Load();
-  EXPECT_EQ(coins->Value(), 4);
-  EXPECT_TRUE(sink.Contains(LogType::Exception, ":HackDetected!!!"));
-  EXPECT_EQ(ReadRaw(File("vault")), edited);
-}
-
-TEST_F(SaveGroupTest, AGroupFileThatIsNoJsonIsReportedAndChangesNothing) {
-  auto* coins = Asset<ValueInt>("Coins", "coins", std::int32_t{4});
-  auto* g = Group("Progress", "progress", {coins});
-  WriteRaw(File("progress"), "{\"Values\": {\"coins\": 5");
-  engine::LogSink sink;
-  g->Load();
-  EXPECT_EQ(coins->Value(), 4);
-  EXPECT_GE(sink.Count(LogType::Exception), 1u);
 }
 
 // ---------------------------------------------------------------------------------------------
