@@ -2,11 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <algorithm>
 #include <cstdint>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <limits>
 #include <memory>
 #include <string>
@@ -46,18 +44,17 @@ using IntCallback = ActionSortedBase<std::int32_t>::Callback;
 
 struct TextCase {
   const char* what;
-  std::function<void(SaveTest&, const std::string& key)> make;  // an asset node saved under key
+  std::function<void(const std::string& key)> make;  // saves an asset node under key
   std::string text;
 };
 
-template <class V, class P>
-std::function<void(SaveTest&, const std::string&)> Saves(P value) {
-  return [value](SaveTest& t, const std::string& key) {
-    auto* n = engine::Assets::Load<V>("Node-" + key, [&](V& a) {
+template <class N, class P>
+std::function<void(const std::string&)> Saves(P value) {
+  return [value](const std::string& key) {
+    auto* n = engine::Assets::Load<N>("Node-" + key, [&](N& a) {
       a.nodeValue.nodeSetting.key = key;
       a.nodeValue.value = value;
     });
-    (void)t;
     n->Save();
   };
 }
@@ -68,7 +65,7 @@ class SaveTextTest : public SaveTest {
     int i = 0;
     for (const TextCase& c : cases) {
       const std::string key = "k" + std::to_string(i++);
-      c.make(*this, key);
+      c.make(key);
       EXPECT_EQ(ReadRaw(File(key)), c.text) << c.what;
     }
   }
