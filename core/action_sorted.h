@@ -41,13 +41,7 @@ namespace detail {
 // Called inside a catch block only.
 [[gnu::cold, gnu::noinline]] inline void ReportListenerFailure(const engine::Object* receiver) noexcept {
   try {
-    std::string what = "unknown exception";
-    try {
-      throw;
-    } catch (const std::exception& e) {
-      what = e.what();
-    } catch (...) {
-    }
+    const std::string what = engine::CurrentExceptionText();
     engine::Debug::LogException(engine::Exception{"Exception", "ActionSorted:Invoke:" + what}, receiver);
   } catch (...) {
   }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/ext.h"
+#include "platform/log.h"
 
 namespace rEri {
 
@@ -18,13 +19,7 @@ std::string ObjectName(const engine::Object* o) {
 
 void ReportCurrentException(const engine::Object* context, std::string_view operation) noexcept {
   try {
-    std::string what = "unknown exception";
-    try {
-      throw;
-    } catch (const std::exception& e) {
-      what = e.what();
-    } catch (...) {
-    }
+    const std::string what = engine::CurrentExceptionText();
     const std::string op(operation);
     if (context)
       yDebug::LogExceptionFormat(context, "{0}:{1}:{2}", ObjectName(context), op, what);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/ext.h"
+#include "platform/log.h"
 #include "nodes/node_value.h"
 #include "platform/engine.h"
 #include "platform/scene.h"
@@ -17,16 +18,6 @@
 namespace rEri {
 
 namespace {
-
-std::string WhatOfCurrent() {
-  try {
-    throw;
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "unknown exception";
-  }
-}
 
 // A NaN wait would never end.
 float Delay(float d) { return d > 0 ? d : 0.0f; }
@@ -80,7 +71,7 @@ std::string yApp::yPath(const std::string& file) {
     CreateDirectory(path);
     return path;
   } catch (...) {
-    yDebug::LogExceptionFormat("yApp.yPath:{0}:{1}", file, WhatOfCurrent());
+    yDebug::LogExceptionFormat("yApp.yPath:{0}:{1}", file, engine::CurrentExceptionText());
     return {};
   }
 }
@@ -93,7 +84,7 @@ void yApp::CreateDirectory(const std::string& path) {
     const engine::FileResult r = engine::FileIO::CreateDirectory(folder);
     if (!r) yDebug::LogExceptionFormat("yApp.CreateDirectory:{0}", r.error);
   } catch (...) {
-    yDebug::LogExceptionFormat("yApp.CreateDirectory:{0}", WhatOfCurrent());
+    yDebug::LogExceptionFormat("yApp.CreateDirectory:{0}", engine::CurrentExceptionText());
   }
 }
 
@@ -161,11 +152,11 @@ void MnThread::StartThread(Callback call) {
       try {
         if (work) work();
       } catch (...) {
-        yDebug::LogExceptionFormat("MnThread.StartThread:{0}", WhatOfCurrent());
+        yDebug::LogExceptionFormat("MnThread.StartThread:{0}", engine::CurrentExceptionText());
       }
     }).detach();
   } catch (...) {
-    yDebug::LogExceptionFormat("MnThread.StartThread:{0}", WhatOfCurrent());
+    yDebug::LogExceptionFormat("MnThread.StartThread:{0}", engine::CurrentExceptionText());
   }
 }
 
@@ -177,7 +168,7 @@ void MnThread::Register(Callback call) {
     s.listener.push_back(std::move(call));
     s.willCall = true;
   } catch (...) {
-    yDebug::LogExceptionFormat("MnThread.Register:{0}", WhatOfCurrent());
+    yDebug::LogExceptionFormat("MnThread.Register:{0}", engine::CurrentExceptionText());
   }
 }
 
@@ -191,7 +182,7 @@ void MnThread::Call() {
     taken.swap(s.listener);
     s.willCall = false;
   } catch (...) {
-    yDebug::LogExceptionFormat("MnThread.Call:{0}", WhatOfCurrent());
+    yDebug::LogExceptionFormat("MnThread.Call:{0}", engine::CurrentExceptionText());
     return;
   }
   g_calling = true;
@@ -199,7 +190,7 @@ void MnThread::Call() {
     try {
       f();
     } catch (...) {
-      yDebug::LogExceptionFormat("MnThread.Call:{0}", WhatOfCurrent());
+      yDebug::LogExceptionFormat("MnThread.Call:{0}", engine::CurrentExceptionText());
     }
   }
   g_calling = false;

@@ -1,15 +1,9 @@
 #include "nodes/save.h"
 
-#include <cerrno>
-#include <charconv>
 #include <exception>
-#include <filesystem>
 #include <limits>
 #include <system_error>
 
-#include <signal.h>
-#include <sys/types.h>
-#include <unistd.h>
 
 #include "core/ext.h"
 #include "core/startup.h"
@@ -23,17 +17,6 @@
 namespace rEri {
 namespace {
 
-namespace fs = std::filesystem;
-
-std::string WhatOfCurrent() {
-  try {
-    throw;
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "unknown exception";
-  }
-}
 
 // A name below the application folder, or "" after the report "yPersistentData:<what>:{0}:{1}".
 std::string SafePath(const std::string& name, const std::string& shown, const char* what) {
@@ -47,40 +30,11 @@ std::string SafePath(const std::string& name, const std::string& shown, const ch
 
 std::string FilePath(const std::string& file) { return SafePath(file, file, "PathFile"); }
 
-// The temporary files of the atomic writer are "." + file name + ".tmp." + pid + "." + n in the
-// target's folder. One whose process is gone was cut off by a kill and will never be renamed:
-// removed here, best effort. Temporaries of live processes (this one included) are left alone.
-void SweepStaleTemporaries(const std::string& path) noexcept {
-  try {
-    const fs::path target(path);
-    const std::string prefix = "." + target.filename().string() + ".tmp.";
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    const pid_t self = ::getpid();
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-      const std::string name = it->path().filename().string();
-      if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
-      const char* first = name.data() + prefix.size();
-      const char* last = name.data() + name.size();
-      long long pid = 0;
-      const auto parsed = std::from_chars(first, last, pid);
-      if (parsed.ec != std::errc() || parsed.ptr == last || *parsed.ptr != '.' || pid <= 0 ||
-          pid > std::numeric_limits<pid_t>::max() || static_cast<pid_t>(pid) == self)
-        continue;
-      if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
-      std::error_code ignored;
-      fs::remove(it->path(), ignored);
-    }
-  } catch (...) {
-  }
-}
-
-bool Written(const char* operation, const std::string& path, const engine::FileResult& r) {
+bool Written(const char* operation, const engine::FileResult& r) {
   if (!r) {
     yDebug::LogExceptionFormat(std::string("yPersistentData:") + operation + ":{0}", r.error);
     return false;
   }
-  SweepStaleTemporaries(path);
   return true;
 }
 
@@ -100,7 +54,7 @@ std::string yPersistentData::PathKey(const std::string& key) {
   try {
     return SafePath(key + std::string(kExtension), key, "PathKey");
   } catch (...) {
-    yDebug::LogExceptionFormat("yPersistentData:PathKey:{0}:{1}", key, WhatOfCurrent());
+    yDebug::LogExceptionFormat("yPersistentData:PathKey:{0}:{1}", key, engine::CurrentExceptionText());
     return {};
   }
 }
@@ -108,7 +62,7 @@ std::string yPersistentData::PathKey(const std::string& key) {
 bool yPersistentData::SetString(const std::string& key, std::string_view data) {
   const std::string path = PathKey(key);
   if (path.empty()) return false;
-  return Written("SetString", path, engine::FileIO::WriteAllText(path, data));
+  return Written("SetString", engine::FileIO::WriteAllText(path, data));
 }
 
 std::string yPersistentData::GetString(const std::string& key) {
@@ -128,7 +82,7 @@ std::optional<std::string> yPersistentData::TryGetString(const std::string& key)
     // Read as UTF-8: a bad sequence becomes U+FFFD, so every later text form is valid.
     return engine::text::TruncateCodePoints(*r.value, std::numeric_limits<std::size_t>::max());
   } catch (...) {
-    yDebug::LogExceptionFormat("yPersistentData:GetString:{0}:{1}", key, WhatOfCurrent());
+    yDebug::LogExceptionFormat("yPersistentData:GetString:{0}:{1}", key, engine::CurrentExceptionText());
     return std::nullopt;
   }
 }
@@ -162,7 +116,7 @@ bool yPersistentData::DeleteAll() {
     }
     return true;
   } catch (...) {
-    yDebug::LogExceptionFormat("yPersistentData:DeleteAll:{0}", WhatOfCurrent());
+    yDebug::LogExceptionFormat("yPersistentData:DeleteAll:{0}", engine::CurrentExceptionText());
     return false;
   }
 }
@@ -170,7 +124,7 @@ bool yPersistentData::DeleteAll() {
 bool yPersistentData::SetBytes(const std::string& key, std::span<const std::uint8_t> data) {
   const std::string path = PathKey(key);
   if (path.empty()) return false;
-  return Written("SetBytes", path, engine::FileIO::WriteAllBytes(path, data));
+  return Written("SetBytes", engine::FileIO::WriteAllBytes(path, data));
 }
 
 std::vector<std::uint8_t> yPersistentData::GetBytes(const std::string& key) {
@@ -195,9 +149,9 @@ bool yPersistentData::SetTexture(const std::string& file, const engine::Texture*
     if (path.empty()) return false;
     const std::vector<std::uint8_t> png = ExtTexture2D::yEncodeToPNG(texture2D);
     if (png.empty()) return false;  // reported by the encoder
-    return Written("SetTexture", path, engine::FileIO::WriteAllBytes(path, png));
+    return Written("SetTexture", engine::FileIO::WriteAllBytes(path, png));
   } catch (...) {
-    yDebug::LogExceptionFormat("yPersistentData:SetTexture:{0}:{1}", file, WhatOfCurrent());
+    yDebug::LogExceptionFormat("yPersistentData:SetTexture:{0}:{1}", file, engine::CurrentExceptionText());
     return false;
   }
 }
@@ -222,7 +176,7 @@ engine::Texture2D* yPersistentData::GetTexture(const std::string& file, engine::
     texture->Apply();
     return texture;
   } catch (...) {
-    yDebug::LogExceptionFormat("yPersistentData:GetTexture:{0}:{1}", file, WhatOfCurrent());
+    yDebug::LogExceptionFormat("yPersistentData:GetTexture:{0}:{1}", file, engine::CurrentExceptionText());
     return fallback;
   }
 }
@@ -238,7 +192,7 @@ bool yPlayerPrefs::SaveAll() {
     }
     return true;
   } catch (...) {
-    yDebug::LogExceptionFormat("yPlayerPrefs:SaveAll:{0}", WhatOfCurrent());
+    yDebug::LogExceptionFormat("yPlayerPrefs:SaveAll:{0}", engine::CurrentExceptionText());
     return false;
   }
 }
@@ -248,7 +202,7 @@ bool yPlayerPrefs::DeleteAll() {
   try {
     engine::PlayerPrefs::DeleteAll();
   } catch (...) {
-    yDebug::LogExceptionFormat("yPlayerPrefs:DeleteAll:{0}", WhatOfCurrent());
+    yDebug::LogExceptionFormat("yPlayerPrefs:DeleteAll:{0}", engine::CurrentExceptionText());
     return false;
   }
   return SaveAll();

@@ -204,4 +204,23 @@ bool LogSink::Contains(LogType type, std::string_view text) const {
   return false;
 }
 
+std::string CurrentExceptionText() noexcept { return ExceptionText(std::current_exception()); }
+
+std::string ExceptionText(const std::exception_ptr& e) noexcept {
+  try {
+    if (e) std::rethrow_exception(e);
+  } catch (const std::exception& ex) {
+    try {
+      return ex.what();
+    } catch (...) {
+    }
+  } catch (...) {
+  }
+  try {
+    return "unknown exception";
+  } catch (...) {
+    return {};
+  }
+}
+
 }  // namespace engine

@@ -2,6 +2,7 @@
 // Engine log: info, warning, error and exception entries with an optional context object,
 // a hook that sees every entry, and stderr output for the program.
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -73,6 +74,11 @@ class LogSink {
   std::vector<LogEntry> entries_;
   LogSink* previous_ = nullptr;
 };
+
+// The message of the exception being handled ("unknown exception" for a non-standard one), or of
+// `e`. Call the first form inside a catch block only.
+std::string CurrentExceptionText() noexcept;
+std::string ExceptionText(const std::exception_ptr& e) noexcept;
 
 // Internal: called by Debug (on the main thread, or by the pump for queued entries).
 void DeliverLogEntry(const LogEntry& entry);

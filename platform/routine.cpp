@@ -14,14 +14,7 @@ std::vector<std::shared_ptr<RoutineRecord>> g_routines;  // in start order
 std::uint64_t g_seq = 0;
 
 void Report(const RoutineRecord& r, const std::exception_ptr& e) {
-  std::string what = "unknown exception";
-  try {
-    std::rethrow_exception(e);
-  } catch (const std::exception& ex) {
-    what = ex.what();
-  } catch (...) {
-  }
-  Debug::LogException(Exception{"Exception", "Routine: " + what}, r.host.get());
+  Debug::LogException(Exception{"Exception", "Routine: " + ExceptionText(e)}, r.host.get());
 }
 
 void DestroyFrames(RoutineRecord& r) {

@@ -5,10 +5,12 @@
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <mutex>
 #include <system_error>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -97,6 +99,33 @@ std::atomic<unsigned long long> g_tempCounter{0};
 
 // Temporary file in the target's folder, flushed and synced, renamed over the target; then the
 // folder is synced so the rename itself survives a crash.
+std::string TempPrefix(const fs::path& target) { return "." + target.filename().string() + ".tmp."; }
+
+// A temporary whose process is gone was cut off by a kill and will never be renamed: removed,
+// best effort. Temporaries of live processes (this one included) are left alone.
+void SweepStaleTemporaries(const fs::path& target, const fs::path& folder) noexcept {
+  try {
+    const std::string prefix = TempPrefix(target);
+    const pid_t self = ::getpid();
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+      const std::string name = it->path().filename().string();
+      if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+      const char* first = name.data() + prefix.size();
+      const char* last = name.data() + name.size();
+      long long pid = 0;
+      const auto parsed = std::from_chars(first, last, pid);
+      if (parsed.ec != std::errc() || parsed.ptr == last || *parsed.ptr != '.' || pid <= 0 ||
+          pid > std::numeric_limits<pid_t>::max() || static_cast<pid_t>(pid) == self)
+        continue;
+      if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+      std::error_code ignored;
+      fs::remove(it->path(), ignored);
+    }
+  } catch (...) {
+  }
+}
+
 FileResult AtomicWrite(std::string_view op, const std::string& path, const char* data, std::size_t size) {
   FileResult r;
   try {
@@ -111,7 +140,7 @@ FileResult AtomicWrite(std::string_view op, const std::string& path, const char*
     }
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
     const std::string temp =
-        (folder / ("." + target.filename().string() + ".tmp." + Number(static_cast<unsigned long long>(::getpid())) +
+        (folder / (TempPrefix(target) + Number(static_cast<unsigned long long>(::getpid())) +
                    "." + Number(g_tempCounter.fetch_add(1))))
             .string();
 
@@ -145,6 +174,7 @@ FileResult AtomicWrite(std::string_view op, const std::string& path, const char*
       ::fsync(dfd);
       ::close(dfd);
     }
+    SweepStaleTemporaries(target, folder);
     r.ok = true;
   } catch (const std::exception& e) {
     r.error = Failure(op, path, e.what());

@@ -42,15 +42,6 @@ QueueState& Queue() {
 
 thread_local bool t_pumping = false;
 
-std::string DescribeCurrentException() {
-  try {
-    throw;
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "unknown exception";
-  }
-}
 
 }  // namespace
 
@@ -96,7 +87,7 @@ std::size_t MainThreadQueue::Pump() {
     try {
       callback();
     } catch (...) {
-      Debug::LogException({"Exception", "MainThreadQueue:Pump:" + DescribeCurrentException()});
+      Debug::LogException({"Exception", "MainThreadQueue:Pump:" + CurrentExceptionText()});
     }
   }
   t_pumping = false;
@@ -147,12 +138,12 @@ bool MainThreadQueue::StartThread(std::function<void()> work) {
       try {
         work();
       } catch (...) {
-        Debug::LogException({"Exception", "MainThreadQueue:StartThread:" + DescribeCurrentException()});
+        Debug::LogException({"Exception", "MainThreadQueue:StartThread:" + CurrentExceptionText()});
       }
     }).detach();
     return true;
   } catch (...) {
-    Debug::LogException({"Exception", "MainThreadQueue:StartThread:" + DescribeCurrentException()});
+    Debug::LogException({"Exception", "MainThreadQueue:StartThread:" + CurrentExceptionText()});
     return false;
   }
 }
