@@ -17,7 +17,6 @@
 namespace rEri {
 namespace {
 
-
 // A name below the application folder, or "" after the report "yPersistentData:<what>:{0}:{1}".
 std::string SafePath(const std::string& name, const std::string& shown, const char* what) {
   std::string why;
