@@ -40,10 +40,12 @@ class MonoInit : public BaseWork {
   void OnDestroy() final { Init(false); }
 };
 
-// The base level: the key, name, peer and text members every node has.
-class NodeBase : public NodeInit, public ISerializableObject, public IRpc {
+// The base level: the key, name, peer and text members every node has, over the asset
+// (NodeInit) or the scene (MonoInit) form of the init level.
+template <class InitLevel>
+class NodeLevel : public InitLevel, public ISerializableObject, public IRpc {
  public:
-  void Init(bool value) override { NodeInit::Init(value); }
+  void Init(bool value) override { InitLevel::Init(value); }
 
   std::string Key() const override = 0;
   // Keys are authored data: the write is ignored.
@@ -63,32 +65,12 @@ class NodeBase : public NodeInit, public ISerializableObject, public IRpc {
   void KeyGuid() final {}
 
  protected:
-  NodeBase() = default;
+  NodeLevel() = default;
+  NodeLevel(const NodeLevel&) = default;
 };
 
-class MonoBase : public MonoInit, public ISerializableObject, public IRpc {
- public:
-  void Init(bool value) override { MonoInit::Init(value); }
-
-  std::string Key() const override = 0;
-  virtual void Key(const std::string& value) = 0;
-  std::string Name() const override = 0;
-  void UseRpc(bool value) override = 0;
-  void RpcTarget(yRpcTarget value) override = 0;
-  Token SerializedObjectRaw() const override = 0;
-  void SerializedObjectRaw(const Token& value) override = 0;
-  virtual Token SerializedObject() const { return SerializedObjectRaw(); }
-  virtual void SerializedObject(const Token& value) { SerializedObjectRaw(value); }
-  Token SerializedObjectName() const override = 0;
-  virtual void CallMulti() {}
-
-  void KeyName() final {}
-  void KeyGuid() final {}
-
- protected:
-  MonoBase() = default;
-  MonoBase(const MonoBase&) = default;
-};
+using NodeBase = NodeLevel<NodeInit>;
+using MonoBase = NodeLevel<MonoInit>;
 
 }  // namespace rEri::yNode::NodeObject
 
