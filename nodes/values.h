@@ -22,29 +22,10 @@
 #include "platform/camera.h"
 #include "platform/json_text.h"
 #include "platform/object.h"
+#include "platform/media.h"
 #include "platform/scene.h"
 #include "platform/texture.h"
 
-// Engine object kinds the engine layer does not model yet. Value nodes only hold, compare and
-// name them; they belong in platform/ once rendering, audio and animation arrive there.
-namespace engine {
-
-class Material : public Object {
- public:
-  const char* TypeName() const override { return "Material"; }
-};
-
-class AudioClip : public Object {
- public:
-  const char* TypeName() const override { return "AudioClip"; }
-};
-
-class AnimationCurve : public Object {
- public:
-  const char* TypeName() const override { return "AnimationCurve"; }
-};
-
-}  // namespace engine
 
 namespace rEri::yValueClass {
 
