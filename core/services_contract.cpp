@@ -1,4 +1,5 @@
 #include "core/services_contract.h"
+#include "core/startup.h"
 
 #include <algorithm>
 #include <utility>
@@ -87,7 +88,7 @@ void MnRPC::AllRpc(const std::string& senderId, const std::string& key, const st
     auto it = dictSerializableObject.find(key);
     if (it != dictSerializableObject.end() && it->second.owner) {
       it->second.node->SerializedObjectRaw(data);
-    } else if (appCanDebug && appCanDebug()) {
+    } else if (yApp::CanDebug) {
       engine::Debug::LogWarning(detail::ObjectName(this) + ":!ContainsKey:" + key, this);
     }
   } catch (...) {

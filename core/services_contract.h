@@ -67,8 +67,6 @@ class MnRPC : public SingletonM<MnRPC> {
 
   // True only while a received message is being applied.
   inline static bool inRpc = false;
-  // Gates the unknown-key debug text; wired to the application-wide debug flag. Unset: silent.
-  inline static bool (*appCanDebug)() = nullptr;
 
   // Scene data: the nodes (or objects carrying them) that may receive peer messages.
   std::vector<engine::Ref<engine::Object>> arraySerializableObject;
@@ -88,7 +86,6 @@ class MnRPC : public SingletonM<MnRPC> {
 
   static void ResetForTests() {
     inRpc = false;
-    appCanDebug = nullptr;
   }
 
  protected:

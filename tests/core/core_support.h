@@ -12,6 +12,7 @@
 #include "core/node_setting.h"
 #include "core/player.h"
 #include "core/services_contract.h"
+#include "core/startup.h"
 #include "platform/engine.h"
 
 namespace rEri::testing {
@@ -22,6 +23,7 @@ inline void ResetFramework() {
   BaseRegister::ResetForTests();
   NodeSetting::ResetForTests();
   MnRPC::ResetForTests();
+  yApp::ResetForTests();
   StAnalytics::ResetForTests();
 }
 

@@ -11,6 +11,7 @@
 
 #include "core/node_setting.h"
 #include "core/player.h"
+#include "core/startup.h"
 #include "core_support.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -114,12 +115,13 @@ TEST_F(ServicesTest, UnknownOrVanishedKeysChangeNothing) {
   engine::Assets::Unload(gone);
   engine::LogSink sink;
 
+  yApp::CanDebug = false;  // as the start-up manager leaves it
   rpc->AllRpc("5", "g", "1");
   rpc->AllRpc("5", "zzz", "1");
   EXPECT_TRUE(sink.Entries().empty());
   EXPECT_FALSE(MnRPC::inRpc);
 
-  MnRPC::appCanDebug = [] { return true; };
+  yApp::CanDebug = true;
   rpc->AllRpc("5", "zzz", "1");
   EXPECT_EQ(sink.Texts(LogType::Warning), std::vector<std::string>{"Rpc:!ContainsKey:zzz"});
   EXPECT_TRUE(kept->received.empty());
