@@ -52,6 +52,8 @@ int main(int argc, char** argv) {
     }
   }
 
+  // Keep our lines in order with the log's, also when the output is piped.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   engine::MainThread::Bind();
   engine::Debug::SetConsoleOutput(true);
   app::RegisterScenes();
