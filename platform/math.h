@@ -27,30 +27,10 @@ struct Mathf {
   static constexpr int Min(int a, int b) { return a < b ? a : b; }
   static constexpr int Max(int a, int b) { return a > b ? a : b; }
   // An empty list gives 0.
-  static constexpr float Min(std::initializer_list<float> values) {
-    if (values.size() == 0) return 0.0f;
-    float m = *values.begin();
-    for (float v : values) m = v < m ? v : m;
-    return m;
-  }
-  static constexpr float Max(std::initializer_list<float> values) {
-    if (values.size() == 0) return 0.0f;
-    float m = *values.begin();
-    for (float v : values) m = v > m ? v : m;
-    return m;
-  }
-  static constexpr int Min(std::initializer_list<int> values) {
-    if (values.size() == 0) return 0;
-    int m = *values.begin();
-    for (int v : values) m = v < m ? v : m;
-    return m;
-  }
-  static constexpr int Max(std::initializer_list<int> values) {
-    if (values.size() == 0) return 0;
-    int m = *values.begin();
-    for (int v : values) m = v > m ? v : m;
-    return m;
-  }
+  static constexpr float Min(std::initializer_list<float> values) { return Pick(values, true); }
+  static constexpr float Max(std::initializer_list<float> values) { return Pick(values, false); }
+  static constexpr int Min(std::initializer_list<int> values) { return Pick(values, true); }
+  static constexpr int Max(std::initializer_list<int> values) { return Pick(values, false); }
   // 1 for zero and positive values.
   static constexpr float Sign(float f) { return f >= 0.0f ? 1.0f : -1.0f; }
 
@@ -170,6 +150,15 @@ struct Mathf {
     const int next = NextPowerOfTwo(value);
     const int prev = next >> 1;
     return value - prev < next - value ? prev : next;
+  }
+
+ private:
+  template <class T>
+  static constexpr T Pick(std::initializer_list<T> values, bool smallest) {
+    if (values.size() == 0) return T(0);
+    T m = *values.begin();
+    for (T v : values) m = (smallest ? v < m : v > m) ? v : m;
+    return m;
   }
 };
 

@@ -392,17 +392,12 @@ bool NumberToString(std::string& out, Number& n, char format, int max_digits) {
   switch (format) {
     case 'F':
     case 'f':
-      if (max_digits < 0) max_digits = 2;
-      RoundNumber(n, n.scale + max_digits);
-      if (n.negative) out.push_back('-');
-      FormatFixedDigits(out, n, max_digits, false);
-      return true;
     case 'N':
-    case 'n':
+    case 'n':  // "N" is "F" with group separators
       if (max_digits < 0) max_digits = 2;
       RoundNumber(n, n.scale + max_digits);
       if (n.negative) out.push_back('-');
-      FormatFixedDigits(out, n, max_digits, true);
+      FormatFixedDigits(out, n, max_digits, format == 'N' || format == 'n');
       return true;
     case 'E':
     case 'e':
