@@ -712,6 +712,20 @@ bool AppendNonFinite(std::string& out, double v) {
   return false;
 }
 
+// A standard format letter, or else the custom pattern; nothing is appended for a rejected letter.
+bool AppendNumber(std::string& out, Number& n, char fmt, int digits, std::string_view format) {
+  if (fmt != '\0') {
+    const std::size_t mark = out.size();
+    if (!NumberToString(out, n, fmt, digits)) {
+      out.resize(mark);
+      return false;
+    }
+    return true;
+  }
+  NumberToStringFormat(out, n, format);
+  return true;
+}
+
 bool FormatFloatingTo(std::string& out, double v, bool is_float, std::string_view format) {
   int digits;
   const char fmt = ParseFormatSpecifier(format, digits);
@@ -744,16 +758,7 @@ bool FormatFloatingTo(std::string& out, double v, bool is_float, std::string_vie
   if (AppendNonFinite(out, v)) return true;  // NaN and infinities ignore the format, even a bad one
   Number n;
   DoubleToNumber(v, precision, n);
-  if (fmt != '\0') {
-    const std::size_t mark = out.size();
-    if (!NumberToString(out, n, fmt, digits)) {
-      out.resize(mark);
-      return false;
-    }
-    return true;
-  }
-  NumberToStringFormat(out, n, format);
-  return true;
+  return AppendNumber(out, n, fmt, digits, format);
 }
 
 void AppendHex(std::string& out, std::uint64_t v, bool upper, int min_digits) {
@@ -787,16 +792,7 @@ bool FormatIntegerTo(std::string& out, std::int64_t v, bool is64, std::string_vi
   }
   Number n;
   UIntToNumber(magnitude, negative, is64 ? kInt64Digits : kInt32Digits, n);
-  if (fmt != '\0') {
-    const std::size_t mark = out.size();
-    if (!NumberToString(out, n, fmt, digits)) {
-      out.resize(mark);
-      return false;
-    }
-    return true;
-  }
-  NumberToStringFormat(out, n, format);
-  return true;
+  return AppendNumber(out, n, fmt, digits, format);
 }
 
 template <class F>

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/core_support.h"
 #include "core/lifecycle.h"
 #include "core/node_setting.h"
 #include "core/player.h"
@@ -14,14 +15,8 @@
 
 namespace rEri::nodes_testing {
 
-inline void ResetFramework() {
-  engine::Engine::Reset();
-  MnPlayer::ResetForTests();
-  BaseRegister::ResetForTests();
-  NodeSetting::ResetForTests();
-  MnRPC::ResetForTests();
-  StAnalytics::ResetForTests();
-}
+// The same clean slate as the core tests.
+using rEri::testing::ResetFramework;
 
 // Calls as "<what>@<current id>".
 struct Calls {
