@@ -8,9 +8,10 @@
 #include <thread>
 
 #include "app/scenes.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/threads.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/threads.h"
+#include "runtime/player_mirror.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   engine::MainThread::Bind();
   engine::Debug::SetConsoleOutput(true);
+  rEri::InstallPlayerMirror();
   app::RegisterScenes();
   if (!engine::SceneManager::LoadScene(0)) return 1;
   std::printf("tovrin: opened scene 0 \"%s\"\n", engine::SceneManager::activeSceneName().c_str());

@@ -9,14 +9,14 @@
 
 #include "core/lifecycle.h"
 #include "core/player.h"
-#include "core/startup.h"
-#include "core/tick.h"
+#include "runtime/startup.h"
+#include "runtime/tick.h"
 #include "nodes/node_value.h"
-#include "platform/engine.h"
-#include "platform/event.h"
-#include "platform/log.h"
-#include "platform/scene.h"
-#include "platform/text_format.h"
+#include "engine/engine.h"
+#include "engine/event.h"
+#include "engine/log.h"
+#include "engine/scene.h"
+#include "engine/platform/text_format.h"
 
 namespace app {
 

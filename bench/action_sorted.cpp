@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "core/action_sorted.h"
-#include "platform/delegate.h"
-#include "platform/engine.h"
-#include "platform/scene.h"
+#include "engine/delegate.h"
+#include "engine/engine.h"
+#include "engine/scene.h"
 
 namespace {
 

@@ -13,14 +13,14 @@
 #include <vector>
 
 #include "core/player.h"
-#include "core/startup.h"
+#include "core/app.h"
 #include "nodes/group.h"
 #include "nodes/group_protected.h"
 #include "nodes/node_value.h"
-#include "platform/crypto.h"
-#include "platform/json_text.h"
-#include "platform/log.h"
-#include "platform/scene.h"
+#include "engine/platform/crypto.h"
+#include "engine/platform/json_text.h"
+#include "engine/log.h"
+#include "engine/scene.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "core/tick.h"
+#include "runtime/tick.h"
 #include "nodes/node_value.h"
-#include "platform/engine.h"
-#include "platform/scene.h"
+#include "engine/engine.h"
+#include "engine/scene.h"
 
 namespace {
 

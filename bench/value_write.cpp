@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "core/value.h"
-#include "platform/engine.h"
+#include "engine/engine.h"
 
 namespace {
 

@@ -1,7 +1,12 @@
-# tovrin_module(<name> DEPS <libs...>): a static library from every .cpp below the calling folder.
+# tovrin_module(<name> [FLAT] DEPS <libs...>): a static library from every .cpp below the calling
+# folder; FLAT takes only the folder's own files, for a library whose subfolder is another library.
 function(tovrin_module name)
-  cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(M "FLAT" "" "DEPS" ${ARGN})
+  if(M_FLAT)
+    file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  else()
+    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
   if(srcs)
     add_library(${name} STATIC ${srcs})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
@@ -14,10 +19,15 @@ function(tovrin_module name)
   endif()
 endfunction()
 
-# tovrin_tests(<name> DIR <folder> DEPS <libs...>): one GoogleTest binary from every .cpp in tests/<folder>.
+# tovrin_tests(<name> [FLAT] DIR <folder> DEPS <libs...>): one GoogleTest binary from every .cpp in
+# tests/<folder> (FLAT: not its subfolders).
 function(tovrin_tests name)
-  cmake_parse_arguments(T "" "DIR" "DEPS" ${ARGN})
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${T_DIR}/*.cpp)
+  cmake_parse_arguments(T "FLAT" "DIR" "DEPS" ${ARGN})
+  if(T_FLAT)
+    file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${T_DIR}/*.cpp)
+  else()
+    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${T_DIR}/*.cpp)
+  endif()
   if(NOT srcs)
     return()
   endif()

@@ -31,8 +31,8 @@
 
 #include "core/lifecycle.h"
 #include "core/player.h"
-#include "platform/delegate.h"
-#include "platform/log.h"
+#include "engine/delegate.h"
+#include "engine/log.h"
 
 namespace rEri {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/ext.h"
-#include "platform/log.h"
+#include "engine/log.h"
 
 namespace rEri {
 

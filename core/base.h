@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/log.h"
-#include "platform/object.h"
-#include "platform/scene.h"
+#include "engine/log.h"
+#include "engine/object.h"
+#include "engine/scene.h"
 
 namespace rEri {
 

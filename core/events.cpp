@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/log.h"
+#include "engine/log.h"
 
 namespace rEri::ToolEventClass {
 namespace {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/event.h"
-#include "platform/math.h"
-#include "platform/object.h"
+#include "engine/event.h"
+#include "engine/math.h"
+#include "engine/object.h"
 
 namespace engine {
 class GameObject;

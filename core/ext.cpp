@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "platform/crypto.h"
-#include "platform/device.h"
-#include "platform/log.h"
-#include "platform/texture.h"
+#include "engine/platform/crypto.h"
+#include "engine/platform/device.h"
+#include "engine/log.h"
+#include "engine/platform/texture.h"
 
 namespace rEri {
 

@@ -25,10 +25,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/math.h"
-#include "platform/object.h"
-#include "platform/scene.h"
-#include "platform/text_format.h"
+#include "engine/math.h"
+#include "engine/object.h"
+#include "engine/scene.h"
+#include "engine/platform/text_format.h"
 
 namespace engine {
 class Texture;

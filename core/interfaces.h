@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/node_setting.h"
-#include "platform/delegate.h"
+#include "engine/delegate.h"
 
 namespace rEri {
 

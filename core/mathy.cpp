@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "core/ext.h"
-#include "platform/engine.h"
+#include "engine/engine.h"
 
 namespace rEri::Mathy {
 

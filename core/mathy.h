@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/math.h"
+#include "engine/math.h"
 
 namespace rEri::Mathy {
 

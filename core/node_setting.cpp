@@ -1,7 +1,7 @@
 #include "core/node_setting.h"
 
 #include "core/base.h"
-#include "platform/log.h"
+#include "engine/log.h"
 
 namespace rEri {
 

@@ -1,8 +1,11 @@
 #pragma once
 // The bool node that mirrors MnPlayer's isMy flag for scene wiring. The context component calls
-// this at each of its mirror points (every recomputation while it lives, its creation and its
+// Write at each of its mirror points (every recomputation while it lives, its creation and its
 // destruction).
-#include "platform/object.h"
+//
+// The node kinds stand above the core, so the core only holds the writer's slot: the runtime
+// library installs the writer that goes through the node's value setter.
+#include "engine/object.h"
 
 namespace rEri {
 
@@ -12,11 +15,16 @@ class NodeBool;
 
 class PlayerMirror final {
  public:
+  using Writer = void (*)(const engine::Ref<yNode::NodeObject::NodeBool>& node, bool isMy) noexcept;
+
   PlayerMirror() = delete;
 
-  // Writes through the node's value setter, so an equal value is refused by its gate and a
-  // change reaches its listeners in order. No node, nothing; nothing escapes.
-  static void Write(const engine::Ref<yNode::NodeObject::NodeBool>& node, bool isMy) noexcept;
+  // No writer installed or no node, nothing; nothing escapes.
+  static void Write(const engine::Ref<yNode::NodeObject::NodeBool>& node, bool isMy) noexcept {
+    if (writer) writer(node, isMy);
+  }
+
+  inline static Writer writer = nullptr;
 };
 
 }  // namespace rEri

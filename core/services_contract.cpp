@@ -1,5 +1,5 @@
 #include "core/services_contract.h"
-#include "core/startup.h"
+#include "core/app.h"
 
 #include <algorithm>
 #include <utility>

@@ -10,7 +10,7 @@
 #include "core/base.h"
 #include "core/interfaces.h"
 #include "core/node_setting.h"
-#include "platform/delegate.h"
+#include "engine/delegate.h"
 
 namespace rEri {
 

@@ -1,8 +1,8 @@
 #include "core/utilities.h"
 
 #include "core/ext.h"
-#include "platform/engine.h"
-#include "platform/random.h"
+#include "engine/engine.h"
+#include "engine/platform/random.h"
 
 namespace rEri {
 

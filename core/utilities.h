@@ -7,12 +7,12 @@
 
 #include "core/base.h"
 #include "core/lifecycle.h"
-#include "platform/camera.h"
-#include "platform/delegate.h"
-#include "platform/math.h"
-#include "platform/physics3d.h"
-#include "platform/pointer.h"
-#include "platform/scene.h"
+#include "engine/platform/camera.h"
+#include "engine/delegate.h"
+#include "engine/math.h"
+#include "engine/platform/physics3d.h"
+#include "engine/platform/pointer.h"
+#include "engine/scene.h"
 
 namespace rEri {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/base.h"
-#include "platform/json_text.h"
+#include "engine/platform/json_text.h"
 
 namespace rEri {
 

@@ -22,10 +22,10 @@
 #include "core/node_setting.h"
 #include "core/player.h"
 #include "core/services_contract.h"
-#include "platform/log.h"
-#include "platform/math.h"
-#include "platform/object.h"
-#include "platform/text_format.h"
+#include "engine/log.h"
+#include "engine/math.h"
+#include "engine/object.h"
+#include "engine/platform/text_format.h"
 
 namespace rEri {
 

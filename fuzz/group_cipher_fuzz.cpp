@@ -7,7 +7,7 @@
 #include <string>
 
 #include "fuzz/group_fuzz.h"
-#include "platform/text_format.h"
+#include "engine/platform/text_format.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;

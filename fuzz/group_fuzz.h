@@ -14,9 +14,9 @@
 #include "nodes/group.h"
 #include "nodes/group_protected.h"
 #include "nodes/node_value.h"
-#include "platform/json_text.h"
-#include "platform/log.h"
-#include "platform/scene.h"
+#include "engine/platform/json_text.h"
+#include "engine/log.h"
+#include "engine/scene.h"
 
 namespace group_fuzz {
 

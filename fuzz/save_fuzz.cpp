@@ -17,12 +17,12 @@
 #include <unistd.h>
 
 #include "core/player.h"
-#include "core/startup.h"
+#include "core/app.h"
 #include "nodes/node_value.h"
 #include "nodes/save.h"
-#include "platform/log.h"
-#include "platform/scene.h"
-#include "platform/storage.h"
+#include "engine/log.h"
+#include "engine/scene.h"
+#include "engine/platform/storage.h"
 
 namespace {
 

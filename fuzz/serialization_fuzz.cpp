@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "nodes/serialization.h"
-#include "platform/log.h"
+#include "engine/log.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include "core/mathy.h"
 #include "core/player.h"
 #include "core/services_contract.h"
-#include "platform/json_text.h"
-#include "platform/log.h"
-#include "platform/random.h"
-#include "platform/scene.h"
+#include "engine/platform/json_text.h"
+#include "engine/log.h"
+#include "engine/platform/random.h"
+#include "engine/scene.h"
 
 namespace rEri::yValueClass {
 

@@ -28,7 +28,7 @@
 #include "nodes/node_value.h"
 #include "nodes/node_void.h"
 #include "nodes/save.h"
-#include "platform/object.h"
+#include "engine/object.h"
 
 namespace rEri::yValueClass {
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "core/ext.h"
-#include "platform/crypto.h"
-#include "platform/encoding.h"
-#include "platform/json_text.h"
-#include "platform/text_format.h"
+#include "engine/platform/crypto.h"
+#include "engine/platform/encoding.h"
+#include "engine/platform/json_text.h"
+#include "engine/platform/text_format.h"
 
 namespace rEri::ToolCrypto {
 

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "core/player.h"
-#include "platform/log.h"
+#include "engine/log.h"
 
 namespace rEri::yNode::NodeObject {
 

@@ -6,7 +6,7 @@
 #include "core/ext.h"
 #include "core/interfaces.h"
 #include "core/player.h"
-#include "platform/log.h"
+#include "engine/log.h"
 
 namespace rEri::yValueClass::Listener {
 

@@ -20,8 +20,8 @@
 #include "core/lifecycle.h"
 #include "nodes/node_value.h"
 #include "nodes/node_void.h"
-#include "platform/delegate.h"
-#include "platform/object.h"
+#include "engine/delegate.h"
+#include "engine/object.h"
 
 namespace rEri::yValueClass::Listener {
 

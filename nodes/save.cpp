@@ -6,13 +6,13 @@
 
 
 #include "core/ext.h"
-#include "core/startup.h"
+#include "core/app.h"
 #include "core/value.h"
-#include "platform/log.h"
-#include "platform/object.h"
-#include "platform/prefs.h"
-#include "platform/storage.h"
-#include "platform/text_format.h"
+#include "engine/log.h"
+#include "engine/object.h"
+#include "engine/platform/prefs.h"
+#include "engine/platform/storage.h"
+#include "engine/platform/text_format.h"
 
 namespace rEri {
 namespace {

@@ -38,7 +38,7 @@
 
 #include "core/interfaces.h"
 #include "nodes/node_void.h"
-#include "platform/texture.h"
+#include "engine/platform/texture.h"
 
 namespace rEri {
 

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <typeindex>
 
-#include "platform/log.h"
-#include "platform/object.h"
-#include "platform/texture.h"
+#include "engine/log.h"
+#include "engine/object.h"
+#include "engine/platform/texture.h"
 
 namespace rEri::Serialization {
 

@@ -6,9 +6,9 @@
 #include <span>
 
 #include "core/ext.h"
-#include "platform/color_text.h"
-#include "platform/encoding.h"
-#include "platform/text_format.h"
+#include "engine/color_text.h"
+#include "engine/platform/encoding.h"
+#include "engine/platform/text_format.h"
 
 namespace rEri::yValueClass {
 

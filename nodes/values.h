@@ -19,12 +19,12 @@
 #include <vector>
 
 #include "core/value.h"
-#include "platform/camera.h"
-#include "platform/json_text.h"
-#include "platform/object.h"
-#include "platform/media.h"
-#include "platform/scene.h"
-#include "platform/texture.h"
+#include "engine/platform/camera.h"
+#include "engine/platform/json_text.h"
+#include "engine/object.h"
+#include "engine/platform/media.h"
+#include "engine/scene.h"
+#include "engine/platform/texture.h"
 
 
 namespace rEri::yValueClass {

@@ -8,6 +8,9 @@ jobs=$(nproc)
 export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
+echo "== include direction"
+scripts/check_layers.sh
+
 echo "== sanitized build and tests"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOVRIN_SANITIZE=ON -DTOVRIN_WERROR=ON >/dev/null
 cmake --build build/asan -j "$jobs"
@@ -15,8 +18,8 @@ ctest --test-dir build/asan --output-on-failure -j "$jobs"
 
 echo "== thread sanitizer"
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOVRIN_TSAN=ON -DTOVRIN_BENCH=OFF >/dev/null
-cmake --build build/tsan -j "$jobs" --target test_platform test_core
-for t in test_platform test_core; do
+cmake --build build/tsan -j "$jobs" --target test_engine test_platform test_core test_runtime
+for t in test_engine test_platform test_core test_runtime; do
   TSAN_OPTIONS=halt_on_error=1 build/tsan/tests/$t --gtest_filter='*Thread*:*Log*'
 done
 

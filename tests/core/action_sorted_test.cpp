@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "core_support.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/math.h"
-#include "platform/object.h"
-#include "platform/scene.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/math.h"
+#include "engine/object.h"
+#include "engine/scene.h"
 
 // Every payload kind the values use must instantiate in full.
 template class rEri::ActionSorted<>;

@@ -12,8 +12,8 @@
 #include "core/node_setting.h"
 #include "core/player.h"
 #include "core/services_contract.h"
-#include "core/startup.h"
-#include "platform/engine.h"
+#include "core/app.h"
+#include "engine/engine.h"
 
 namespace rEri::testing {
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/device.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/scene.h"
-#include "platform/texture.h"
+#include "engine/platform/device.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/scene.h"
+#include "engine/platform/texture.h"
 
 namespace rEri {
 namespace {

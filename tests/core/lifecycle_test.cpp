@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "core_support.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/scene.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/scene.h"
 
 namespace rEri {
 namespace {

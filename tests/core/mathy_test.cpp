@@ -7,8 +7,8 @@
 #include <optional>
 #include <vector>
 
-#include "platform/engine.h"
-#include "platform/log.h"
+#include "engine/engine.h"
+#include "engine/log.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "core/services_contract.h"
 #include "core_support.h"
-#include "platform/engine.h"
-#include "platform/scene.h"
+#include "engine/engine.h"
+#include "engine/scene.h"
 
 namespace rEri {
 namespace {

@@ -11,11 +11,11 @@
 
 #include "core/node_setting.h"
 #include "core/player.h"
-#include "core/startup.h"
+#include "core/app.h"
 #include "core_support.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/scene.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/scene.h"
 
 namespace rEri {
 namespace {

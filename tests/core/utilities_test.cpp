@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "core_support.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/random.h"
-#include "platform/scene.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/platform/random.h"
+#include "engine/scene.h"
 
 namespace rEri {
 namespace {

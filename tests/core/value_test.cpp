@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "core/core_support.h"
-#include "platform/log.h"
-#include "platform/scene.h"
+#include "engine/log.h"
+#include "engine/scene.h"
 
 namespace rEri {
 namespace {

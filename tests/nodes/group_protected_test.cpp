@@ -15,17 +15,17 @@
 #include <vector>
 
 #include "core/ext.h"
-#include "core/startup.h"
+#include "core/app.h"
 #include "nodes/group.h"
 #include "nodes/node_support.h"
 #include "nodes/node_value.h"
-#include "platform/crypto.h"
-#include "platform/encoding.h"
-#include "platform/engine.h"
-#include "platform/json_text.h"
-#include "platform/log.h"
-#include "platform/scene.h"
-#include "platform/text_format.h"
+#include "engine/platform/crypto.h"
+#include "engine/platform/encoding.h"
+#include "engine/engine.h"
+#include "engine/platform/json_text.h"
+#include "engine/log.h"
+#include "engine/scene.h"
+#include "engine/platform/text_format.h"
 
 namespace rEri::yNode::NodeObject {
 namespace {

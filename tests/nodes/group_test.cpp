@@ -14,12 +14,12 @@
 #include "nodes/node_support.h"
 #include "nodes/node_value.h"
 #include "nodes/node_void.h"
-#include "platform/engine.h"
-#include "platform/json_text.h"
-#include "platform/log.h"
-#include "platform/random.h"
-#include "platform/scene.h"
-#include "platform/texture.h"
+#include "engine/engine.h"
+#include "engine/platform/json_text.h"
+#include "engine/log.h"
+#include "engine/platform/random.h"
+#include "engine/scene.h"
+#include "engine/platform/texture.h"
 
 namespace rEri::yNode::NodeObject {
 namespace {

@@ -11,7 +11,7 @@
 #include "core/node_setting.h"
 #include "core/player.h"
 #include "core/services_contract.h"
-#include "platform/engine.h"
+#include "engine/engine.h"
 
 namespace rEri::nodes_testing {
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "nodes/node_support.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/scene.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/scene.h"
 
 namespace rEri::yNode::NodeObject {
 namespace {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "nodes/node_support.h"
-#include "platform/engine.h"
-#include "platform/scene.h"
+#include "engine/engine.h"
+#include "engine/scene.h"
 
 namespace rEri::yNode::NodeObject {
 namespace {

@@ -11,9 +11,9 @@
 
 #include "nodes/group.h"
 #include "nodes/node_support.h"
-#include "platform/engine.h"
-#include "platform/scene.h"
-#include "platform/texture.h"
+#include "engine/engine.h"
+#include "engine/scene.h"
+#include "engine/platform/texture.h"
 
 namespace rEri::yValueClass::Listener {
 namespace {

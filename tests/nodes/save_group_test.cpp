@@ -9,7 +9,7 @@
 #include "nodes/group_protected.h"
 #include "nodes/save.h"
 #include "nodes/save_support.h"
-#include "platform/log.h"
+#include "engine/log.h"
 
 namespace rEri::nodes_testing {
 namespace {

@@ -24,7 +24,7 @@
 
 #include "nodes/save.h"
 #include "nodes/save_support.h"
-#include "platform/log.h"
+#include "engine/log.h"
 
 namespace rEri::nodes_testing {
 namespace {

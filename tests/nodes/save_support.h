@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "core/startup.h"
+#include "core/app.h"
 #include "nodes/node_support.h"
 #include "nodes/node_value.h"
 #include "nodes/save.h"
-#include "platform/engine.h"
-#include "platform/prefs.h"
-#include "platform/scene.h"
+#include "engine/engine.h"
+#include "engine/platform/prefs.h"
+#include "engine/scene.h"
 
 namespace rEri::nodes_testing {
 

@@ -13,12 +13,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "core/startup.h"
+#include "core/app.h"
 #include "nodes/save_support.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
-#include "platform/scene.h"
-#include "platform/texture.h"
+#include "engine/log.h"
+#include "engine/platform/prefs.h"
+#include "engine/scene.h"
+#include "engine/platform/texture.h"
 
 namespace rEri::nodes_testing {
 namespace {

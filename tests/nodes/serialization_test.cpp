@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/texture.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/platform/texture.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "nodes/node_support.h"
-#include "platform/encoding.h"
-#include "platform/log.h"
-#include "platform/scene.h"
-#include "platform/texture.h"
+#include "engine/platform/encoding.h"
+#include "engine/log.h"
+#include "engine/scene.h"
+#include "engine/platform/texture.h"
 
 namespace rEri::yValueClass {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <unistd.h>
 
-#include "platform/log.h"
+#include "engine/log.h"
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);

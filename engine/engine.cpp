@@ -1,0 +1,242 @@
+#include "engine/engine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/internal/world.h"
+#include "engine/log.h"
+#include "engine/routine.h"
+#include "engine/scene.h"
+#include "engine/threads.h"
+
+namespace engine {
+
+namespace {
+
+struct Clock {
+  float delta = 0, unscaledDelta = 0;
+  double time = 0, unscaledTime = 0, realtime = 0;
+  float timeScale = 1;
+  float fixedDelta = 0.02f;
+  double fixedAccumulator = 0;
+  bool inFixed = false;
+  std::uint64_t frame = 0;
+};
+Clock g_clock;
+
+struct PendingDestroy {
+  Ref<Object> target;
+  double due;  // game time; -inf: at the end of the current frame
+};
+
+struct State {
+  std::vector<Component*> updates;  // sorted by (execution order, creation sequence)
+  std::vector<Component*> pendingUpdates;
+  std::vector<Ref<Component>> starts;
+  std::vector<PendingDestroy> destroys;
+  std::vector<std::pair<int, Engine::Hook>> frameHooks, fixedHooks;
+  int nextHook = 1;
+  std::uint64_t seq = 0;
+  bool quit = false;
+};
+State g_state;
+
+bool Before(const Component* a, const Component* b) {
+  const int oa = a->ExecutionOrder(), ob = b->ExecutionOrder();
+  if (oa != ob) return oa < ob;
+  return a->GetInstanceID() < b->GetInstanceID();
+}
+
+void MergePendingUpdates() {
+  if (g_state.pendingUpdates.empty()) return;
+  auto& u = g_state.updates;
+  std::erase_if(u, [](Component* c) { return !c->IsAlive(); });
+  for (Component* c : g_state.pendingUpdates)
+    if (c->IsAlive()) u.insert(std::upper_bound(u.begin(), u.end(), c, Before), c);
+  g_state.pendingUpdates.clear();
+}
+
+bool Ticks(const Component* c) { return c->IsAlive() && c->started() && c->isActiveAndEnabled(); }
+
+template <class F>
+void ForEachUpdatable(std::uint8_t skip, F&& f) {
+  const std::size_t n = g_state.updates.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = g_state.updates[i];
+    if (!(c->skips() & skip) && Ticks(c)) f(c);
+  }
+}
+
+void RunHooks(const std::vector<std::pair<int, Engine::Hook>>& hooks) {
+  auto snapshot = hooks;
+  for (auto& [id, h] : snapshot) {
+    try {
+      h();
+    } catch (const std::exception& e) {
+      Debug::LogException(Exception{"Exception", e.what()});
+    }
+  }
+}
+
+void FixedSteps() {
+  g_clock.fixedAccumulator += g_clock.delta;
+  int steps = 0;
+  while (g_clock.fixedDelta > 0 && g_clock.fixedAccumulator >= g_clock.fixedDelta) {
+    if (steps == Engine::kMaxFixedStepsPerFrame) {
+      g_clock.fixedAccumulator = 0;  // drop what cannot be caught up
+      break;
+    }
+    g_clock.fixedAccumulator -= g_clock.fixedDelta;
+    ++steps;
+    g_clock.inFixed = true;
+    ForEachUpdatable(Component::kSkipFixedUpdate, [](Component* c) { Lifecycle::CallFixedUpdate(c); });
+    RunHooks(g_state.fixedHooks);
+    g_clock.inFixed = false;
+  }
+}
+
+void StartPhase() {
+  auto starts = std::move(g_state.starts);
+  g_state.starts.clear();
+  for (auto& r : starts)
+    if (r) Lifecycle::RunQueuedStart(r.get());
+}
+
+void DestroyPhase() {
+  const double now = g_clock.time;
+  auto list = std::move(g_state.destroys);
+  g_state.destroys.clear();
+  std::vector<PendingDestroy> later;
+  for (auto& d : list) {
+    if (!d.target) continue;
+    if (d.due > now) {
+      later.push_back(std::move(d));
+      continue;
+    }
+    ObjectStore::MarkDestroyPending(d.target.get(), false);
+    DestroyImmediate(d.target.get());
+  }
+  // Destroys queued by the entries just run wait for the next frame's end.
+  for (auto& d : g_state.destroys) later.push_back(std::move(d));
+  g_state.destroys = std::move(later);
+}
+
+void Compact() {
+  std::erase_if(g_state.updates, [](Component* c) { return !c->IsAlive(); });
+  std::erase_if(g_state.pendingUpdates, [](Component* c) { return !c->IsAlive(); });
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+float Time::deltaTime() { return g_clock.inFixed ? g_clock.fixedDelta : g_clock.delta; }
+float Time::unscaledDeltaTime() { return g_clock.inFixed ? g_clock.fixedDelta : g_clock.unscaledDelta; }
+float Time::time() { return static_cast<float>(g_clock.time); }
+double Time::timeAsDouble() { return g_clock.time; }
+float Time::unscaledTime() { return static_cast<float>(g_clock.unscaledTime); }
+float Time::realtimeSinceStartup() { return static_cast<float>(g_clock.realtime); }
+double Time::realtimeSinceStartupAsDouble() { return g_clock.realtime; }
+float Time::timeScale() { return g_clock.timeScale; }
+void Time::timeScale(float v) { g_clock.timeScale = (std::isnan(v) || v < 0) ? 0.0f : v; }
+float Time::fixedDeltaTime() { return g_clock.fixedDelta; }
+void Time::fixedDeltaTime(float v) {
+  if (v > 0) g_clock.fixedDelta = v;
+}
+float Time::fixedUnscaledDeltaTime() {
+  return g_clock.timeScale > 0 ? g_clock.fixedDelta / g_clock.timeScale : g_clock.fixedDelta;
+}
+bool Time::inFixedTimeStep() { return g_clock.inFixed; }
+std::uint64_t Time::frameCount() { return g_clock.frame; }
+
+// ---------------------------------------------------------------------------------------------
+void Engine::Step(float unscaledDelta) {
+  if (!(unscaledDelta >= 0) || std::isinf(unscaledDelta)) unscaledDelta = 0;
+  // 1. time
+  ++g_clock.frame;
+  g_clock.unscaledDelta = unscaledDelta;
+  g_clock.delta = unscaledDelta * g_clock.timeScale;
+  g_clock.unscaledTime += unscaledDelta;
+  g_clock.realtime += unscaledDelta;
+  g_clock.time += g_clock.delta;
+  // 2. hand-off from other threads
+  MainThreadQueue::Pump();
+  // 3. scene activation
+  world::ProcessPendingSceneLoads();
+  MergePendingUpdates();
+  // 4. fixed steps
+  FixedSteps();
+  // 5. first-frame entries
+  StartPhase();
+  // 6. per-frame calls
+  ForEachUpdatable(Component::kSkipUpdate, [](Component* c) { Lifecycle::CallUpdate(c); });
+  // 7. routines
+  Routines::ResumePhase();
+  // 8. late-frame calls
+  ForEachUpdatable(Component::kSkipLateUpdate, [](Component* c) { Lifecycle::CallLateUpdate(c); });
+  // 9. frame hooks
+  RunHooks(g_state.frameHooks);
+  // 10. end of frame
+  Routines::EndOfFramePhase();
+  // 11. deferred destroys, then memory
+  DestroyPhase();
+  Compact();
+  ObjectStore::Collect();
+}
+
+void Engine::Run(int frames, float dt) {
+  for (int i = 0; i < frames && !g_state.quit; ++i) Step(dt);
+}
+
+int Engine::AddFrameHook(Hook h) {
+  g_state.frameHooks.emplace_back(g_state.nextHook, std::move(h));
+  return g_state.nextHook++;
+}
+void Engine::RemoveFrameHook(int id) {
+  std::erase_if(g_state.frameHooks, [&](auto& e) { return e.first == id; });
+}
+int Engine::AddFixedHook(Hook h) {
+  g_state.fixedHooks.emplace_back(g_state.nextHook, std::move(h));
+  return g_state.nextHook++;
+}
+void Engine::RemoveFixedHook(int id) {
+  std::erase_if(g_state.fixedHooks, [&](auto& e) { return e.first == id; });
+}
+
+void Engine::SetFocus(bool focused) { Lifecycle::CallFocus(focused); }
+void Engine::SetPause(bool paused) { Lifecycle::CallPause(paused); }
+
+void Engine::Shutdown() {
+  world::DestroyAllObjectsImmediate();
+  Assets::UnloadAll();
+  Routines::Clear();
+  g_state.starts.clear();
+  g_state.destroys.clear();
+  Compact();
+  ObjectStore::Collect();
+}
+
+void Engine::Reset() {
+  Shutdown();
+  ObjectStore::Clear();
+  world::ClearScenes();
+  world::ClearLifecycleQueues();
+  MainThreadQueue::Clear();
+  g_state = State{};
+  g_clock = Clock{};
+}
+
+bool Engine::quitRequested() { return g_state.quit; }
+void Engine::RequestQuit() { g_state.quit = true; }
+
+void Engine::RegisterForUpdates(Component* c) { g_state.pendingUpdates.push_back(c); }
+void Engine::QueueStart(Component* c) { g_state.starts.emplace_back(c); }
+void Engine::QueueDestroy(Object* o, float delay) {
+  if (ObjectStore::DestroyPending(o) && delay <= 0) return;
+  ObjectStore::MarkDestroyPending(o, true);
+  const double due = delay > 0 ? g_clock.time + delay : -std::numeric_limits<double>::infinity();
+  g_state.destroys.push_back(PendingDestroy{Ref<Object>(o), due});
+}
+std::uint64_t Engine::NextSequence() { return ++g_state.seq; }
+
+}  // namespace engine

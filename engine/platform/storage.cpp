@@ -1,0 +1,372 @@
+#include "engine/platform/storage.h"
+
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+#include <mutex>
+#include <system_error>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace engine {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::mutex g_pathMutex;
+std::string g_pathOverride;  // guarded by g_pathMutex
+
+std::string Failure(std::string_view op, std::string_view path, std::string_view why) {
+  std::string s = "FileIO.";
+  s += op;
+  s += ':';
+  s += path;
+  s += ':';
+  s += why;
+  return s;
+}
+
+std::string ErrnoText(int err) { return std::error_code(err, std::generic_category()).message(); }
+
+std::string Number(unsigned long long v) {
+  char buf[24];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+
+const char* Env(const char* name) {
+  const char* v = std::getenv(name);
+  return (v && *v) ? v : nullptr;
+}
+
+// Reads the whole file; errno-style failure text in *error.
+bool ReadFile(const std::string& path, std::string& out, std::string& error) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = ErrnoText(errno);
+    return false;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    error = "is a directory";
+    return false;
+  }
+  try {
+    if (st.st_size > 0) out.reserve(static_cast<std::size_t>(st.st_size));
+    char buf[64 * 1024];
+    for (;;) {
+      const ssize_t n = ::read(fd, buf, sizeof buf);
+      if (n == 0) break;
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        error = ErrnoText(errno);
+        ::close(fd);
+        return false;
+      }
+      out.append(buf, static_cast<std::size_t>(n));
+    }
+  } catch (const std::exception& e) {
+    ::close(fd);
+    error = e.what();
+    return false;
+  }
+  ::close(fd);
+  return true;
+}
+
+bool WriteFully(int fd, const char* data, std::size_t size, int& err) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      err = errno;
+      return false;
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+std::atomic<unsigned long long> g_tempCounter{0};
+
+// Temporary file in the target's folder, flushed and synced, renamed over the target; then the
+// folder is synced so the rename itself survives a crash.
+std::string TempPrefix(const fs::path& target) { return "." + target.filename().string() + ".tmp."; }
+
+// A temporary whose process is gone was cut off by a kill and will never be renamed: removed,
+// best effort. Temporaries of live processes (this one included) are left alone.
+void SweepStaleTemporaries(const fs::path& target, const fs::path& folder) noexcept {
+  try {
+    const std::string prefix = TempPrefix(target);
+    const pid_t self = ::getpid();
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+      const std::string name = it->path().filename().string();
+      if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+      const char* first = name.data() + prefix.size();
+      const char* last = name.data() + name.size();
+      long long pid = 0;
+      const auto parsed = std::from_chars(first, last, pid);
+      if (parsed.ec != std::errc() || parsed.ptr == last || *parsed.ptr != '.' || pid <= 0 ||
+          pid > std::numeric_limits<pid_t>::max() || static_cast<pid_t>(pid) == self)
+        continue;
+      if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+      std::error_code ignored;
+      fs::remove(it->path(), ignored);
+    }
+  } catch (...) {
+  }
+}
+
+FileResult AtomicWrite(std::string_view op, const std::string& path, const char* data, std::size_t size) {
+  FileResult r;
+  try {
+    if (path.empty()) {
+      r.error = Failure(op, path, "empty path");
+      return r;
+    }
+    const fs::path target(path);
+    if (!target.has_filename()) {
+      r.error = Failure(op, path, "no file name");
+      return r;
+    }
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    const std::string temp =
+        (folder / (TempPrefix(target) + Number(static_cast<unsigned long long>(::getpid())) +
+                   "." + Number(g_tempCounter.fetch_add(1))))
+            .string();
+
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+      r.error = Failure(op, path, ErrnoText(errno));
+      return r;
+    }
+    int err = 0;
+    bool good = WriteFully(fd, data, size, err);
+    if (good && ::fsync(fd) != 0) {
+      err = errno;
+      good = false;
+    }
+    if (::close(fd) != 0 && good) {
+      err = errno;
+      good = false;
+    }
+    if (good && ::rename(temp.c_str(), path.c_str()) != 0) {
+      err = errno;
+      good = false;
+    }
+    if (!good) {
+      ::unlink(temp.c_str());
+      r.error = Failure(op, path, ErrnoText(err));
+      return r;
+    }
+    // Best effort: some file systems cannot sync a folder, and the new content is in place.
+    const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+      ::fsync(dfd);
+      ::close(dfd);
+    }
+    SweepStaleTemporaries(target, folder);
+    r.ok = true;
+  } catch (const std::exception& e) {
+    r.error = Failure(op, path, e.what());
+  }
+  return r;
+}
+
+}  // namespace
+
+std::string Application::persistentDataPath() {
+  {
+    std::lock_guard lock(g_pathMutex);
+    if (!g_pathOverride.empty()) return g_pathOverride;
+  }
+  if (const char* d = Env("TOVRIN_DATA_DIR")) return d;
+  if (const char* x = Env("XDG_DATA_HOME")) return std::string(x) + "/tovrin";
+  if (const char* h = Env("HOME")) return std::string(h) + "/.local/share/tovrin";
+  return "tovrin";
+}
+
+void Application::SetPersistentDataPath(std::string path) {
+  std::lock_guard lock(g_pathMutex);
+  g_pathOverride = std::move(path);
+}
+
+FileResult FileIO::CreateDirectory(const std::string& path) {
+  FileResult r;
+  try {
+    if (path.empty()) {
+      r.error = Failure("CreateDirectory", path, "empty path");
+      return r;
+    }
+    std::error_code ec;
+    fs::create_directories(path, ec);
+    if (ec) {
+      r.error = Failure("CreateDirectory", path, ec.message());
+      return r;
+    }
+    if (!fs::is_directory(path, ec)) {
+      r.error = Failure("CreateDirectory", path, "not a directory");
+      return r;
+    }
+    r.ok = true;
+  } catch (const std::exception& e) {
+    r.error = Failure("CreateDirectory", path, e.what());
+  }
+  return r;
+}
+
+bool FileIO::Exists(const std::string& path) {
+  struct stat st {};
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool FileIO::DirectoryExists(const std::string& path) {
+  struct stat st {};
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+Result<std::string> FileIO::ReadAllText(const std::string& path) {
+  Result<std::string> r;
+  std::string text, error;
+  if (!ReadFile(path, text, error)) {
+    r.error = Failure("ReadAllText", path, error);
+    return r;
+  }
+  if (text.size() >= 3 && static_cast<unsigned char>(text[0]) == 0xEF &&
+      static_cast<unsigned char>(text[1]) == 0xBB && static_cast<unsigned char>(text[2]) == 0xBF)
+    text.erase(0, 3);
+  r.value = std::move(text);
+  return r;
+}
+
+Result<std::vector<std::uint8_t>> FileIO::ReadAllBytes(const std::string& path) {
+  Result<std::vector<std::uint8_t>> r;
+  std::string data, error;
+  if (!ReadFile(path, data, error)) {
+    r.error = Failure("ReadAllBytes", path, error);
+    return r;
+  }
+  try {
+    r.value.emplace(data.begin(), data.end());
+  } catch (const std::exception& e) {
+    r.error = Failure("ReadAllBytes", path, e.what());
+  }
+  return r;
+}
+
+FileResult FileIO::WriteAllText(const std::string& path, std::string_view text) {
+  return AtomicWrite("WriteAllText", path, text.data(), text.size());
+}
+
+FileResult FileIO::WriteAllBytes(const std::string& path, std::span<const std::uint8_t> bytes) {
+  return AtomicWrite("WriteAllBytes", path, reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+FileResult FileIO::Delete(const std::string& path) {
+  FileResult r;
+  if (path.empty()) {
+    r.error = Failure("Delete", path, "empty path");
+    return r;
+  }
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT) {
+      r.ok = true;
+      return r;
+    }
+    r.error = Failure("Delete", path, ErrnoText(errno));
+    return r;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    r.error = Failure("Delete", path, "is a directory");
+    return r;
+  }
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+    r.error = Failure("Delete", path, ErrnoText(errno));
+    return r;
+  }
+  r.ok = true;
+  return r;
+}
+
+FileResult FileIO::DeleteDirectory(const std::string& path) {
+  FileResult r;
+  try {
+    if (path.empty()) {
+      r.error = Failure("DeleteDirectory", path, "empty path");
+      return r;
+    }
+    const fs::path p(path);
+    if (p.relative_path().empty()) {
+      r.error = Failure("DeleteDirectory", path, "refusing to delete a root folder");
+      return r;
+    }
+    std::error_code ec;
+    const fs::file_status st = fs::symlink_status(p, ec);
+    if (ec || st.type() == fs::file_type::not_found) {
+      if (st.type() == fs::file_type::not_found) {
+        r.ok = true;
+      } else {
+        r.error = Failure("DeleteDirectory", path, ec.message());
+      }
+      return r;
+    }
+    if (st.type() != fs::file_type::directory) {
+      r.error = Failure("DeleteDirectory", path, "not a directory");
+      return r;
+    }
+    fs::remove_all(p, ec);
+    if (ec) {
+      r.error = Failure("DeleteDirectory", path, ec.message());
+      return r;
+    }
+    r.ok = true;
+  } catch (const std::exception& e) {
+    r.error = Failure("DeleteDirectory", path, e.what());
+  }
+  return r;
+}
+
+bool IsSafeRelativePath(std::string_view name, std::string* why) {
+  auto refuse = [why](const char* reason) {
+    if (why) *why = reason;
+    return false;
+  };
+  if (name.empty()) return refuse("empty name");
+  if (name.find('\0') != std::string_view::npos) return refuse("NUL in name");
+  if (name.find('\\') != std::string_view::npos) return refuse("backslash in name");
+  if (name.front() == '/') return refuse("absolute name");
+  std::size_t start = 0;
+  while (start <= name.size()) {
+    std::size_t end = name.find('/', start);
+    if (end == std::string_view::npos) end = name.size();
+    if (name.substr(start, end - start) == "..") return refuse("\"..\" segment in name");
+    start = end + 1;
+  }
+  if (why) why->clear();
+  return true;
+}
+
+std::optional<std::string> SafeJoin(std::string_view base, std::string_view relative, std::string* why) {
+  if (!IsSafeRelativePath(relative, why)) return std::nullopt;
+  try {
+    std::string out(base);
+    if (!out.empty() && out.back() != '/') out += '/';
+    out += relative;
+    return out;
+  } catch (const std::exception& e) {
+    if (why) *why = e.what();
+    return std::nullopt;
+  }
+}
+
+}  // namespace engine

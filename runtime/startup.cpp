@@ -1,0 +1,189 @@
+#include "runtime/startup.h"
+
+#include "runtime/player_mirror.h"
+
+#include <cmath>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "core/ext.h"
+#include "engine/log.h"
+#include "nodes/node_value.h"
+#include "engine/engine.h"
+#include "engine/scene.h"
+#include "engine/platform/storage.h"
+#include "engine/threads.h"
+
+namespace rEri {
+
+namespace {
+
+// A NaN wait would never end.
+float Delay(float d) { return d > 0 ? d : 0.0f; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+void ApplicationInit::Call() {
+  detail::Guarded(this, "Call", [&] { StartCoroutine(LoadLevelAsync(1)); });
+}
+
+engine::Routine ApplicationInit::LoadLevelAsync(int value) {
+  const std::shared_ptr<engine::AsyncOperation> op = engine::SceneManager::LoadSceneAsync(value);
+  if (!op) co_return;  // not in the build: the engine has logged it
+  KeepRoot();
+  bool done = false;
+  do {
+    done = op->isDone();
+    co_await engine::WaitForEndOfFrame{};
+  } while (!done);
+  finished.Invoke();
+  co_await engine::NextFrame();
+  ReleaseRoot();
+}
+
+void ApplicationInit::KeepRoot() {
+  engine::GameObject* go = gameObject();
+  if (!go) return;
+  engine::GameObject* root = go->transform()->root()->gameObject();
+  if (root->keepAcrossLoads()) return;  // kept by its own scene data: not ours to destroy
+  engine::DontDestroyOnLoad(root);
+  keptRoot_ = root;
+}
+
+void ApplicationInit::ReleaseRoot() {
+  if (engine::GameObject* root = keptRoot_.get()) engine::Destroy(root);
+  keptRoot_.reset();
+}
+
+// ---------------------------------------------------------------------------------------------
+// ---------------------------------------------------------------------------------------------
+void MnSingleton::Awaked() {
+  InstallPlayerMirror();
+  invariantCulture = true;
+  yApp::CanDebug = false;
+  if (yNode::NodeObject::NodeBool* n = nodeDebug.get()) n->Value(false);
+}
+
+// ---------------------------------------------------------------------------------------------
+engine::Coroutine MnCoroutine::WaitForSeconds(float delay, Callback call) {
+  engine::Coroutine c;
+  detail::Guarded(this, "WaitForSeconds", [&] { c = StartCoroutine(eWaitForSeconds(delay, std::move(call))); });
+  return c;
+}
+
+engine::Coroutine MnCoroutine::WaitForSecondsRealtime(float delay, Callback call) {
+  engine::Coroutine c;
+  detail::Guarded(this, "WaitForSecondsRealtime",
+                  [&] { c = StartCoroutine(eWaitForSecondsRealtime(delay, std::move(call))); });
+  return c;
+}
+
+engine::Routine MnCoroutine::eWaitForSeconds(float delay, Callback call) {
+  co_await engine::WaitForSeconds{Delay(delay)};
+  Run(call);
+  co_await engine::NextFrame();
+}
+
+engine::Routine MnCoroutine::eWaitForSecondsRealtime(float delay, Callback call) {
+  co_await engine::WaitForSecondsRealtime{Delay(delay)};
+  Run(call);
+  co_await engine::NextFrame();
+}
+
+void MnCoroutine::Run(const Callback& call) noexcept {
+  detail::Guarded(this, "Call", [&] {
+    if (call) call();
+  });
+}
+
+// ---------------------------------------------------------------------------------------------
+namespace {
+
+struct HandOff {
+  std::mutex lock;
+  bool willCall = false;
+  std::vector<MnThread::Callback> listener;
+};
+
+// Never destroyed: a worker may still register while the process exits.
+HandOff& Shared() {
+  static HandOff* s = new HandOff();
+  return *s;
+}
+
+bool g_calling = false;  // main thread only
+
+}  // namespace
+
+void MnThread::StartThread(Callback call) {
+  try {
+    std::thread([work = std::move(call)]() noexcept {
+      try {
+        if (work) work();
+      } catch (...) {
+        yDebug::LogExceptionFormat("MnThread.StartThread:{0}", engine::CurrentExceptionText());
+      }
+    }).detach();
+  } catch (...) {
+    yDebug::LogExceptionFormat("MnThread.StartThread:{0}", engine::CurrentExceptionText());
+  }
+}
+
+void MnThread::Register(Callback call) {
+  if (!call) return;
+  try {
+    HandOff& s = Shared();
+    std::lock_guard<std::mutex> g(s.lock);
+    s.listener.push_back(std::move(call));
+    s.willCall = true;
+  } catch (...) {
+    yDebug::LogExceptionFormat("MnThread.Register:{0}", engine::CurrentExceptionText());
+  }
+}
+
+void MnThread::Call() {
+  if (g_calling || !engine::MainThread::IsMain()) return;
+  std::vector<Callback> taken;
+  try {
+    HandOff& s = Shared();
+    std::lock_guard<std::mutex> g(s.lock);
+    if (!s.willCall) return;
+    taken.swap(s.listener);
+    s.willCall = false;
+  } catch (...) {
+    yDebug::LogExceptionFormat("MnThread.Call:{0}", engine::CurrentExceptionText());
+    return;
+  }
+  g_calling = true;
+  for (Callback& f : taken) {
+    try {
+      f();
+    } catch (...) {
+      yDebug::LogExceptionFormat("MnThread.Call:{0}", engine::CurrentExceptionText());
+    }
+  }
+  g_calling = false;
+}
+
+bool MnThread::willCall() {
+  try {
+    HandOff& s = Shared();
+    std::lock_guard<std::mutex> g(s.lock);
+    return s.willCall;
+  } catch (...) {
+    return false;
+  }
+}
+
+void MnThread::ResetForTests() {
+  HandOff& s = Shared();
+  std::lock_guard<std::mutex> g(s.lock);
+  s.listener.clear();
+  s.willCall = false;
+}
+
+}  // namespace rEri

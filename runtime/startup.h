@@ -1,0 +1,115 @@
+#pragma once
+// Process-level services: the boot component, the start-up manager, the application's facts and
+// folder, the routine host for delayed calls, and the hand-off of callbacks from worker threads
+// to the main thread.
+#include <functional>
+#include <string>
+
+#include "core/base.h"
+#include "core/app.h"
+#include "core/events.h"
+#include "engine/platform/device.h"
+#include "engine/object.h"
+#include "engine/routine.h"
+
+namespace rEri {
+
+namespace yNode::NodeObject {
+class NodeBool;
+}  // namespace yNode::NodeObject
+
+// The boot component of the first scene: Call() loads build scene 1 and raises `finished` once
+// the load is done.
+//
+// A single-scene load destroys the boot scene before it reports done, so the routine keeps the
+// boot object's root across that load and destroys it when the routine ends (unless the root was
+// already kept across loads by its own scene data).
+class ApplicationInit : public BaseM {
+ public:
+  ToolEventClass::EventUnity finished;
+
+  const char* TypeName() const override { return "ApplicationInit"; }
+
+  // Scene wiring calls it; an inactive object cannot host the routine and nothing happens.
+  void Call();
+  engine::Routine LoadLevelAsync(int value);
+
+ private:
+  void KeepRoot();
+  void ReleaseRoot();
+  engine::Ref<engine::GameObject> keptRoot_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The start-up manager: fixes number and date text to the invariant culture and turns the
+// application-wide debug switch off.
+class MnSingleton : public SingletonM<MnSingleton> {
+ public:
+  // The scene-visible mirror of yApp::CanDebug.
+  engine::Ref<yNode::NodeObject::NodeBool> nodeDebug;
+
+  const char* TypeName() const override { return "MnSingleton"; }
+
+  // Our number and date text is always invariant (engine::text), so the culture request only
+  // records that it was made.
+  static bool InvariantCultureSet() { return invariantCulture; }
+  static void ResetForTests() { invariantCulture = false; }
+
+ protected:
+  void Awaked() override;
+
+ private:
+  inline static bool invariantCulture = false;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The routine host: delayed calls, and a host for routines that must outlive their starter's
+// deactivation. Reach it through MnCoroutine::ins.
+class MnCoroutine : public SingletonM<MnCoroutine> {
+ public:
+  using Callback = std::function<void()>;
+
+  const char* TypeName() const override { return "MnCoroutine"; }
+
+  // Calls `call` once after `delay` seconds of game time (subject to the time scale) or of real
+  // time. Stop the returned handle through StopCoroutine to drop the call. A delay below 0 or NaN
+  // counts as 0. An inactive host refuses (empty handle).
+  engine::Coroutine WaitForSeconds(float delay, Callback call);
+  engine::Coroutine WaitForSecondsRealtime(float delay, Callback call);
+
+  engine::Routine eWaitForSeconds(float delay, Callback call);
+  engine::Routine eWaitForSecondsRealtime(float delay, Callback call);
+
+ private:
+  void Run(const Callback& call) noexcept;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Work on new threads, and callbacks from any thread handed to the main thread. The pending list
+// and its flag are the only shared state; one lock guards them and no callback runs under it.
+class MnThread : public BaseM {
+ public:
+  using Callback = std::function<void()>;
+
+  const char* TypeName() const override { return "MnThread"; }
+
+  // Runs `call` on a new detached thread and returns at once. The work must not touch
+  // components, nodes or the player-id context; it hands results back with Register. An
+  // exception thrown by the work is caught on its thread and reported.
+  static void StartThread(Callback call);
+  // Any thread: queues `call` to run once on the main thread. An empty callback is ignored.
+  static void Register(Callback call);
+  // Main thread (elsewhere, and inside a running callback, it does nothing): takes every pending
+  // callback and runs them in registration order. Callbacks registered meanwhile wait for the
+  // next call. A callback that throws is reported and the rest still run.
+  static void Call();
+
+  // True while callbacks are pending.
+  static bool willCall();
+  static void ResetForTests();
+
+ protected:
+  void Update() override { Call(); }
+};
+
+}  // namespace rEri

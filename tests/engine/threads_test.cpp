@@ -1,0 +1,183 @@
+#include "engine/threads.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <memory>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "engine/log.h"
+
+namespace engine {
+namespace {
+
+class ThreadsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    MainThread::Bind();
+    Debug::SetConsoleOutput(false);
+    MainThreadQueue::ReopenForTests();
+    MainThreadQueue::Clear();
+  }
+  void TearDown() override {
+    MainThreadQueue::ReopenForTests();
+    MainThreadQueue::Clear();
+  }
+};
+
+// Pumps until done() holds; fails instead of hanging when a worker never delivers.
+template <class F>
+bool PumpUntil(F done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    MainThreadQueue::Pump();
+    std::this_thread::yield();
+  }
+  return true;
+}
+
+TEST_F(ThreadsTest, TestBodyRunsOnMainThread) {
+  EXPECT_TRUE(MainThread::IsMain());
+  bool workerIsMain = true;
+  std::thread t([&] { workerIsMain = MainThread::IsMain(); });
+  t.join();
+  EXPECT_FALSE(workerIsMain);
+}
+
+TEST_F(ThreadsTest, ConcurrentProducersEachRunOnceInProducerOrderOnMainThread) {
+  constexpr int kProducers = 4;
+  constexpr int kPerProducer = 2000;
+  const auto mainId = std::this_thread::get_id();
+  std::vector<std::vector<int>> seen(kProducers);  // touched only by callbacks on the main thread
+  int total = 0;
+  bool offMain = false;
+
+  std::vector<std::thread> producers;
+  for (int p = 0; p < kProducers; ++p) {
+    producers.emplace_back([&, p] {
+      for (int i = 0; i < kPerProducer; ++i) {
+        MainThreadQueue::Post([&, p, i] {
+          if (std::this_thread::get_id() != mainId) offMain = true;
+          seen[p].push_back(i);
+          ++total;
+        });
+      }
+    });
+  }
+  const bool finished = PumpUntil([&] { return total == kProducers * kPerProducer; });
+  for (auto& t : producers) t.join();
+  MainThreadQueue::Pump();
+  ASSERT_TRUE(finished);
+
+  EXPECT_FALSE(offMain);
+  EXPECT_EQ(total, kProducers * kPerProducer);
+  for (int p = 0; p < kProducers; ++p) {
+    ASSERT_EQ(seen[p].size(), static_cast<std::size_t>(kPerProducer));
+    for (int i = 0; i < kPerProducer; ++i) ASSERT_EQ(seen[p][i], i) << "producer " << p;
+  }
+}
+
+TEST_F(ThreadsTest, PumpRunsInPostingOrderAndReportsCount) {
+  std::vector<int> order;
+  for (int i = 0; i < 5; ++i) MainThreadQueue::Post([&, i] { order.push_back(i); });
+  EXPECT_EQ(MainThreadQueue::PendingCount(), 5u);
+  EXPECT_EQ(MainThreadQueue::Pump(), 5u);
+  EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(MainThreadQueue::Pump(), 0u);
+}
+
+TEST_F(ThreadsTest, CallbackPostedFromCallbackWaitsForNextPump) {
+  std::vector<std::string> order;
+  MainThreadQueue::Post([&] {
+    order.push_back("outer");
+    MainThreadQueue::Post([&] { order.push_back("inner"); });
+    EXPECT_EQ(MainThreadQueue::Pump(), 0u);  // nested pump does nothing
+  });
+  MainThreadQueue::Post([&] { order.push_back("second"); });
+  EXPECT_EQ(MainThreadQueue::Pump(), 2u);
+  EXPECT_EQ(order, (std::vector<std::string>{"outer", "second"}));
+  EXPECT_EQ(MainThreadQueue::Pump(), 1u);
+  EXPECT_EQ(order.back(), "inner");
+}
+
+TEST_F(ThreadsTest, ThrowingCallbackIsLoggedAndTheRestRun) {
+  LogSink sink;
+  int after = 0;
+  MainThreadQueue::Post([] { throw std::runtime_error("callback broke"); });
+  MainThreadQueue::Post([] { throw 42; });
+  MainThreadQueue::Post([&] { ++after; });
+  EXPECT_EQ(MainThreadQueue::Pump(), 3u);
+  EXPECT_EQ(after, 1);
+  EXPECT_EQ(sink.Count(LogType::Exception), 2u);
+  EXPECT_TRUE(sink.Contains(LogType::Exception, "callback broke"));
+}
+
+TEST_F(ThreadsTest, PumpOffMainThreadRunsNothing) {
+  int ran = 0;
+  MainThreadQueue::Post([&] { ++ran; });
+  std::size_t offMainResult = 99;
+  std::thread t([&] { offMainResult = MainThreadQueue::Pump(); });
+  t.join();
+  EXPECT_EQ(offMainResult, 0u);
+  EXPECT_EQ(ran, 0);
+  MainThreadQueue::Pump();
+  EXPECT_EQ(ran, 1);
+}
+
+TEST_F(ThreadsTest, ClearDropsPendingAndShutdownDropsLatePosts) {
+  int ran = 0;
+  MainThreadQueue::Post([&] { ++ran; });
+  MainThreadQueue::Clear();
+  EXPECT_EQ(MainThreadQueue::Pump(), 0u);
+
+  MainThreadQueue::Post([&] { ++ran; });
+  MainThreadQueue::Shutdown();
+  EXPECT_TRUE(MainThreadQueue::IsShutDown());
+  bool accepted = true;
+  std::thread late([&] { accepted = MainThreadQueue::Post([&] { ++ran; }); });
+  late.join();
+  EXPECT_FALSE(accepted);
+  EXPECT_EQ(MainThreadQueue::Pump(), 0u);
+  EXPECT_EQ(ran, 0);
+
+  MainThreadQueue::ReopenForTests();
+  EXPECT_TRUE(MainThreadQueue::Post([&] { ++ran; }));
+  MainThreadQueue::Pump();
+  EXPECT_EQ(ran, 1);
+}
+
+TEST_F(ThreadsTest, StartThreadRunsWorkOffMainAndHandsResultBack) {
+  // Shared so the detached worker never touches a promise this test already destroyed.
+  auto posted = std::make_shared<std::promise<std::thread::id>>();
+  auto done = posted->get_future();
+  int result = 0;
+  ASSERT_TRUE(MainThreadQueue::StartThread([posted, &result] {
+    MainThreadQueue::Post([&result] { result = 7; });
+    posted->set_value(std::this_thread::get_id());
+  }));
+  const std::thread::id workerId = done.get();
+  EXPECT_NE(workerId, std::this_thread::get_id());
+  EXPECT_EQ(result, 0);
+  MainThreadQueue::Pump();
+  EXPECT_EQ(result, 7);
+}
+
+TEST_F(ThreadsTest, StartThreadReportsAnExceptionThroughTheQueue) {
+  LogSink sink;
+  ASSERT_TRUE(MainThreadQueue::StartThread([] { throw std::runtime_error("worker broke"); }));
+  EXPECT_TRUE(PumpUntil([&] { return sink.Contains(LogType::Exception, "worker broke"); }));
+}
+
+TEST_F(ThreadsTest, EmptyCallbacksAreIgnored) {
+  MainThreadQueue::Post(nullptr);
+  EXPECT_EQ(MainThreadQueue::PendingCount(), 0u);
+  EXPECT_FALSE(MainThreadQueue::StartThread(nullptr));
+}
+
+}  // namespace
+}  // namespace engine
