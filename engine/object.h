@@ -77,8 +77,9 @@ class Ref {
   Ref(Ref&& o) noexcept = default;
   template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
   Ref(const Ref<U>& o) : ctl_(detail::RemapControl(o.control())) {}
+  // Assignment follows a copy too: a copy constructor may assign its links in its body.
   Ref& operator=(const Ref& o) {
-    ctl_ = o.ctl_;
+    ctl_ = detail::RemapControl(o.ctl_);
     return *this;
   }
   Ref& operator=(Ref&& o) noexcept = default;
