@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "engine/engine.h"
+#include "engine/internal/guard.h"
 #include "engine/internal/world.h"
 #include "engine/log.h"
 
@@ -35,21 +36,7 @@ std::map<std::type_index, int>& Orders() {
   return m;
 }
 
-void ReportException(const Object* ctx, const char* what, const char* detail) {
-  Debug::LogException(Exception{"Exception", std::string(what) + ": " + detail}, ctx);
-}
-
-// Every engine call into component code goes through here: an exception ends that call only.
-template <class F>
-void Guard(const Object* ctx, const char* what, F&& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    ReportException(ctx, what, e.what());
-  } catch (...) {
-    ReportException(ctx, what, "unknown exception");
-  }
-}
+using detail::Guard;
 
 void StopRoutinesOf(GameObject* go) {
   for (Component* c : go->components())
