@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/internal/guard.h"
 #include "engine/internal/world.h"
 #include "engine/log.h"
 #include "engine/routine.h"
@@ -68,15 +69,9 @@ void ForEachUpdatable(std::uint8_t skip, F&& f) {
   }
 }
 
-void RunHooks(const std::vector<std::pair<int, Engine::Hook>>& hooks) {
+void RunHooks(const std::vector<std::pair<int, Engine::Hook>>& hooks, const char* kind) {
   auto snapshot = hooks;
-  for (auto& [id, h] : snapshot) {
-    try {
-      h();
-    } catch (const std::exception& e) {
-      Debug::LogException(Exception{"Exception", e.what()});
-    }
-  }
+  for (auto& [id, h] : snapshot) detail::Guard(nullptr, kind, h);
 }
 
 void FixedSteps() {
@@ -91,7 +86,7 @@ void FixedSteps() {
     ++steps;
     g_clock.inFixed = true;
     ForEachUpdatable(Component::kSkipFixedUpdate, [](Component* c) { Lifecycle::CallFixedUpdate(c); });
-    RunHooks(g_state.fixedHooks);
+    RunHooks(g_state.fixedHooks, "Fixed hook");
     g_clock.inFixed = false;
   }
 }
@@ -175,7 +170,7 @@ void Engine::Step(float unscaledDelta) {
   // 8. late-frame calls
   ForEachUpdatable(Component::kSkipLateUpdate, [](Component* c) { Lifecycle::CallLateUpdate(c); });
   // 9. frame hooks
-  RunHooks(g_state.frameHooks);
+  RunHooks(g_state.frameHooks, "Frame hook");
   // 10. end of frame
   Routines::EndOfFramePhase();
   // 11. deferred destroys, then memory
@@ -238,5 +233,22 @@ void Engine::QueueDestroy(Object* o, float delay) {
   g_state.destroys.push_back(PendingDestroy{Ref<Object>(o), due});
 }
 std::uint64_t Engine::NextSequence() { return ++g_state.seq; }
+
+// ---------------------------------------------------------------------------------------------
+void AsyncOperation::Complete() {
+  done_ = true;
+  progress_ = 1.0f;
+  auto callbacks = std::move(completed_);
+  completed_.clear();
+  for (auto& f : callbacks) detail::Guard(nullptr, "AsyncOperation completion", f);
+}
+
+void AsyncOperation::OnCompleted(std::function<void()> f) {
+  if (!f) return;
+  if (done_)
+    detail::Guard(nullptr, "AsyncOperation completion", f);
+  else
+    completed_.push_back(std::move(f));
+}
 
 }  // namespace engine

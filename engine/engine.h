@@ -78,18 +78,10 @@ class AsyncOperation {
   bool isDone() const { return done_; }
   float progress() const { return progress_; }
   void SetProgress(float p) { progress_ = p; }
-  void Complete() {
-    done_ = true;
-    progress_ = 1.0f;
-    for (auto& f : completed_) f();
-    completed_.clear();
-  }
-  void OnCompleted(std::function<void()> f) {
-    if (done_)
-      f();
-    else
-      completed_.push_back(std::move(f));
-  }
+  // Completion callbacks run in the order added (at once when already done); one that throws is
+  // logged and the others still run.
+  void Complete();
+  void OnCompleted(std::function<void()> f);
 
  private:
   bool done_ = false;

@@ -24,6 +24,7 @@ namespace {
 std::vector<GameObject*> g_roots;
 int g_activeScene = -1;
 std::vector<std::vector<Ref<Component>>> g_batches;
+std::vector<std::pair<int, std::shared_ptr<AsyncOperation>>> g_pendingLoads;
 
 using detail::Cloner;
 std::unordered_map<std::type_index, Cloner>& Cloners() {
@@ -53,7 +54,10 @@ void AddRoot(GameObject* go) {
   if (std::find(g_roots.begin(), g_roots.end(), go) == g_roots.end()) g_roots.push_back(go);
 }
 int ActiveSceneIndex() { return g_activeScene; }
-void ClearScenes() { g_activeScene = -1; }
+void ClearScenes() {
+  g_activeScene = -1;
+  g_pendingLoads.clear();
+}
 void DestroyAllObjectsImmediate() {
   auto roots = g_roots;
   std::vector<Ref<GameObject>> refs(roots.begin(), roots.end());
@@ -531,31 +535,45 @@ GameObject* Lifecycle::CopyTree(const GameObject* original, Transform* parent) {
       if (c->IsAlive()) scope.map.map[c->control().get()] = MakeControl();
   }
   std::unordered_map<const GameObject*, GameObject*> copies;
+  std::vector<Object*> made;
   GameObject* rootCopy = nullptr;
-  for (const auto& o : srcObjs) {
-    const GameObject* src = o.get();
-    detail::SetPendingControl(src->control().get(), scope.map.map[src->control().get()]);
-    auto goCopy = std::make_unique<GameObject>(*src);
-    GameObject* g = goCopy.get();
-    ObjectStore::Adopt(std::move(goCopy));
-    copies[src] = g;
-    for (Component* c : src->components()) {
-      if (!c->IsAlive()) continue;
-      detail::SetPendingControl(c->control().get(), scope.map.map[c->control().get()]);
-      std::unique_ptr<Component> cc = Cloners()[std::type_index(typeid(*c))](*c);
-      Component* raw = cc.get();
-      raw->go_ = g;
-      g->components_.push_back(raw);
-      if (auto* t = dynamic_cast<Transform*>(raw)) g->transform_ = t;
-      ObjectStore::Adopt(std::move(cc));
+  try {
+    for (const auto& o : srcObjs) {
+      const GameObject* src = o.get();
+      detail::SetPendingControl(src->control().get(), scope.map.map[src->control().get()]);
+      auto goCopy = std::make_unique<GameObject>(*src);
+      GameObject* g = goCopy.get();
+      ObjectStore::Adopt(std::move(goCopy));
+      made.push_back(g);
+      copies[src] = g;
+      for (Component* c : src->components()) {
+        if (!c->IsAlive()) continue;
+        detail::SetPendingControl(c->control().get(), scope.map.map[c->control().get()]);
+        std::unique_ptr<Component> cc = Cloners()[std::type_index(typeid(*c))](*c);
+        Component* raw = cc.get();
+        raw->go_ = g;
+        g->components_.push_back(raw);
+        if (auto* t = dynamic_cast<Transform*>(raw)) g->transform_ = t;
+        ObjectStore::Adopt(std::move(cc));
+        made.push_back(raw);
+      }
+      if (src == original) {
+        rootCopy = g;
+      } else {
+        GameObject* parentCopy = copies[src->transform()->parent()->gameObject()];
+        g->transform_->parent_ = parentCopy->transform_;
+        parentCopy->transform_->children_.push_back(g->transform_);
+      }
     }
-    if (src == original) {
-      rootCopy = g;
-    } else {
-      GameObject* parentCopy = copies[src->transform()->parent()->gameObject()];
-      g->transform_->parent_ = parentCopy->transform_;
-      parentCopy->transform_->children_.push_back(g->transform_);
+  } catch (...) {
+    // A copy constructor threw: no entry of the copy has run yet, so it goes whole.
+    detail::SetPendingControl(nullptr, nullptr);
+    detail::LogCurrentException(original, "Instantiate");
+    for (Object* m : made) {
+      ObjectStore::Kill(m);
+      ObjectStore::Retire(m);
     }
+    return nullptr;
   }
   rootCopy->transform_->parent_ = parent;
   if (parent)
@@ -700,7 +718,6 @@ std::map<int, BuildEntry>& Build() {
   static std::map<int, BuildEntry> b;
   return b;
 }
-std::vector<std::pair<int, std::shared_ptr<AsyncOperation>>> g_pendingLoads;
 }  // namespace
 
 void SceneManager::AddToBuild(int buildIndex, std::string name, SceneFn build) {

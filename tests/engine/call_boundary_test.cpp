@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <stdexcept>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -10,6 +13,7 @@
 #include "engine/log.h"
 #include "engine/routine.h"
 #include "engine/scene.h"
+#include "engine/threads.h"
 
 using namespace engine;
 
@@ -72,6 +76,8 @@ std::vector<ThrowForm> Forms() {
          (*gone).Hit();
        },
        "destroyed", true},
+      {"non-standard throw", [] { throw 42; }, "unknown exception", false},
+      {"standard throw", [] { throw std::runtime_error("boom"); }, "boom", false},
   };
 }
 
@@ -155,6 +161,91 @@ TEST_F(CallBoundaryTest, ComponentCallsLogWithTheComponentAndTheFrameGoesOn) {
         EXPECT_NE(logged->text.find(entry), std::string::npos) << logged->text;
       }
     }
+}
+
+// Calls the frame loop makes into code that is not a component entry.
+TEST_F(CallBoundaryTest, EngineCallsIntoOtherCodeLogAndTheFrameGoesOn) {
+  struct Call {
+    const char* name;
+    const char* logged;
+    std::function<void(std::function<void()>)> arm;
+  };
+  const Call calls[] = {
+      {"frame hook", "hook",
+       [](std::function<void()> f) {
+         Engine::AddFrameHook([f, once = std::make_shared<bool>(true)] {
+           if (std::exchange(*once, false)) f();
+         });
+       }},
+      {"fixed hook", "hook",
+       [](std::function<void()> f) {
+         Engine::AddFixedHook([f, once = std::make_shared<bool>(true)] {
+           if (std::exchange(*once, false)) f();
+         });
+       }},
+      {"scene load completion", "AsyncOperation",
+       [](std::function<void()> f) {
+         SceneManager::AddToBuild(0, "Empty", [](SceneBuilder&) {});
+         SceneManager::LoadSceneAsync(0)->OnCompleted(f);
+       }},
+      {"completion callback on a done operation", "AsyncOperation",
+       [](std::function<void()> f) {
+         AsyncOperation op;
+         op.Complete();
+         op.OnCompleted(f);
+       }},
+      {"completion run by the caller", "AsyncOperation",
+       [](std::function<void()> f) {
+         AsyncOperation op;
+         op.OnCompleted(f);
+         op.Complete();
+       }},
+      {"main-thread callback", "MainThreadQueue", [](std::function<void()> f) { MainThreadQueue::Post(f); }},
+  };
+  for (const ThrowForm& form : Forms())
+    for (const Call& call : calls) {
+      SCOPED_TRACE(std::string(form.name) + " in " + call.name);
+      Engine::Reset();
+      SceneManager::ClearBuild();
+      LogSink sink;
+      Bystander* other = GameObject::Create("other")->AddComponent<Bystander>();
+      DontDestroyOnLoad(other->gameObject());
+      EXPECT_NO_THROW({
+        call.arm(form.fault);
+        Engine::Run(3, 0.02f);
+      });
+      EXPECT_EQ(other->updates, 3);
+      const LogEntry* logged = OnlyException(sink);
+      ASSERT_NE(logged, nullptr) << sink.Count(LogType::Exception) << " exception entries";
+      EXPECT_NE(logged->text.find(form.logged), std::string::npos) << logged->text;
+      EXPECT_NE(logged->text.find(call.logged), std::string::npos) << logged->text;
+    }
+  SceneManager::ClearBuild();
+}
+
+// A copy constructor that throws: the copy is abandoned whole, the template stays.
+class Uncopyable : public Component {
+ public:
+  Uncopyable() = default;
+  Uncopyable(const Uncopyable& o) : Component(o) { throw 42; }
+};
+
+TEST_F(CallBoundaryTest, ThrowingCopyConstructorAbandonsTheWholeCopy) {
+  LogSink sink;
+  GameObject* tpl = GameObject::Create("tpl");
+  GameObject::Create("child")->transform()->SetParent(tpl->transform());
+  tpl->transform()->GetChild(0)->gameObject()->AddComponent<Uncopyable>();
+  const std::size_t before = ObjectStore::LiveCount();
+  GameObject* copy = nullptr;
+  EXPECT_NO_THROW(copy = Instantiate(tpl));
+  EXPECT_EQ(copy, nullptr);
+  EXPECT_EQ(ObjectStore::LiveCount(), before);
+  EXPECT_EQ(GameObject::Find("tpl(Clone)"), nullptr);
+  const LogEntry* logged = OnlyException(sink);
+  ASSERT_NE(logged, nullptr);
+  EXPECT_EQ(logged->context, tpl);
+  EXPECT_NE(logged->text.find("Instantiate"), std::string::npos) << logged->text;
+  Engine::Step(0.02f);
 }
 
 }  // namespace
