@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "engine/internal/guard.h"
 #include "engine/internal/world.h"
@@ -31,12 +32,66 @@ struct PendingDestroy {
   double due;  // game time; -inf: at the end of the current frame
 };
 
+// Hooks of one phase. Running works on the list in place (no copy per frame): hooks added
+// meanwhile wait in `added` until the run ends, removed ones are only marked, so the hook that is
+// running is never moved or destroyed under itself.
+struct HookEntry {
+  int id = 0;
+  std::string label;  // names the hook in the log
+  Engine::Hook fn;
+  bool removed = false;
+};
+struct HookList {
+  std::vector<HookEntry> entries;
+  std::vector<HookEntry> added;
+  int running = 0;
+  bool anyRemoved = false;
+
+  void Add(HookEntry e) {
+    if (running)
+      added.push_back(std::move(e));
+    else
+      entries.push_back(std::move(e));
+  }
+  bool Remove(int id) {
+    for (auto* list : {&entries, &added})
+      for (auto& e : *list)
+        if (e.id == id && !e.removed) {
+          e.removed = true;
+          anyRemoved = true;
+          if (!running) Settle();
+          return true;
+        }
+    return false;
+  }
+  void Run() {
+    ++running;
+    const std::size_t n = entries.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      HookEntry& e = entries[i];
+      if (!e.removed) detail::Guard(nullptr, e.label, e.fn);
+    }
+    if (--running == 0) Settle();
+  }
+  void Settle() {
+    if (anyRemoved) {
+      std::erase_if(entries, [](const HookEntry& e) { return e.removed; });
+      std::erase_if(added, [](const HookEntry& e) { return e.removed; });
+      anyRemoved = false;
+    }
+    if (!added.empty()) {
+      for (auto& e : added) entries.push_back(std::move(e));
+      added.clear();
+    }
+  }
+};
+
 struct State {
   std::vector<Component*> updates;  // sorted by (execution order, creation sequence)
   std::vector<Component*> pendingUpdates;
   std::vector<Ref<Component>> starts;
   std::vector<PendingDestroy> destroys;
-  std::vector<std::pair<int, Engine::Hook>> frameHooks, fixedHooks;
+  HookList frameHooks, fixedHooks;
   int nextHook = 1;
   std::uint64_t seq = 0;
   bool quit = false;
@@ -69,11 +124,6 @@ void ForEachUpdatable(std::uint8_t skip, F&& f) {
   }
 }
 
-void RunHooks(const std::vector<std::pair<int, Engine::Hook>>& hooks, const char* kind) {
-  auto snapshot = hooks;
-  for (auto& [id, h] : snapshot) detail::Guard(nullptr, kind, h);
-}
-
 void FixedSteps() {
   g_clock.fixedAccumulator += g_clock.delta;
   int steps = 0;
@@ -86,7 +136,7 @@ void FixedSteps() {
     ++steps;
     g_clock.inFixed = true;
     ForEachUpdatable(Component::kSkipFixedUpdate, [](Component* c) { Lifecycle::CallFixedUpdate(c); });
-    RunHooks(g_state.fixedHooks, "Fixed hook");
+    g_state.fixedHooks.Run();
     g_clock.inFixed = false;
   }
 }
@@ -170,7 +220,7 @@ void Engine::Step(float unscaledDelta) {
   // 8. late-frame calls
   ForEachUpdatable(Component::kSkipLateUpdate, [](Component* c) { Lifecycle::CallLateUpdate(c); });
   // 9. frame hooks
-  RunHooks(g_state.frameHooks, "Frame hook");
+  g_state.frameHooks.Run();
   // 10. end of frame
   Routines::EndOfFramePhase();
   // 11. deferred destroys, then memory
@@ -184,19 +234,19 @@ void Engine::Run(int frames, float dt) {
 }
 
 int Engine::AddFrameHook(Hook h) {
-  g_state.frameHooks.emplace_back(g_state.nextHook, std::move(h));
-  return g_state.nextHook++;
+  if (!h) return 0;
+  const int id = g_state.nextHook++;
+  g_state.frameHooks.Add(HookEntry{id, "Frame hook " + std::to_string(id), std::move(h)});
+  return id;
 }
-void Engine::RemoveFrameHook(int id) {
-  std::erase_if(g_state.frameHooks, [&](auto& e) { return e.first == id; });
-}
+void Engine::RemoveFrameHook(int id) { g_state.frameHooks.Remove(id); }
 int Engine::AddFixedHook(Hook h) {
-  g_state.fixedHooks.emplace_back(g_state.nextHook, std::move(h));
-  return g_state.nextHook++;
+  if (!h) return 0;
+  const int id = g_state.nextHook++;
+  g_state.fixedHooks.Add(HookEntry{id, "Fixed hook " + std::to_string(id), std::move(h)});
+  return id;
 }
-void Engine::RemoveFixedHook(int id) {
-  std::erase_if(g_state.fixedHooks, [&](auto& e) { return e.first == id; });
-}
+void Engine::RemoveFixedHook(int id) { g_state.fixedHooks.Remove(id); }
 
 void Engine::SetFocus(bool focused) { Lifecycle::CallFocus(focused); }
 void Engine::SetPause(bool paused) { Lifecycle::CallPause(paused); }

@@ -48,6 +48,8 @@ class Engine {
   static void Run(int frames, float dt);
 
   // Frame hooks run in phase 9, in the order added (renderers, visibility, physics stand-ins).
+  // A hook added while hooks run takes effect from the next run; one removed while they run does
+  // not run any more.
   using Hook = std::function<void()>;
   static int AddFrameHook(Hook h);
   static void RemoveFrameHook(int id);

@@ -313,15 +313,53 @@ void Lifecycle::UpdateHierarchyFlags(GameObject* go) {
     if (c->IsAlive()) UpdateHierarchyFlags(c->gameObject());
 }
 
+namespace {
+// The object first, then its descendants depth-first in sibling order.
+void AppendHierarchy(GameObject* g, bool includeInactive, std::vector<Ref<GameObject>>& out) {
+  if (!g->IsAlive()) return;
+  if (!includeInactive && !g->activeInHierarchy()) return;
+  out.emplace_back(g);
+  for (Transform* c : g->transform()->children()) AppendHierarchy(c->gameObject(), includeInactive, out);
+}
+
+// Scratch lists of one cascade. A cascade started from inside an entry of another takes the next
+// level, so a cascade in the steady state allocates nothing.
+struct CascadeScratch {
+  std::vector<Ref<GameObject>> objects;
+  std::vector<Ref<Component>> components;
+};
+std::vector<std::unique_ptr<CascadeScratch>> g_scratch;
+std::size_t g_scratchDepth = 0;
+
+class ScratchLease {
+ public:
+  ScratchLease() {
+    if (g_scratchDepth == g_scratch.size()) g_scratch.push_back(std::make_unique<CascadeScratch>());
+    s_ = g_scratch[g_scratchDepth++].get();
+  }
+  ~ScratchLease() {
+    s_->objects.clear();  // the links go now; the capacity stays for the next cascade
+    s_->components.clear();
+    --g_scratchDepth;
+  }
+  ScratchLease(const ScratchLease&) = delete;
+  ScratchLease& operator=(const ScratchLease&) = delete;
+  CascadeScratch& operator*() const { return *s_; }
+
+ private:
+  CascadeScratch* s_;
+};
+
+// The components of `g` as they are now; entries may add or remove components meanwhile.
+std::vector<Ref<Component>>& SnapshotComponents(const GameObject* g, std::vector<Ref<Component>>& out) {
+  out.assign(g->components().begin(), g->components().end());
+  return out;
+}
+}  // namespace
+
 std::vector<Ref<GameObject>> Lifecycle::CollectHierarchy(GameObject* root, bool includeInactive) {
   std::vector<Ref<GameObject>> out;
-  std::function<void(GameObject*)> walk = [&](GameObject* g) {
-    if (!g->IsAlive()) return;
-    if (!includeInactive && !g->activeInHierarchy_) return;
-    out.emplace_back(g);
-    for (Transform* c : g->transform_->children()) walk(c->gameObject());
-  };
-  walk(root);
+  AppendHierarchy(root, includeInactive, out);
   return out;
 }
 
@@ -340,17 +378,19 @@ bool Desired(const Component* c) {
 }  // namespace
 
 void Lifecycle::Cascade(GameObject* root) {
-  const auto objs = CollectHierarchy(root);
+  ScratchLease lease;
+  auto& objs = (*lease).objects;
+  AppendHierarchy(root, true, objs);
   // Creation entries first (objects activated for the first time), then enable/disable.
   for (const auto& o : objs) {
     if (!o || !o->activeInHierarchy_ || o->destroying_) continue;
-    for (auto& c : ComponentRefs(o.get()))
+    for (auto& c : SnapshotComponents(o.get(), (*lease).components))
       if (c && !c->awoken_ && o->activeInHierarchy_ && !InBatch()) Awake(c.get());
   }
   for (const auto& o : objs) {
     if (!o || o->destroying_) continue;
     if (!o->activeInHierarchy_) StopRoutinesOf(o.get());
-    for (auto& c : ComponentRefs(o.get())) {
+    for (auto& c : SnapshotComponents(o.get(), (*lease).components)) {
       if (!c || c->destroyed_) continue;
       const bool want = Desired(c.get());
       if (c->enableState_ != want) SetEnableState(c.get(), want);
