@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <typeinfo>
 #include <string>
 
 #include "engine/internal/guard.h"
 #include "engine/internal/world.h"
 #include "engine/log.h"
+#include "engine/object.h"
 #include "engine/routine.h"
 #include "engine/scene.h"
 #include "engine/threads.h"
@@ -37,6 +39,7 @@ struct PendingDestroy {
 // running is never moved or destroyed under itself.
 struct HookEntry {
   int id = 0;
+  std::string name;
   std::string label;  // names the hook in the log
   Engine::Hook fn;
   bool removed = false;
@@ -91,8 +94,9 @@ struct State {
   std::vector<Component*> pendingUpdates;
   std::vector<Ref<Component>> starts;
   std::vector<PendingDestroy> destroys;
-  HookList frameHooks, fixedHooks;
+  HookList inputHooks, physicsHooks, renderHooks;
   int nextHook = 1;
+  std::uint64_t orderVersion = 0;  // the execution orders the update list is sorted by
   std::uint64_t seq = 0;
   bool quit = false;
 };
@@ -104,9 +108,26 @@ bool Before(const Component* a, const Component* b) {
   return a->GetInstanceID() < b->GetInstanceID();
 }
 
+HookList* HooksOf(FramePhase p) {
+  switch (p) {
+    case FramePhase::Input:
+      return &g_state.inputHooks;
+    case FramePhase::Physics:
+      return &g_state.physicsHooks;
+    case FramePhase::Render:
+      return &g_state.renderHooks;
+    default:
+      return nullptr;
+  }
+}
+
 void MergePendingUpdates() {
-  if (g_state.pendingUpdates.empty()) return;
   auto& u = g_state.updates;
+  if (g_state.orderVersion != ExecutionOrder::Version()) {
+    g_state.orderVersion = ExecutionOrder::Version();
+    std::stable_sort(u.begin(), u.end(), Before);
+  }
+  if (g_state.pendingUpdates.empty()) return;
   std::erase_if(u, [](Component* c) { return !c->IsAlive(); });
   for (Component* c : g_state.pendingUpdates)
     if (c->IsAlive()) u.insert(std::upper_bound(u.begin(), u.end(), c, Before), c);
@@ -136,7 +157,7 @@ void FixedSteps() {
     ++steps;
     g_clock.inFixed = true;
     ForEachUpdatable(Component::kSkipFixedUpdate, [](Component* c) { Lifecycle::CallFixedUpdate(c); });
-    g_state.fixedHooks.Run();
+    g_state.physicsHooks.Run();
     g_clock.inFixed = false;
   }
 }
@@ -195,35 +216,38 @@ bool Time::inFixedTimeStep() { return g_clock.inFixed; }
 std::uint64_t Time::frameCount() { return g_clock.frame; }
 
 // ---------------------------------------------------------------------------------------------
+// The frame plan: one call per FramePhase, in its order (Physics runs inside each fixed step).
 void Engine::Step(float unscaledDelta) {
   if (!(unscaledDelta >= 0) || std::isinf(unscaledDelta)) unscaledDelta = 0;
-  // 1. time
+  // Time
   ++g_clock.frame;
   g_clock.unscaledDelta = unscaledDelta;
   g_clock.delta = unscaledDelta * g_clock.timeScale;
   g_clock.unscaledTime += unscaledDelta;
   g_clock.realtime += unscaledDelta;
   g_clock.time += g_clock.delta;
-  // 2. hand-off from other threads
+  // MainThread
   MainThreadQueue::Pump();
-  // 3. scene activation
+  // SceneLoad
   world::ProcessPendingSceneLoads();
   MergePendingUpdates();
-  // 4. fixed steps
+  // FixedUpdate, Physics
   FixedSteps();
-  // 5. first-frame entries
+  // Input
+  g_state.inputHooks.Run();
+  // Start
   StartPhase();
-  // 6. per-frame calls
+  // Update
   ForEachUpdatable(Component::kSkipUpdate, [](Component* c) { Lifecycle::CallUpdate(c); });
-  // 7. routines
+  // Routines
   Routines::ResumePhase();
-  // 8. late-frame calls
+  // LateUpdate
   ForEachUpdatable(Component::kSkipLateUpdate, [](Component* c) { Lifecycle::CallLateUpdate(c); });
-  // 9. frame hooks
-  g_state.frameHooks.Run();
-  // 10. end of frame
+  // Render
+  g_state.renderHooks.Run();
+  // EndOfFrame
   Routines::EndOfFramePhase();
-  // 11. deferred destroys, then memory
+  // Destroy
   DestroyPhase();
   Compact();
   ObjectStore::Collect();
@@ -233,20 +257,64 @@ void Engine::Run(int frames, float dt) {
   for (int i = 0; i < frames && !g_state.quit; ++i) Step(dt);
 }
 
-int Engine::AddFrameHook(Hook h) {
+int Engine::AddHook(FramePhase phase, std::string name, Hook h) {
+  HookList* list = HooksOf(phase);
+  if (!list) {
+    Debug::LogError(std::string("AddHook: the ") + FramePhaseName(phase) + " phase takes no hooks (\"" + name + "\")");
+    return 0;
+  }
   if (!h) return 0;
   const int id = g_state.nextHook++;
-  g_state.frameHooks.Add(HookEntry{id, "Frame hook " + std::to_string(id), std::move(h)});
+  std::string label = std::string(FramePhaseName(phase)) + " hook " + std::to_string(id) + " (" + name + ")";
+  list->Add(HookEntry{id, std::move(name), std::move(label), std::move(h)});
   return id;
 }
-void Engine::RemoveFrameHook(int id) { g_state.frameHooks.Remove(id); }
-int Engine::AddFixedHook(Hook h) {
-  if (!h) return 0;
-  const int id = g_state.nextHook++;
-  g_state.fixedHooks.Add(HookEntry{id, "Fixed hook " + std::to_string(id), std::move(h)});
-  return id;
+
+void Engine::RemoveHook(int id) {
+  for (HookList* list : {&g_state.inputHooks, &g_state.physicsHooks, &g_state.renderHooks})
+    if (list->Remove(id)) return;
 }
-void Engine::RemoveFixedHook(int id) { g_state.fixedHooks.Remove(id); }
+
+namespace {
+// The classes of the per-frame list that have the call `skip` names, in the order they run.
+void DescribeClasses(std::string& out, std::uint8_t skip) {
+  std::vector<Component*> all = g_state.updates;
+  all.insert(all.end(), g_state.pendingUpdates.begin(), g_state.pendingUpdates.end());
+  std::erase_if(all, [](const Component* c) { return !c->IsAlive(); });
+  std::sort(all.begin(), all.end(), Before);
+  std::vector<const std::type_info*> seen;
+  for (Component* c : all) {
+    if (c->skips() & skip) continue;
+    const std::type_info& t = typeid(*c);
+    if (std::find_if(seen.begin(), seen.end(), [&](const std::type_info* s) { return *s == t; }) != seen.end())
+      continue;
+    seen.push_back(&t);
+    const ExecutionOrder::Registration* r = ExecutionOrder::Find(t);
+    out += "    " + std::to_string(c->ExecutionOrder()) + " " + detail::TypeNameOf(t) + " [" +
+           (r ? r->by : std::string("default")) + "]\n";
+  }
+}
+
+void DescribeHooks(std::string& out, const HookList& list) {
+  for (const auto* entries : {&list.entries, &list.added})
+    for (const HookEntry& e : *entries)
+      if (!e.removed) out += "    hook " + std::to_string(e.id) + " " + e.name + "\n";
+}
+}  // namespace
+
+std::string Engine::DescribeFramePlan() {
+  std::string out;
+  for (int i = 0; i < kFramePhaseCount; ++i) {
+    const auto phase = static_cast<FramePhase>(i);
+    out += FramePhaseName(phase);
+    out += "\n";
+    if (const HookList* hooks = HooksOf(phase)) DescribeHooks(out, *hooks);
+    if (phase == FramePhase::FixedUpdate) DescribeClasses(out, Component::kSkipFixedUpdate);
+    if (phase == FramePhase::Update) DescribeClasses(out, Component::kSkipUpdate);
+    if (phase == FramePhase::LateUpdate) DescribeClasses(out, Component::kSkipLateUpdate);
+  }
+  return out;
+}
 
 void Engine::SetFocus(bool focused) { Lifecycle::CallFocus(focused); }
 void Engine::SetPause(bool paused) { Lifecycle::CallPause(paused); }

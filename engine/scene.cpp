@@ -32,11 +32,6 @@ std::unordered_map<std::type_index, Cloner>& Cloners() {
   return m;
 }
 
-std::map<std::type_index, int>& Orders() {
-  static std::map<std::type_index, int> m;
-  return m;
-}
-
 using detail::Guard;
 
 void StopRoutinesOf(GameObject* go) {
@@ -95,11 +90,6 @@ Coroutine Component::StartCoroutine(Routine r) { return Routines::Start(this, st
 void Component::StopCoroutine(const Coroutine& c) { Routines::Stop(c); }
 void Component::StopAllCoroutines() { Routines::StopAll(this); }
 
-void ExecutionOrder::Set(const std::type_info& t, int order) { Orders()[std::type_index(t)] = order; }
-int ExecutionOrder::Get(const std::type_info& t) {
-  auto it = Orders().find(std::type_index(t));
-  return it == Orders().end() ? 0 : it->second;
-}
 
 // ---------------------------------------------------------------------------------------------
 // GameObject
@@ -422,11 +412,11 @@ void Lifecycle::CloseBatch() {
 
 void Lifecycle::Attached(Component* c) {
   c->seq_ = Engine::NextSequence();
-  Engine::RegisterForUpdates(c);
   if (dynamic_cast<Transform*>(c)) {
-    c->awoken_ = true;
+    c->awoken_ = true;  // a transform has no entries and no per-frame calls
     return;
   }
+  Engine::RegisterForUpdates(c);
   if (InBatch()) {
     g_batches.back().emplace_back(c);
     return;
