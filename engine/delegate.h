@@ -125,7 +125,17 @@ class Delegate<void(A...)> {
     std::memcpy(op_, o.op_, kOpSize);
   }
   Delegate(Delegate&&) noexcept = default;
-  Delegate& operator=(const Delegate&) = default;
+  Delegate& operator=(const Delegate& o) {
+    if (this != &o) {
+      receiver_ = detail::RemapControl(o.receiver_);
+      self_ = o.self_;
+      key_ = o.key_;
+      thunk_ = o.thunk_;
+      fn_ = o.fn_;
+      std::memcpy(op_, o.op_, kOpSize);
+    }
+    return *this;
+  }
   Delegate& operator=(Delegate&&) noexcept = default;
 };
 

@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <typeinfo>
+#include <string>
 
+#include "engine/internal/guard.h"
 #include "engine/internal/world.h"
 #include "engine/log.h"
+#include "engine/object.h"
 #include "engine/routine.h"
 #include "engine/scene.h"
 #include "engine/threads.h"
@@ -30,13 +34,69 @@ struct PendingDestroy {
   double due;  // game time; -inf: at the end of the current frame
 };
 
+// Hooks of one phase. Running works on the list in place (no copy per frame): hooks added
+// meanwhile wait in `added` until the run ends, removed ones are only marked, so the hook that is
+// running is never moved or destroyed under itself.
+struct HookEntry {
+  int id = 0;
+  std::string name;
+  std::string label;  // names the hook in the log
+  Engine::Hook fn;
+  bool removed = false;
+};
+struct HookList {
+  std::vector<HookEntry> entries;
+  std::vector<HookEntry> added;
+  int running = 0;
+  bool anyRemoved = false;
+
+  void Add(HookEntry e) {
+    if (running)
+      added.push_back(std::move(e));
+    else
+      entries.push_back(std::move(e));
+  }
+  bool Remove(int id) {
+    for (auto* list : {&entries, &added})
+      for (auto& e : *list)
+        if (e.id == id && !e.removed) {
+          e.removed = true;
+          anyRemoved = true;
+          if (!running) Settle();
+          return true;
+        }
+    return false;
+  }
+  void Run() {
+    ++running;
+    const std::size_t n = entries.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      HookEntry& e = entries[i];
+      if (!e.removed) detail::Guard(nullptr, e.label, e.fn);
+    }
+    if (--running == 0) Settle();
+  }
+  void Settle() {
+    if (anyRemoved) {
+      std::erase_if(entries, [](const HookEntry& e) { return e.removed; });
+      std::erase_if(added, [](const HookEntry& e) { return e.removed; });
+      anyRemoved = false;
+    }
+    if (!added.empty()) {
+      for (auto& e : added) entries.push_back(std::move(e));
+      added.clear();
+    }
+  }
+};
+
 struct State {
   std::vector<Component*> updates;  // sorted by (execution order, creation sequence)
   std::vector<Component*> pendingUpdates;
   std::vector<Ref<Component>> starts;
   std::vector<PendingDestroy> destroys;
-  std::vector<std::pair<int, Engine::Hook>> frameHooks, fixedHooks;
+  HookList inputHooks, physicsHooks, renderHooks;
   int nextHook = 1;
+  std::uint64_t orderVersion = 0;  // the execution orders the update list is sorted by
   std::uint64_t seq = 0;
   bool quit = false;
 };
@@ -48,9 +108,26 @@ bool Before(const Component* a, const Component* b) {
   return a->GetInstanceID() < b->GetInstanceID();
 }
 
+HookList* HooksOf(FramePhase p) {
+  switch (p) {
+    case FramePhase::Input:
+      return &g_state.inputHooks;
+    case FramePhase::Physics:
+      return &g_state.physicsHooks;
+    case FramePhase::Render:
+      return &g_state.renderHooks;
+    default:
+      return nullptr;
+  }
+}
+
 void MergePendingUpdates() {
-  if (g_state.pendingUpdates.empty()) return;
   auto& u = g_state.updates;
+  if (g_state.orderVersion != ExecutionOrder::Version()) {
+    g_state.orderVersion = ExecutionOrder::Version();
+    std::stable_sort(u.begin(), u.end(), Before);
+  }
+  if (g_state.pendingUpdates.empty()) return;
   std::erase_if(u, [](Component* c) { return !c->IsAlive(); });
   for (Component* c : g_state.pendingUpdates)
     if (c->IsAlive()) u.insert(std::upper_bound(u.begin(), u.end(), c, Before), c);
@@ -68,17 +145,6 @@ void ForEachUpdatable(std::uint8_t skip, F&& f) {
   }
 }
 
-void RunHooks(const std::vector<std::pair<int, Engine::Hook>>& hooks) {
-  auto snapshot = hooks;
-  for (auto& [id, h] : snapshot) {
-    try {
-      h();
-    } catch (const std::exception& e) {
-      Debug::LogException(Exception{"Exception", e.what()});
-    }
-  }
-}
-
 void FixedSteps() {
   g_clock.fixedAccumulator += g_clock.delta;
   int steps = 0;
@@ -91,7 +157,7 @@ void FixedSteps() {
     ++steps;
     g_clock.inFixed = true;
     ForEachUpdatable(Component::kSkipFixedUpdate, [](Component* c) { Lifecycle::CallFixedUpdate(c); });
-    RunHooks(g_state.fixedHooks);
+    g_state.physicsHooks.Run();
     g_clock.inFixed = false;
   }
 }
@@ -150,35 +216,38 @@ bool Time::inFixedTimeStep() { return g_clock.inFixed; }
 std::uint64_t Time::frameCount() { return g_clock.frame; }
 
 // ---------------------------------------------------------------------------------------------
+// The frame plan: one call per FramePhase, in its order (Physics runs inside each fixed step).
 void Engine::Step(float unscaledDelta) {
   if (!(unscaledDelta >= 0) || std::isinf(unscaledDelta)) unscaledDelta = 0;
-  // 1. time
+  // Time
   ++g_clock.frame;
   g_clock.unscaledDelta = unscaledDelta;
   g_clock.delta = unscaledDelta * g_clock.timeScale;
   g_clock.unscaledTime += unscaledDelta;
   g_clock.realtime += unscaledDelta;
   g_clock.time += g_clock.delta;
-  // 2. hand-off from other threads
+  // MainThread
   MainThreadQueue::Pump();
-  // 3. scene activation
+  // SceneLoad
   world::ProcessPendingSceneLoads();
   MergePendingUpdates();
-  // 4. fixed steps
+  // FixedUpdate, Physics
   FixedSteps();
-  // 5. first-frame entries
+  // Input
+  g_state.inputHooks.Run();
+  // Start
   StartPhase();
-  // 6. per-frame calls
+  // Update
   ForEachUpdatable(Component::kSkipUpdate, [](Component* c) { Lifecycle::CallUpdate(c); });
-  // 7. routines
+  // Routines
   Routines::ResumePhase();
-  // 8. late-frame calls
+  // LateUpdate
   ForEachUpdatable(Component::kSkipLateUpdate, [](Component* c) { Lifecycle::CallLateUpdate(c); });
-  // 9. frame hooks
-  RunHooks(g_state.frameHooks);
-  // 10. end of frame
+  // Render
+  g_state.renderHooks.Run();
+  // EndOfFrame
   Routines::EndOfFramePhase();
-  // 11. deferred destroys, then memory
+  // Destroy
   DestroyPhase();
   Compact();
   ObjectStore::Collect();
@@ -188,19 +257,63 @@ void Engine::Run(int frames, float dt) {
   for (int i = 0; i < frames && !g_state.quit; ++i) Step(dt);
 }
 
-int Engine::AddFrameHook(Hook h) {
-  g_state.frameHooks.emplace_back(g_state.nextHook, std::move(h));
-  return g_state.nextHook++;
+int Engine::AddHook(FramePhase phase, std::string name, Hook h) {
+  HookList* list = HooksOf(phase);
+  if (!list) {
+    Debug::LogError(std::string("AddHook: the ") + FramePhaseName(phase) + " phase takes no hooks (\"" + name + "\")");
+    return 0;
+  }
+  if (!h) return 0;
+  const int id = g_state.nextHook++;
+  std::string label = std::string(FramePhaseName(phase)) + " hook " + std::to_string(id) + " (" + name + ")";
+  list->Add(HookEntry{id, std::move(name), std::move(label), std::move(h)});
+  return id;
 }
-void Engine::RemoveFrameHook(int id) {
-  std::erase_if(g_state.frameHooks, [&](auto& e) { return e.first == id; });
+
+void Engine::RemoveHook(int id) {
+  for (HookList* list : {&g_state.inputHooks, &g_state.physicsHooks, &g_state.renderHooks})
+    if (list->Remove(id)) return;
 }
-int Engine::AddFixedHook(Hook h) {
-  g_state.fixedHooks.emplace_back(g_state.nextHook, std::move(h));
-  return g_state.nextHook++;
+
+namespace {
+// The classes of the per-frame list that have the call `skip` names, in the order they run.
+void DescribeClasses(std::string& out, std::uint8_t skip) {
+  std::vector<Component*> all = g_state.updates;
+  all.insert(all.end(), g_state.pendingUpdates.begin(), g_state.pendingUpdates.end());
+  std::erase_if(all, [](const Component* c) { return !c->IsAlive(); });
+  std::sort(all.begin(), all.end(), Before);
+  std::vector<const std::type_info*> seen;
+  for (Component* c : all) {
+    if (c->skips() & skip) continue;
+    const std::type_info& t = typeid(*c);
+    if (std::find_if(seen.begin(), seen.end(), [&](const std::type_info* s) { return *s == t; }) != seen.end())
+      continue;
+    seen.push_back(&t);
+    const ExecutionOrder::Registration* r = ExecutionOrder::Find(t);
+    out += "    " + std::to_string(c->ExecutionOrder()) + " " + detail::TypeNameOf(t) + " [" +
+           (r ? r->by : std::string("default")) + "]\n";
+  }
 }
-void Engine::RemoveFixedHook(int id) {
-  std::erase_if(g_state.fixedHooks, [&](auto& e) { return e.first == id; });
+
+void DescribeHooks(std::string& out, const HookList& list) {
+  for (const auto* entries : {&list.entries, &list.added})
+    for (const HookEntry& e : *entries)
+      if (!e.removed) out += "    hook " + std::to_string(e.id) + " " + e.name + "\n";
+}
+}  // namespace
+
+std::string Engine::DescribeFramePlan() {
+  std::string out;
+  for (int i = 0; i < kFramePhaseCount; ++i) {
+    const auto phase = static_cast<FramePhase>(i);
+    out += FramePhaseName(phase);
+    out += "\n";
+    if (const HookList* hooks = HooksOf(phase)) DescribeHooks(out, *hooks);
+    if (phase == FramePhase::FixedUpdate) DescribeClasses(out, Component::kSkipFixedUpdate);
+    if (phase == FramePhase::Update) DescribeClasses(out, Component::kSkipUpdate);
+    if (phase == FramePhase::LateUpdate) DescribeClasses(out, Component::kSkipLateUpdate);
+  }
+  return out;
 }
 
 void Engine::SetFocus(bool focused) { Lifecycle::CallFocus(focused); }
@@ -238,5 +351,22 @@ void Engine::QueueDestroy(Object* o, float delay) {
   g_state.destroys.push_back(PendingDestroy{Ref<Object>(o), due});
 }
 std::uint64_t Engine::NextSequence() { return ++g_state.seq; }
+
+// ---------------------------------------------------------------------------------------------
+void AsyncOperation::Complete() {
+  done_ = true;
+  progress_ = 1.0f;
+  auto callbacks = std::move(completed_);
+  completed_.clear();
+  for (auto& f : callbacks) detail::Guard(nullptr, "AsyncOperation completion", f);
+}
+
+void AsyncOperation::OnCompleted(std::function<void()> f) {
+  if (!f) return;
+  if (done_)
+    detail::Guard(nullptr, "AsyncOperation completion", f);
+  else
+    completed_.push_back(std::move(f));
+}
 
 }  // namespace engine

@@ -1,22 +1,26 @@
 #pragma once
-// The frame loop and engine time. One frame, in this order:
-//   1. time advances by the frame's unscaled delta (scaled by the time scale);
-//   2. main-thread hand-off: callbacks posted by other threads run;
-//   3. a pending asynchronous scene load is activated;
-//   4. fixed steps (FixedUpdate), as many as the accumulated game time allows (at most
-//      kMaxFixedStepsPerFrame; the rest is dropped);
-//   5. pending first-frame entries (Start);
-//   6. per-frame calls (Update) in execution order, then creation order;
-//   7. routine resumptions: next-frame, seconds and asynchronous waits, in start order;
-//   8. late-frame calls (LateUpdate);
-//   9. frame hooks (rendering, visibility);
-//  10. end-of-frame routine resumptions;
-//  11. deferred destroys that are due; memory of destroyed objects is released.
+// The frame loop and engine time. One frame runs the phases of FramePhase (frame_plan.h) in order:
+//   Time        time advances by the frame's unscaled delta (scaled by the time scale);
+//   MainThread  callbacks posted by other threads run;
+//   SceneLoad   a pending asynchronous scene load is activated;
+//   FixedUpdate fixed steps, as many as the accumulated game time allows (at most
+//               kMaxFixedStepsPerFrame; the rest is dropped): each runs the FixedUpdate calls,
+//   Physics       then the Physics hooks;
+//   Input       Input hooks;
+//   Start       pending first-frame entries;
+//   Update      per-frame calls in execution order, then creation order;
+//   Routines    next-frame, seconds and asynchronous waits resume, in start order;
+//   LateUpdate  late-frame calls;
+//   Render      Render hooks (rendering, visibility);
+//   EndOfFrame  end-of-frame routine resumptions;
+//   Destroy     deferred destroys that are due; memory of destroyed objects is released.
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/frame_plan.h"
 
 namespace engine {
 
@@ -47,12 +51,23 @@ class Engine {
   // Runs `frames` frames of `dt` each.
   static void Run(int frames, float dt);
 
-  // Frame hooks run in phase 9, in the order added (renderers, visibility, physics stand-ins).
+  // Hooks of a phase that takes them (Input, Physics, Render) run in the order added. `name`
+  // shows in the frame-plan text and in the log entry of a hook that throws. A hook added while
+  // its phase runs takes effect from the next run; one removed meanwhile does not run any more.
+  // Returns the hook's id, or 0 (with an error logged) for a phase without hooks.
   using Hook = std::function<void()>;
-  static int AddFrameHook(Hook h);
-  static void RemoveFrameHook(int id);
-  static int AddFixedHook(Hook h);  // after each fixed step's FixedUpdate calls
-  static void RemoveFixedHook(int id);
+  static int AddHook(FramePhase phase, std::string name, Hook h);
+  static void RemoveHook(int id);
+  // The older entry points: Render and Physics hooks.
+  static int AddFrameHook(Hook h) { return AddHook(FramePhase::Render, "frame hook", std::move(h)); }
+  static void RemoveFrameHook(int id) { RemoveHook(id); }
+  static int AddFixedHook(Hook h) { return AddHook(FramePhase::Physics, "fixed hook", std::move(h)); }
+  static void RemoveFixedHook(int id) { RemoveHook(id); }
+
+  // The effective frame plan as text: every phase in order with its hooks, and for the phases of
+  // per-class calls each class of the current components in the order they run, with its order
+  // and who registered it.
+  static std::string DescribeFramePlan();
 
   // Application focus and pause reach every component that defines them.
   static void SetFocus(bool focused);
@@ -78,18 +93,10 @@ class AsyncOperation {
   bool isDone() const { return done_; }
   float progress() const { return progress_; }
   void SetProgress(float p) { progress_ = p; }
-  void Complete() {
-    done_ = true;
-    progress_ = 1.0f;
-    for (auto& f : completed_) f();
-    completed_.clear();
-  }
-  void OnCompleted(std::function<void()> f) {
-    if (done_)
-      f();
-    else
-      completed_.push_back(std::move(f));
-  }
+  // Completion callbacks run in the order added (at once when already done); one that throws is
+  // logged and the others still run.
+  void Complete();
+  void OnCompleted(std::function<void()> f);
 
  private:
   bool done_ = false;

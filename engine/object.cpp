@@ -1,5 +1,8 @@
 #include "engine/object.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
 #include <vector>
 
 namespace engine {
@@ -38,6 +41,18 @@ void SetPendingControl(const ControlBlock* source, ControlPtr ctl) {
   g_pendingControl = std::move(ctl);
 }
 
+std::string TypeNameOf(const std::type_info& t) {
+  int status = 0;
+  char* readable = abi::__cxa_demangle(t.name(), nullptr, nullptr, &status);
+  std::string out = status == 0 && readable ? readable : t.name();
+  std::free(readable);
+  return out;
+}
+
+void ThrowMissingReference(const std::type_info& t, bool destroyed) {
+  throw MissingReferenceError(TypeNameOf(t), destroyed);
+}
+
 ControlPtr TakePendingControl(const ControlBlock* source) {
   if (g_pendingControl && g_pendingSource == source) {
     g_pendingSource = nullptr;
@@ -46,6 +61,12 @@ ControlPtr TakePendingControl(const ControlBlock* source) {
   return nullptr;
 }
 }  // namespace detail
+
+MissingReferenceError::MissingReferenceError(std::string typeName, bool destroyed)
+    : type_(std::move(typeName)), destroyed_(destroyed) {
+  message_ = destroyed ? "the " + type_ + " this link pointed to has been destroyed"
+                       : "a link to " + type_ + " was never set";
+}
 
 Object::Object() : ctl_(std::make_shared<ControlBlock>()) {
   ctl_->object = this;

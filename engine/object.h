@@ -8,9 +8,11 @@
 // object's own callbacks never pulls memory from under the running code.
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 
@@ -35,7 +37,27 @@ CopyMap* ActiveCopyMap();
 ControlPtr RemapControl(const ControlPtr& c);
 // The control block a copy-constructed Object adopts (pre-made by the copier), or null.
 ControlPtr TakePendingControl(const ControlBlock* source);
+// The readable (demangled) name of a type.
+std::string TypeNameOf(const std::type_info& t);
+[[noreturn]] void ThrowMissingReference(const std::type_info& t, bool destroyed);
 }  // namespace detail
+
+// Raised by `->` and `*` on an absent link. The engine catches it at the boundary of the call it
+// made into component code, logs it at exception level with the component as context, and ends
+// only that call.
+class MissingReferenceError : public std::exception {
+ public:
+  MissingReferenceError(std::string typeName, bool destroyed);
+  const char* what() const noexcept override { return message_.c_str(); }
+  const std::string& typeName() const noexcept { return type_; }
+  // True: the link pointed to an object that has been destroyed; false: it was never set.
+  bool destroyed() const noexcept { return destroyed_; }
+
+ private:
+  std::string type_;
+  std::string message_;
+  bool destroyed_;
+};
 
 class Object {
  public:
@@ -77,15 +99,17 @@ class Ref {
   Ref(Ref&& o) noexcept = default;
   template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
   Ref(const Ref<U>& o) : ctl_(detail::RemapControl(o.control())) {}
+  // Assignment follows a copy too: a copy constructor may assign its links in its body.
   Ref& operator=(const Ref& o) {
-    ctl_ = o.ctl_;
+    ctl_ = detail::RemapControl(o.ctl_);
     return *this;
   }
   Ref& operator=(Ref&& o) noexcept = default;
 
+  // get() and `if (ref)` only check; `->` and `*` raise MissingReferenceError on an absent link.
   T* get() const { return ctl_ && ctl_->object ? static_cast<T*>(ctl_->object) : nullptr; }
-  T* operator->() const { return get(); }
-  T& operator*() const { return *get(); }
+  T* operator->() const { return Checked(); }
+  T& operator*() const { return *Checked(); }
   explicit operator bool() const { return get() != nullptr; }
 
   bool IsNone() const { return !ctl_; }
@@ -104,6 +128,11 @@ class Ref {
   friend bool operator==(const Ref& a, std::nullptr_t) { return a.get() == nullptr; }
 
  private:
+  T* Checked() const {
+    if (T* p = get()) return p;
+    detail::ThrowMissingReference(typeid(T), ctl_ != nullptr);
+  }
+
   ControlPtr ctl_;
 };
 

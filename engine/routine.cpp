@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "engine/engine.h"
+#include "engine/internal/guard.h"
 #include "engine/log.h"
 #include "engine/scene.h"
 
@@ -13,9 +14,7 @@ namespace {
 std::vector<std::shared_ptr<RoutineRecord>> g_routines;  // in start order
 std::uint64_t g_seq = 0;
 
-void Report(const RoutineRecord& r, const std::exception_ptr& e) {
-  Debug::LogException(Exception{"Exception", "Routine: " + ExceptionText(e)}, r.host.get());
-}
+void Report(const RoutineRecord& r, const std::exception_ptr& e) { detail::LogException(e, r.host.get(), "Routine"); }
 
 void DestroyFrames(RoutineRecord& r) {
   for (auto it = r.stack.rbegin(); it != r.stack.rend(); ++it) it->destroy();

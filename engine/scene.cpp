@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "engine/engine.h"
+#include "engine/internal/guard.h"
 #include "engine/internal/world.h"
 #include "engine/log.h"
 
@@ -23,6 +24,7 @@ namespace {
 std::vector<GameObject*> g_roots;
 int g_activeScene = -1;
 std::vector<std::vector<Ref<Component>>> g_batches;
+std::vector<std::pair<int, std::shared_ptr<AsyncOperation>>> g_pendingLoads;
 
 using detail::Cloner;
 std::unordered_map<std::type_index, Cloner>& Cloners() {
@@ -30,26 +32,7 @@ std::unordered_map<std::type_index, Cloner>& Cloners() {
   return m;
 }
 
-std::map<std::type_index, int>& Orders() {
-  static std::map<std::type_index, int> m;
-  return m;
-}
-
-void ReportException(const Object* ctx, const char* what, const char* detail) {
-  Debug::LogException(Exception{"Exception", std::string(what) + ": " + detail}, ctx);
-}
-
-// Every engine call into component code goes through here: an exception ends that call only.
-template <class F>
-void Guard(const Object* ctx, const char* what, F&& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    ReportException(ctx, what, e.what());
-  } catch (...) {
-    ReportException(ctx, what, "unknown exception");
-  }
-}
+using detail::Guard;
 
 void StopRoutinesOf(GameObject* go) {
   for (Component* c : go->components())
@@ -66,7 +49,10 @@ void AddRoot(GameObject* go) {
   if (std::find(g_roots.begin(), g_roots.end(), go) == g_roots.end()) g_roots.push_back(go);
 }
 int ActiveSceneIndex() { return g_activeScene; }
-void ClearScenes() { g_activeScene = -1; }
+void ClearScenes() {
+  g_activeScene = -1;
+  g_pendingLoads.clear();
+}
 void DestroyAllObjectsImmediate() {
   auto roots = g_roots;
   std::vector<Ref<GameObject>> refs(roots.begin(), roots.end());
@@ -104,11 +90,6 @@ Coroutine Component::StartCoroutine(Routine r) { return Routines::Start(this, st
 void Component::StopCoroutine(const Coroutine& c) { Routines::Stop(c); }
 void Component::StopAllCoroutines() { Routines::StopAll(this); }
 
-void ExecutionOrder::Set(const std::type_info& t, int order) { Orders()[std::type_index(t)] = order; }
-int ExecutionOrder::Get(const std::type_info& t) {
-  auto it = Orders().find(std::type_index(t));
-  return it == Orders().end() ? 0 : it->second;
-}
 
 // ---------------------------------------------------------------------------------------------
 // GameObject
@@ -322,15 +303,53 @@ void Lifecycle::UpdateHierarchyFlags(GameObject* go) {
     if (c->IsAlive()) UpdateHierarchyFlags(c->gameObject());
 }
 
+namespace {
+// The object first, then its descendants depth-first in sibling order.
+void AppendHierarchy(GameObject* g, bool includeInactive, std::vector<Ref<GameObject>>& out) {
+  if (!g->IsAlive()) return;
+  if (!includeInactive && !g->activeInHierarchy()) return;
+  out.emplace_back(g);
+  for (Transform* c : g->transform()->children()) AppendHierarchy(c->gameObject(), includeInactive, out);
+}
+
+// Scratch lists of one cascade. A cascade started from inside an entry of another takes the next
+// level, so a cascade in the steady state allocates nothing.
+struct CascadeScratch {
+  std::vector<Ref<GameObject>> objects;
+  std::vector<Ref<Component>> components;
+};
+std::vector<std::unique_ptr<CascadeScratch>> g_scratch;
+std::size_t g_scratchDepth = 0;
+
+class ScratchLease {
+ public:
+  ScratchLease() {
+    if (g_scratchDepth == g_scratch.size()) g_scratch.push_back(std::make_unique<CascadeScratch>());
+    s_ = g_scratch[g_scratchDepth++].get();
+  }
+  ~ScratchLease() {
+    s_->objects.clear();  // the links go now; the capacity stays for the next cascade
+    s_->components.clear();
+    --g_scratchDepth;
+  }
+  ScratchLease(const ScratchLease&) = delete;
+  ScratchLease& operator=(const ScratchLease&) = delete;
+  CascadeScratch& operator*() const { return *s_; }
+
+ private:
+  CascadeScratch* s_;
+};
+
+// The components of `g` as they are now; entries may add or remove components meanwhile.
+std::vector<Ref<Component>>& SnapshotComponents(const GameObject* g, std::vector<Ref<Component>>& out) {
+  out.assign(g->components().begin(), g->components().end());
+  return out;
+}
+}  // namespace
+
 std::vector<Ref<GameObject>> Lifecycle::CollectHierarchy(GameObject* root, bool includeInactive) {
   std::vector<Ref<GameObject>> out;
-  std::function<void(GameObject*)> walk = [&](GameObject* g) {
-    if (!g->IsAlive()) return;
-    if (!includeInactive && !g->activeInHierarchy_) return;
-    out.emplace_back(g);
-    for (Transform* c : g->transform_->children()) walk(c->gameObject());
-  };
-  walk(root);
+  AppendHierarchy(root, includeInactive, out);
   return out;
 }
 
@@ -349,17 +368,19 @@ bool Desired(const Component* c) {
 }  // namespace
 
 void Lifecycle::Cascade(GameObject* root) {
-  const auto objs = CollectHierarchy(root);
+  ScratchLease lease;
+  auto& objs = (*lease).objects;
+  AppendHierarchy(root, true, objs);
   // Creation entries first (objects activated for the first time), then enable/disable.
   for (const auto& o : objs) {
     if (!o || !o->activeInHierarchy_ || o->destroying_) continue;
-    for (auto& c : ComponentRefs(o.get()))
+    for (auto& c : SnapshotComponents(o.get(), (*lease).components))
       if (c && !c->awoken_ && o->activeInHierarchy_ && !InBatch()) Awake(c.get());
   }
   for (const auto& o : objs) {
     if (!o || o->destroying_) continue;
     if (!o->activeInHierarchy_) StopRoutinesOf(o.get());
-    for (auto& c : ComponentRefs(o.get())) {
+    for (auto& c : SnapshotComponents(o.get(), (*lease).components)) {
       if (!c || c->destroyed_) continue;
       const bool want = Desired(c.get());
       if (c->enableState_ != want) SetEnableState(c.get(), want);
@@ -391,11 +412,11 @@ void Lifecycle::CloseBatch() {
 
 void Lifecycle::Attached(Component* c) {
   c->seq_ = Engine::NextSequence();
-  Engine::RegisterForUpdates(c);
   if (dynamic_cast<Transform*>(c)) {
-    c->awoken_ = true;
+    c->awoken_ = true;  // a transform has no entries and no per-frame calls
     return;
   }
+  Engine::RegisterForUpdates(c);
   if (InBatch()) {
     g_batches.back().emplace_back(c);
     return;
@@ -544,31 +565,45 @@ GameObject* Lifecycle::CopyTree(const GameObject* original, Transform* parent) {
       if (c->IsAlive()) scope.map.map[c->control().get()] = MakeControl();
   }
   std::unordered_map<const GameObject*, GameObject*> copies;
+  std::vector<Object*> made;
   GameObject* rootCopy = nullptr;
-  for (const auto& o : srcObjs) {
-    const GameObject* src = o.get();
-    detail::SetPendingControl(src->control().get(), scope.map.map[src->control().get()]);
-    auto goCopy = std::make_unique<GameObject>(*src);
-    GameObject* g = goCopy.get();
-    ObjectStore::Adopt(std::move(goCopy));
-    copies[src] = g;
-    for (Component* c : src->components()) {
-      if (!c->IsAlive()) continue;
-      detail::SetPendingControl(c->control().get(), scope.map.map[c->control().get()]);
-      std::unique_ptr<Component> cc = Cloners()[std::type_index(typeid(*c))](*c);
-      Component* raw = cc.get();
-      raw->go_ = g;
-      g->components_.push_back(raw);
-      if (auto* t = dynamic_cast<Transform*>(raw)) g->transform_ = t;
-      ObjectStore::Adopt(std::move(cc));
+  try {
+    for (const auto& o : srcObjs) {
+      const GameObject* src = o.get();
+      detail::SetPendingControl(src->control().get(), scope.map.map[src->control().get()]);
+      auto goCopy = std::make_unique<GameObject>(*src);
+      GameObject* g = goCopy.get();
+      ObjectStore::Adopt(std::move(goCopy));
+      made.push_back(g);
+      copies[src] = g;
+      for (Component* c : src->components()) {
+        if (!c->IsAlive()) continue;
+        detail::SetPendingControl(c->control().get(), scope.map.map[c->control().get()]);
+        std::unique_ptr<Component> cc = Cloners()[std::type_index(typeid(*c))](*c);
+        Component* raw = cc.get();
+        raw->go_ = g;
+        g->components_.push_back(raw);
+        if (auto* t = dynamic_cast<Transform*>(raw)) g->transform_ = t;
+        ObjectStore::Adopt(std::move(cc));
+        made.push_back(raw);
+      }
+      if (src == original) {
+        rootCopy = g;
+      } else {
+        GameObject* parentCopy = copies[src->transform()->parent()->gameObject()];
+        g->transform_->parent_ = parentCopy->transform_;
+        parentCopy->transform_->children_.push_back(g->transform_);
+      }
     }
-    if (src == original) {
-      rootCopy = g;
-    } else {
-      GameObject* parentCopy = copies[src->transform()->parent()->gameObject()];
-      g->transform_->parent_ = parentCopy->transform_;
-      parentCopy->transform_->children_.push_back(g->transform_);
+  } catch (...) {
+    // A copy constructor threw: no entry of the copy has run yet, so it goes whole.
+    detail::SetPendingControl(nullptr, nullptr);
+    detail::LogCurrentException(original, "Instantiate");
+    for (Object* m : made) {
+      ObjectStore::Kill(m);
+      ObjectStore::Retire(m);
     }
+    return nullptr;
   }
   rootCopy->transform_->parent_ = parent;
   if (parent)
@@ -713,7 +748,6 @@ std::map<int, BuildEntry>& Build() {
   static std::map<int, BuildEntry> b;
   return b;
 }
-std::vector<std::pair<int, std::shared_ptr<AsyncOperation>>> g_pendingLoads;
 }  // namespace
 
 void SceneManager::AddToBuild(int buildIndex, std::string name, SceneFn build) {

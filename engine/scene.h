@@ -18,6 +18,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "engine/frame_plan.h"
 #include "engine/math.h"
 #include "engine/object.h"
 #include "engine/routine.h"
@@ -318,17 +319,6 @@ class Lifecycle {
   static void CallValidate(Component* c);
   // The copy of a tree, hierarchy and components, before any of its entries run.
   static GameObject* CopyTree(const GameObject* original, Transform* parent);
-};
-
-// Project setting: per-class execution order of per-frame calls, by type.
-class ExecutionOrder {
- public:
-  static void Set(const std::type_info& t, int order);
-  static int Get(const std::type_info& t);
-  template <class T>
-  static void Set(int order) {
-    Set(typeid(T), order);
-  }
 };
 
 // Copies (templates are ordinary objects, often inactive).

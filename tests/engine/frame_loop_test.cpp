@@ -1,0 +1,195 @@
+// The frame loop's hooks and plan.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/routine.h"
+#include "engine/scene.h"
+
+using namespace engine;
+
+namespace {
+
+class FrameLoopTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Engine::Reset(); }
+  void TearDown() override { Engine::Reset(); }
+};
+
+TEST_F(FrameLoopTest, HooksChangedWhileHooksRunTakeEffectAtOnceForRemovalAndNextRunForAdding) {
+  std::vector<std::string> log;
+  int second = 0, late = 0;
+  int first = Engine::AddFrameHook([&] {
+    log.push_back("first");
+    Engine::RemoveFrameHook(first);  // removes itself while running
+    Engine::RemoveFrameHook(second);
+    late = Engine::AddFrameHook([&] { log.push_back("late"); });
+  });
+  second = Engine::AddFrameHook([&] { log.push_back("second"); });
+  Engine::AddFrameHook([&] { log.push_back("third"); });
+  Engine::Step(0.02f);
+  EXPECT_EQ(log, (std::vector<std::string>{"first", "third"}));
+  log.clear();
+  Engine::Step(0.02f);
+  EXPECT_EQ(log, (std::vector<std::string>{"third", "late"}));
+  Engine::RemoveFrameHook(late);
+  log.clear();
+  Engine::Step(0.02f);
+  EXPECT_EQ(log, (std::vector<std::string>{"third"}));
+}
+
+TEST_F(FrameLoopTest, HookOnAPhaseWithoutHooksIsRefused) {
+  LogSink sink;
+  EXPECT_EQ(Engine::AddHook(FramePhase::Update, "misplaced", [] {}), 0);
+  EXPECT_TRUE(sink.Contains(LogType::Error, "misplaced"));
+}
+
+}  // namespace
+
+// Named (not anonymous) so the frame-plan text shows plain class names.
+namespace golden {
+
+std::vector<std::string> g_trace;
+
+// Records every entry as "<object> <Class>.<Entry>".
+class Traced : public Component {
+ protected:
+  virtual const char* Class() const = 0;
+  void Awake() override { Note("Awake"); }
+  void OnEnable() override { Note("OnEnable"); }
+  void Start() override { Note("Start"); }
+  void FixedUpdate() override { Note("FixedUpdate"); }
+  void Update() override { Note("Update"); }
+  void LateUpdate() override { Note("LateUpdate"); }
+  void OnDisable() override { Note("OnDisable"); }
+  void OnDestroy() override { Note("OnDestroy"); }
+  void Note(const char* entry) const { g_trace.push_back(gameObject()->name() + " " + Class() + "." + entry); }
+};
+
+class Early : public Traced {
+  const char* Class() const override { return "Early"; }
+};
+class Late : public Traced {
+  const char* Class() const override { return "Late"; }
+};
+
+Routine Walk() {
+  g_trace.push_back("routine step 0");
+  co_await NextFrame();
+  g_trace.push_back("routine step 1");
+  co_await WaitForEndOfFrame{};
+  g_trace.push_back("routine end of frame");
+}
+
+class Mover : public Traced {
+  const char* Class() const override { return "Mover"; }
+  void Start() override {
+    Traced::Start();
+    StartCoroutine(Walk());
+  }
+};
+
+class GoldenFrameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Engine::Reset();
+    SceneManager::ClearBuild();
+    g_trace.clear();
+  }
+  void TearDown() override {
+    Engine::Reset();
+    SceneManager::ClearBuild();
+    ExecutionOrder::Set<Early>(0);
+    ExecutionOrder::Set<Late>(0);
+  }
+};
+
+// Every entry of a small scene over its first two frames, in the order the frame plan runs them.
+TEST_F(GoldenFrameTest, TwoFramesOfASmallSceneFollowThePlan) {
+  ExecutionOrder::Set<Early>(-5, "golden test");
+  ExecutionOrder::Set<Late>(5, "golden test");
+  Time::fixedDeltaTime(0.02f);
+  Engine::AddHook(FramePhase::Input, "input", [] { g_trace.push_back("Input hook"); });
+  Engine::AddHook(FramePhase::Physics, "physics", [] { g_trace.push_back("Physics hook"); });
+  Engine::AddHook(FramePhase::Render, "render", [] { g_trace.push_back("Render hook"); });
+  SceneManager::AddToBuild(0, "Golden", [](SceneBuilder& s) {
+    GameObject* b = s.Object("b");
+    s.Object("c", b)->AddComponent<Late>();
+    b->AddComponent<Mover>();
+    s.Object("a")->AddComponent<Early>();
+  });
+  ASSERT_TRUE(SceneManager::LoadScene(0));
+  g_trace.push_back("-- frame 1");
+  Engine::Step(0.02f);
+  g_trace.push_back("-- frame 2");
+  Engine::Step(0.02f);
+
+  const std::vector<std::string> expected{
+      // The scene's creation batch: every creation entry, then every enable entry.
+      "c Late.Awake", "b Mover.Awake", "a Early.Awake", "c Late.OnEnable", "b Mover.OnEnable", "a Early.OnEnable",
+      "-- frame 1",
+      // One fixed step, but nothing has started yet: only the hook.
+      "Physics hook", "Input hook",
+      // First-frame entries in the order the components were enabled.
+      "c Late.Start", "b Mover.Start", "routine step 0", "a Early.Start",
+      "a Early.Update", "b Mover.Update", "c Late.Update",
+      "a Early.LateUpdate", "b Mover.LateUpdate", "c Late.LateUpdate",
+      "Render hook",
+      "-- frame 2",
+      "a Early.FixedUpdate", "b Mover.FixedUpdate", "c Late.FixedUpdate", "Physics hook",
+      "Input hook",
+      "a Early.Update", "b Mover.Update", "c Late.Update",
+      "routine step 1",
+      "a Early.LateUpdate", "b Mover.LateUpdate", "c Late.LateUpdate",
+      "Render hook",
+      "routine end of frame",
+  };
+  EXPECT_EQ(g_trace, expected);
+
+  EXPECT_EQ(Engine::DescribeFramePlan(),
+            "Time\n"
+            "MainThread\n"
+            "SceneLoad\n"
+            "FixedUpdate\n"
+            "    -5 golden::Early [golden test]\n"
+            "    0 golden::Mover [default]\n"
+            "    5 golden::Late [golden test]\n"
+            "Physics\n"
+            "    hook 2 physics\n"
+            "Input\n"
+            "    hook 1 input\n"
+            "Start\n"
+            "Update\n"
+            "    -5 golden::Early [golden test]\n"
+            "    0 golden::Mover [default]\n"
+            "    5 golden::Late [golden test]\n"
+            "Routines\n"
+            "LateUpdate\n"
+            "    -5 golden::Early [golden test]\n"
+            "    0 golden::Mover [default]\n"
+            "    5 golden::Late [golden test]\n"
+            "Render\n"
+            "    hook 3 render\n"
+            "EndOfFrame\n"
+            "Destroy\n");
+}
+
+TEST_F(GoldenFrameTest, ChangedExecutionOrderTakesEffectFromTheNextFrame) {
+  ExecutionOrder::Set<Early>(0);
+  GameObject::Create("x")->AddComponent<Early>();
+  GameObject::Create("y")->AddComponent<Late>();
+  Engine::Step(0.02f);
+  ExecutionOrder::Set<Late>(-1, "later setting");
+  g_trace.clear();
+  Engine::Step(0.02f);
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"y Late.FixedUpdate", "x Early.FixedUpdate", "y Late.Update",
+                                               "x Early.Update", "y Late.LateUpdate", "x Early.LateUpdate"}));
+  EXPECT_NE(Engine::DescribeFramePlan().find("    -1 golden::Late [later setting]\n    0 golden::Early [project setting]"),
+            std::string::npos)
+      << Engine::DescribeFramePlan();
+}
+
+}  // namespace golden
