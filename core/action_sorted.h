@@ -91,8 +91,13 @@ class ActionSorted {
       met += held.Call(&detail::ReportCurrentException, "ActionSorted:Invoke", args...);
       if (scope.StoreGone()) return;  // a listener destroyed this list
     }
-    if (met.MostlyDead())
-      for (Slot& s : sortedList) s.list.Prune();
+    if (met.MostlyDead()) {
+      try {
+        for (Slot& s : sortedList) s.list.Prune();
+      } catch (...) {  // allocation: the dead entries stay until the next add
+        detail::ReportCurrentException(nullptr, "ActionSorted:Invoke");
+      }
+    }
   }
 
   // Makes the order BaseRegister::Order() if it does not exist yet.

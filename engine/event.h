@@ -29,8 +29,8 @@ class Event {
   Event& operator=(Event&&) noexcept = default;
 
   // Scene wiring: a stored listener.
-  void AddPersistentListener(Listener l) { persistent_.Add(std::move(l)); }
-  void AddListener(Listener l) { runtime_.Add(std::move(l)); }
+  void AddPersistentListener(Listener l) { Add(persistent_, std::move(l)); }
+  void AddListener(Listener l) { Add(runtime_, std::move(l)); }
   // Removes every run-time entry equal to `l`.
   void RemoveListener(const Listener& l) { runtime_.RemoveAll(l); }
   void RemoveAllListeners() { runtime_.Clear(); }
@@ -38,21 +38,36 @@ class Event {
   int GetPersistentEventCount() const { return static_cast<int>(persistent_.size()); }
   int GetRuntimeListenerCount() const { return static_cast<int>(runtime_.size()); }
 
-  void Invoke(A... args) const {
+  // A listener that throws is logged at exception level with its receiver as the context
+  // (LogListenerFault) and the next one is called; nothing leaves Invoke.
+  void Invoke(A... args) const noexcept {
     InvokeFrames::Scope scope(frames_);
     PassCount p, r;
     {
       const typename List::Snapshot ps(persistent_), rs(runtime_);
-      p = ps.Call(nullptr, "Event:Invoke", args...);
-      r = rs.Call(nullptr, "Event:Invoke", args...);
+      p = ps.Call(&LogListenerFault, "Event:Invoke", args...);
+      r = rs.Call(&LogListenerFault, "Event:Invoke", args...);
     }
-    if (scope.StoreGone()) return;
-    if (p.MostlyDead()) persistent_.Prune();
-    if (r.MostlyDead()) runtime_.Prune();
+    if (scope.StoreGone() || !(p.MostlyDead() || r.MostlyDead())) return;
+    try {
+      if (p.MostlyDead()) persistent_.Prune();
+      if (r.MostlyDead()) runtime_.Prune();
+    } catch (...) {  // allocation: the dead entries stay until the next add
+      LogListenerFault(nullptr, "Event:Invoke");
+    }
   }
 
  private:
   using List = ListenerList<Listener>;
+
+  static void Add(List& list, Listener l) noexcept {
+    const Object* receiver = l.Receiver();
+    try {
+      list.Add(std::move(l));
+    } catch (...) {  // allocation: the list stays as it was
+      LogListenerFault(receiver, "Event:AddListener");
+    }
+  }
 
   // Invoke drops dead entries: not a change anyone can observe but the count.
   mutable List persistent_;

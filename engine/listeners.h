@@ -157,19 +157,15 @@ class ListenerList {
     Snapshot& operator=(const Snapshot&) = delete;
 
     bool empty() const { return !b_ || b_->items.empty(); }
-    // Calls every entry whose receiver is alive at its turn. Without a report a throw leaves the
-    // pass.
+    // Calls every entry whose receiver is alive at its turn; a throw is reported as
+    // `report(receiver, where)` and the pass goes on.
     template <class... P>
-    PassCount Call(FaultReport report, std::string_view where, P&... args) const {
+    PassCount Call(FaultReport report, std::string_view where, P&... args) const noexcept {
       PassCount c;
       if (!b_) return c;
       const D* items = b_->items.data();  // never moves: every change to a held block goes to a copy
       const std::size_t n = b_->items.size();
       std::size_t i = 0;
-      if (!report) {
-        for (; i < n; ++i) Step(items[i], c, args...);
-        return c;
-      }
       while (i < n) {
         try {
           for (; i < n; ++i) Step(items[i], c, args...);

@@ -223,7 +223,7 @@ TEST_F(ActionSortedTest, ThrowingListenerIsLoggedAndTheRestRun) {
   EXPECT_NO_THROW(list.Invoke(3));
   EXPECT_EQ(log, (std::vector<std::string>{"a:3", "b:3"}));
   ASSERT_EQ(sink.Count(engine::LogType::Exception), 1u);
-  EXPECT_TRUE(sink.Contains(engine::LogType::Exception, "bad value"));
+  EXPECT_EQ(sink.Entries().back().text, "Exception: T:ActionSorted:Invoke:bad value");  // the engine event's shape
   EXPECT_EQ(sink.Entries().back().context, t);
 }
 

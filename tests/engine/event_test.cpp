@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "engine/engine.h"
 #include "engine/event.h"
+#include "engine/log.h"
 #include "engine/scene.h"
 
 using namespace engine;
@@ -113,3 +115,38 @@ TEST_F(EventTest, PruningDuringAnInvokeLeavesTheRunningInvokeIntact) {
 }
 
 }  // namespace
+
+class Thrower : public Component {
+ public:
+  bool standard = true;
+  void On(int) {
+    if (standard) throw std::runtime_error("bad value");
+    throw 7;
+  }
+};
+
+// Either list, either kind of throw: logged at exception level with the receiver as the context,
+// and the next listener still runs.
+TEST_F(EventTest, AThrowingListenerIsLoggedWithItsReceiverAndTheNextOneRuns) {
+  for (const bool persistent : {false, true}) {
+    for (const bool standard : {true, false}) {
+      SCOPED_TRACE(std::string(persistent ? "persistent" : "run-time") + (standard ? " std" : " other"));
+      Engine::Reset();
+      LogSink sink;
+      std::vector<int> log;
+      auto r = MakeReceivers(2, &log);
+      auto* t = GameObject::Create("Thrower")->AddComponent<Thrower>();
+      t->standard = standard;
+      Event<int> ev;
+      Add(ev, persistent, Bind(r[0], &Numbered::On));
+      Add(ev, persistent, Bind(t, &Thrower::On));
+      Add(ev, persistent, Bind(r[1], &Numbered::On));
+      EXPECT_NO_THROW(ev.Invoke(0));
+      EXPECT_EQ(log, (std::vector<int>{0, 1}));
+      ASSERT_EQ(sink.Count(LogType::Exception), 1u);
+      EXPECT_EQ(sink.Entries().back().text,
+                std::string("Exception: Thrower:Event:Invoke:") + (standard ? "bad value" : "unknown exception"));
+      EXPECT_EQ(sink.Entries().back().context, t);
+    }
+  }
+}
