@@ -11,17 +11,17 @@
 // time, an order added above is reached in the same pass, and changes to the order being called
 // take effect from the next pass; a callback removed from a later order is not called.
 //
-// Each order's callbacks live in a shared, copy-on-write block with a plain (non-atomic) count of
-// holders: an invoke holds the block of the one order it is calling, and a change to a held block
-// copies it first. Nothing is copied while nobody changes the list. Main thread only.
+// Each order's callbacks are an engine::ListenerList (see engine/listeners.h): an invoke holds
+// the block of the one order it is calling, and a change to a held block goes to a copy, so
+// nothing is copied while nobody changes the list. Entries of destroyed receivers are dropped from
+// every order when a callback is added, and after an invoke that met more dead than live ones.
+// Main thread only.
 //
 // A list destroyed by one of its own listeners finishes the callbacks it has taken and stops.
 // A listener that throws is logged as an exception (with its receiver as the context) and the
 // next callback is called.
 #include <algorithm>
 #include <cstddef>
-#include <cstdint>
-#include <exception>
 #include <functional>
 #include <map>
 #include <string>
@@ -29,25 +29,13 @@
 #include <utility>
 #include <vector>
 
+#include "core/base.h"
 #include "core/lifecycle.h"
 #include "core/player.h"
 #include "engine/delegate.h"
-#include "engine/log.h"
+#include "engine/listeners.h"
 
 namespace rEri {
-
-namespace detail {
-
-// Called inside a catch block only.
-[[gnu::cold, gnu::noinline]] inline void ReportListenerFailure(const engine::Object* receiver) noexcept {
-  try {
-    const std::string what = engine::CurrentExceptionText();
-    engine::Debug::LogException(engine::Exception{"Exception", "ActionSorted:Invoke:" + what}, receiver);
-  } catch (...) {
-  }
-}
-
-}  // namespace detail
 
 template <class... A>
 class ActionSorted {
@@ -58,7 +46,7 @@ class ActionSorted {
 
   ActionSorted() = default;
   // A copy carries every order and callback (callbacks re-pointed as the engine does for copies).
-  ActionSorted(const ActionSorted& o) { CopyFrom(o); }
+  ActionSorted(const ActionSorted& o) : sortedList(o.sortedList) {}
   ActionSorted& operator=(const ActionSorted& o) {
     if (this != &o) {
       ActionSorted tmp(o);
@@ -70,58 +58,46 @@ class ActionSorted {
   ActionSorted(ActionSorted&& o) noexcept : sortedList(std::move(o.sortedList)) { o.sortedList.clear(); }
   ActionSorted& operator=(ActionSorted&& o) noexcept {
     if (this != &o) {
-      ReleaseAll();
       sortedList = std::move(o.sortedList);
       o.sortedList.clear();
     }
     return *this;
-  }
-  ~ActionSorted() {
-    for (Frame* f = frames_; f; f = f->outer) f->dead = true;
-    ReleaseAll();
   }
 
   // Adds (isRegister true) or removes (false) under the current BaseRegister::Order(). Removal
   // takes the most recently added equal entry; an order, once made, stays.
   void Listener(bool isRegister, Callback call) {
     const int k = BaseRegister::Order();
+    const engine::Object* receiver = call.Receiver();
     try {
       if (isRegister) {
-        Slot& s = sortedList[MakeOrder(k)];
-        Writable(s).items.push_back(std::move(call));
+        for (Slot& s : sortedList) s.list.Prune();
+        sortedList[MakeOrder(k)].list.Add(std::move(call));
         return;
       }
       const std::size_t p = Position(k);
-      if (p == kNone) return;
-      Slot& s = sortedList[p];
-      if (!s.list) return;
-      const auto& items = s.list->items;
-      for (std::size_t i = items.size(); i-- > 0;) {
-        if (items[i] == call) {
-          auto& w = Writable(s).items;
-          w.erase(w.begin() + static_cast<std::ptrdiff_t>(i));
-          return;
-        }
-      }
+      if (p != kNone) sortedList[p].list.RemoveLast(call);
     } catch (...) {  // allocation: the list stays as it was
-      detail::ReportListenerFailure(call.Receiver());
+      detail::ReportCurrentException(receiver, "ActionSorted:Listener");
     }
   }
 
   void Invoke(A... args) {
-    Frame frame{frames_};
-    frames_ = &frame;
+    engine::InvokeFrames::Scope scope(frames_);
+    engine::PassCount met;
     for (std::size_t p = 0; p < sortedList.size(); ++p) {
-      Block* b = sortedList[p].list;
-      if (!b) continue;
-      const std::size_t n = b->items.size();
-      if (n == 0) continue;
-      ++b->refs;  // this order's callbacks as they are now
-      CallAll(b->items.data(), n, args...);
-      Release(b);
-      if (frame.dead) return;  // a listener destroyed this list
+      const typename List::Snapshot held(sortedList[p].list);  // this order's callbacks as they are now
+      if (held.empty()) continue;
+      met += held.Call(&detail::ReportCurrentException, "ActionSorted:Invoke", args...);
+      if (scope.StoreGone()) return;  // a listener destroyed this list
     }
-    frames_ = frame.outer;
+    if (met.MostlyDead()) {
+      try {
+        for (Slot& s : sortedList) s.list.Prune();
+      } catch (...) {  // allocation: the dead entries stay until the next add
+        detail::ReportCurrentException(nullptr, "ActionSorted:Invoke");
+      }
+    }
   }
 
   // Makes the order BaseRegister::Order() if it does not exist yet.
@@ -129,7 +105,7 @@ class ActionSorted {
     try {
       MakeOrder(BaseRegister::Order());
     } catch (...) {
-      detail::ReportListenerFailure(nullptr);
+      detail::ReportCurrentException(nullptr, "ActionSorted:CreateOrder");
     }
   }
 
@@ -141,68 +117,21 @@ class ActionSorted {
     for (const Slot& s : sortedList) out.push_back(s.key);
     return out;
   }
-  // Callbacks under an order (0 for an order that does not exist).
+  // Callbacks stored under an order, dead ones not dropped yet included (0 for an order that does
+  // not exist).
   std::size_t Count(int key) const {
     const std::size_t p = Position(key);
-    return p == kNone || !sortedList[p].list ? 0 : sortedList[p].list->items.size();
+    return p == kNone ? 0 : sortedList[p].list.size();
   }
 
  private:
-  struct Block {
-    std::uint32_t refs = 1;
-    std::vector<Callback> items;
-  };
+  using List = engine::ListenerList<Callback>;
   struct Slot {
     int key;
-    Block* list;  // null until the order first receives a callback
-  };
-  struct Frame {
-    Frame* outer;
-    bool dead = false;
+    List list;
   };
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
-  static void Release(Block* b) noexcept {
-    if (--b->refs == 0) delete b;
-  }
-  void ReleaseAll() noexcept {
-    for (Slot& s : sortedList)
-      if (s.list) Release(s.list);
-    sortedList.clear();
-  }
-  void CopyFrom(const ActionSorted& o) {
-    sortedList.reserve(o.sortedList.size());
-    for (const Slot& s : o.sortedList) {
-      Block* b = nullptr;
-      if (s.list) {
-        b = new Block;
-        try {
-          b->items = s.list->items;
-        } catch (...) {
-          delete b;
-          throw;
-        }
-      }
-      sortedList.push_back(Slot{s.key, b});
-    }
-  }
-  // The block of a slot, made or unshared so that it can be changed.
-  static Block& Writable(Slot& s) {
-    if (!s.list) {
-      s.list = new Block;
-    } else if (s.list->refs > 1) {
-      Block* copy = new Block;
-      try {
-        copy->items = s.list->items;
-      } catch (...) {
-        delete copy;
-        throw;
-      }
-      Release(s.list);
-      s.list = copy;
-    }
-    return *s.list;
-  }
   std::size_t Position(int key) const {
     auto it = std::lower_bound(sortedList.begin(), sortedList.end(), key,
                                [](const Slot& s, int k) { return s.key < k; });
@@ -211,24 +140,12 @@ class ActionSorted {
   std::size_t MakeOrder(int key) {
     auto it = std::lower_bound(sortedList.begin(), sortedList.end(), key,
                                [](const Slot& s, int k) { return s.key < k; });
-    if (it == sortedList.end() || it->key != key) it = sortedList.insert(it, Slot{key, nullptr});
+    if (it == sortedList.end() || it->key != key) it = sortedList.insert(it, Slot{key, List()});
     return static_cast<std::size_t>(it - sortedList.begin());
-  }
-  // The held block's items do not move: every change to a held block goes to a copy.
-  static void CallAll(const Callback* items, std::size_t n, A&... args) noexcept {
-    std::size_t i = 0;
-    while (i < n) {
-      try {
-        for (; i < n; ++i) items[i](args...);
-      } catch (...) {
-        detail::ReportListenerFailure(items[i].Receiver());
-        ++i;
-      }
-    }
   }
 
   std::vector<Slot> sortedList;  // ascending keys
-  Frame* frames_ = nullptr;      // invokes running on this list, innermost first
+  engine::InvokeFrames frames_;
 };
 
 // The interface through which values hold their lists.
@@ -283,7 +200,7 @@ class ActionSortedMulti final : public ActionSortedBase<A...> {
     try {
       actionSortedMulti.try_emplace(std::string(MnPlayer::finalId));
     } catch (...) {
-      detail::ReportListenerFailure(nullptr);
+      detail::ReportCurrentException(nullptr, "ActionSortedMulti:CreateId");
     }
   }
 

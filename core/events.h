@@ -79,9 +79,8 @@ using EventWWW = engine::Event<const WWWResult&>;
 
 }  // namespace ToolEvent
 
-// Every Invoke is synchronous and keeps no state. A listener that throws ends its own event's
-// call (the engine event's behaviour); the exception is logged and the holder goes on with its
-// next step, so nothing escapes Invoke.
+// Every Invoke is synchronous and keeps no state. A listener that throws is logged by its event
+// and the next listener runs (the engine event's behaviour), so nothing escapes Invoke.
 namespace ToolEventClass {
 
 struct EventAudioClip {

@@ -83,17 +83,10 @@ void MnSpace::Listener(const Callback& call, bool addition) {
   MnSpace* s = ins.get();
   if (!s) return;
   detail::Guarded(s, "Listener", [&] {
-    auto& list = s->listener;
-    if (addition) {
-      list.push_back(call);
-      return;
-    }
-    for (auto i = list.size(); i-- > 0;) {
-      if (list[i] == call) {
-        list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
-        return;
-      }
-    }
+    if (addition)
+      s->listener.Add(call);
+    else
+      s->listener.RemoveLast(call);
   });
 }
 
@@ -105,19 +98,16 @@ void MnSpace::Translate(const engine::Vector3& value) {
     return;
   }
   engine::Ref<MnSpace> self(s);
-  detail::Guarded(s, "Translate", [&] {
+  engine::PassCount met;
+  {
     // The list as it was at the start: listeners may add or remove listeners.
-    const std::vector<Callback> calls = s->listener;
-    for (const Callback& c : calls) {
-      try {
-        c(value);
-      } catch (...) {  // one faulty listener does not keep the others from the shift
-        detail::ReportCurrentException(self.get(), "Translate");
-      }
-    }
-    // A listener may have destroyed the manager or its origin object.
-    if (self && self->trans) self->trans->Translate(value, engine::Transform::Space::Self);
-  });
+    const engine::ListenerList<Callback>::Snapshot calls(s->listener);
+    met = calls.Call(&detail::ReportCurrentException, "MnSpace:Translate", value);
+  }
+  // A listener may have destroyed the manager or its origin object.
+  if (!self) return;
+  if (met.MostlyDead()) detail::Guarded(s, "Translate", [&] { s->listener.Prune(); });
+  if (s->trans) s->trans->Translate(value, engine::Transform::Space::Self);
 }
 
 engine::Vector3 ExtSpace::Origin() {

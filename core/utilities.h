@@ -9,6 +9,7 @@
 #include "core/lifecycle.h"
 #include "engine/platform/camera.h"
 #include "engine/delegate.h"
+#include "engine/listeners.h"
 #include "engine/math.h"
 #include "engine/platform/physics3d.h"
 #include "engine/platform/pointer.h"
@@ -63,7 +64,7 @@ class MnSpace : public SingletonM<MnSpace> {
   using Callback = engine::Delegate<void(engine::Vector3)>;
 
   engine::Ref<engine::Transform> trans;  // scene data
-  std::vector<Callback> listener;        // in the order added
+  engine::ListenerList<Callback> listener;  // in the order added
 
   const char* TypeName() const override { return "MnSpace"; }
 

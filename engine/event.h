@@ -2,11 +2,10 @@
 // The engine's event: persistent listeners wired by scene data, then run-time listeners added
 // by code. Invoke is synchronous and works on the lists as they were when it started, so
 // listeners added or removed meanwhile take effect from the next invoke. A listener whose
-// receiver has been destroyed is skipped, also when it died during the same invoke.
-#include <memory>
-#include <vector>
-
+// receiver has been destroyed is skipped, also when it died during the same invoke, and dropped
+// as listeners.h describes.
 #include "engine/delegate.h"
+#include "engine/listeners.h"
 
 namespace engine {
 
@@ -18,11 +17,11 @@ class Event {
   Event() = default;
   // Copies (template copies) carry the listeners, re-pointed into the copy where they point
   // inside the source tree.
-  Event(const Event& o) : persistent_(Clone(o.persistent_)), runtime_(Clone(o.runtime_)) {}
+  Event(const Event& o) : persistent_(o.persistent_), runtime_(o.runtime_) {}
   Event& operator=(const Event& o) {
     if (this != &o) {
-      persistent_ = Clone(o.persistent_);
-      runtime_ = Clone(o.runtime_);
+      persistent_ = o.persistent_;
+      runtime_ = o.runtime_;
     }
     return *this;
   }
@@ -30,47 +29,50 @@ class Event {
   Event& operator=(Event&&) noexcept = default;
 
   // Scene wiring: a stored listener.
-  void AddPersistentListener(Listener l) {
-    if (l) Writable(persistent_).push_back(std::move(l));
-  }
-  void AddListener(Listener l) {
-    if (l) Writable(runtime_).push_back(std::move(l));
-  }
+  void AddPersistentListener(Listener l) { Add(persistent_, std::move(l)); }
+  void AddListener(Listener l) { Add(runtime_, std::move(l)); }
   // Removes every run-time entry equal to `l`.
-  void RemoveListener(const Listener& l) {
-    if (!runtime_) return;
-    auto& v = Writable(runtime_);
-    std::erase(v, l);
-  }
-  void RemoveAllListeners() { runtime_.reset(); }
-  int GetPersistentEventCount() const { return persistent_ ? static_cast<int>(persistent_->size()) : 0; }
-  int GetRuntimeListenerCount() const { return runtime_ ? static_cast<int>(runtime_->size()) : 0; }
+  void RemoveListener(const Listener& l) { runtime_.RemoveAll(l); }
+  void RemoveAllListeners() { runtime_.Clear(); }
+  // Stored entries, dead ones not dropped yet included.
+  int GetPersistentEventCount() const { return static_cast<int>(persistent_.size()); }
+  int GetRuntimeListenerCount() const { return static_cast<int>(runtime_.size()); }
 
-  void Invoke(A... args) const {
-    const auto p = persistent_;
-    const auto r = runtime_;
-    if (p)
-      for (const auto& l : *p) l(args...);
-    if (r)
-      for (const auto& l : *r) l(args...);
+  // A listener that throws is logged at exception level with its receiver as the context
+  // (LogListenerFault) and the next one is called; nothing leaves Invoke.
+  void Invoke(A... args) const noexcept {
+    InvokeFrames::Scope scope(frames_);
+    PassCount p, r;
+    {
+      const typename List::Snapshot ps(persistent_), rs(runtime_);
+      p = ps.Call(&LogListenerFault, "Event:Invoke", args...);
+      r = rs.Call(&LogListenerFault, "Event:Invoke", args...);
+    }
+    if (scope.StoreGone() || !(p.MostlyDead() || r.MostlyDead())) return;
+    try {
+      if (p.MostlyDead()) persistent_.Prune();
+      if (r.MostlyDead()) runtime_.Prune();
+    } catch (...) {  // allocation: the dead entries stay until the next add
+      LogListenerFault(nullptr, "Event:Invoke");
+    }
   }
 
  private:
-  using List = std::vector<Listener>;
-  static std::shared_ptr<List> Clone(const std::shared_ptr<List>& l) {
-    return l ? std::make_shared<List>(*l) : nullptr;
-  }
-  // Copy-on-write: an invoke in progress keeps its snapshot.
-  static List& Writable(std::shared_ptr<List>& l) {
-    if (!l)
-      l = std::make_shared<List>();
-    else if (l.use_count() > 1)
-      l = std::make_shared<List>(*l);
-    return *l;
+  using List = ListenerList<Listener>;
+
+  static void Add(List& list, Listener l) noexcept {
+    const Object* receiver = l.Receiver();
+    try {
+      list.Add(std::move(l));
+    } catch (...) {  // allocation: the list stays as it was
+      LogListenerFault(receiver, "Event:AddListener");
+    }
   }
 
-  std::shared_ptr<List> persistent_;
-  std::shared_ptr<List> runtime_;
+  // Invoke drops dead entries: not a change anyone can observe but the count.
+  mutable List persistent_;
+  mutable List runtime_;
+  mutable InvokeFrames frames_;
 };
 
 // The argument-less engine event.

@@ -223,7 +223,7 @@ TEST_F(ActionSortedTest, ThrowingListenerIsLoggedAndTheRestRun) {
   EXPECT_NO_THROW(list.Invoke(3));
   EXPECT_EQ(log, (std::vector<std::string>{"a:3", "b:3"}));
   ASSERT_EQ(sink.Count(engine::LogType::Exception), 1u);
-  EXPECT_TRUE(sink.Contains(engine::LogType::Exception, "bad value"));
+  EXPECT_EQ(sink.Entries().back().text, "Exception: T:ActionSorted:Invoke:bad value");  // the engine event's shape
   EXPECT_EQ(sink.Entries().back().context, t);
 }
 
@@ -240,6 +240,97 @@ TEST_F(ActionSortedTest, DestroyedComponentIsSkipped) {
   engine::DestroyImmediate(go);
   list.Invoke();  // its memory lasts until the end of the frame
   EXPECT_EQ(counter->calls, 1);
+}
+
+struct Numbered : engine::Component {
+  int number = 0;
+  std::vector<int>* log = nullptr;
+  void On(int) { log->push_back(number); }
+};
+
+// Receivers 0..n-1, each on its own object.
+std::vector<Numbered*> MakeReceivers(int n, std::vector<int>* log) {
+  std::vector<Numbered*> out;
+  for (int i = 0; i < n; ++i) {
+    auto* r = engine::GameObject::Create("r" + std::to_string(i))->AddComponent<Numbered>();
+    r->number = i;
+    r->log = log;
+    out.push_back(r);
+  }
+  return out;
+}
+
+// Both list shapes; receivers alternate between orders 0 and 1.
+TEST_F(ActionSortedTest, DeadListenersAreDroppedOnAddAndWhenTheyOutnumberTheLive) {
+  struct Case {
+    const char* name;
+    std::vector<int> destroyed;  // of receivers 0..9
+    bool addOne;                 // then add receiver 10 under order 0; else invoke once
+    std::size_t stored;          // entries kept afterwards
+    std::vector<int> called;     // by the next invoke, in order
+  };
+  const Case cases[] = {
+      {"an add drops the dead", {1, 3, 5}, true, 8, {0, 2, 4, 6, 8, 10, 7, 9}},
+      {"dead outnumber live after an invoke", {0, 1, 2, 3, 4, 5}, false, 4, {6, 8, 7, 9}},
+      {"dead as many as live stay until an add", {0, 2, 4, 6, 8}, false, 10, {1, 3, 5, 7, 9}},
+  };
+  for (const bool multi : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (multi ? " (per player)" : " (single)"));
+      testing::ResetFramework();
+      std::vector<int> log;
+      auto r = MakeReceivers(11, &log);
+      ActionSortedSingle<int> single;
+      ActionSortedMulti<int> perPlayer;
+      ActionSortedBase<int>& list = multi ? static_cast<ActionSortedBase<int>&>(perPlayer) : single;
+      const auto stored = [&] {
+        const ActionSorted<int>& l = multi ? perPlayer.actionSortedMulti.at("0") : single.actionSortedSingle;
+        return l.Count(0) + l.Count(1);
+      };
+      for (int i = 0; i < 10; ++i) Add(list, i % 2, engine::Bind(r[i], &Numbered::On));
+      for (int i : c.destroyed) engine::DestroyImmediate(r[i]->gameObject());
+      if (c.addOne)
+        Add(list, 0, engine::Bind(r[10], &Numbered::On));
+      else
+        list.Invoke(0);
+      EXPECT_EQ(stored(), c.stored);
+      log.clear();
+      list.Invoke(0);
+      EXPECT_EQ(log, c.called);
+    }
+  }
+}
+
+// A listener kills most receivers of its own order, then either adds a listener there (an add
+// prunes) or invokes the list inside itself (that invoke prunes); the outer invoke goes on over the
+// entries it took.
+TEST_F(ActionSortedTest, PruningDuringAnInvokeLeavesTheRunningInvokeIntact) {
+  for (const bool addInside : {true, false}) {
+    SCOPED_TRACE(addInside ? "add inside" : "nested invoke");
+    testing::ResetFramework();
+    std::vector<int> log;
+    auto r = MakeReceivers(11, &log);
+    ActionSorted<int> list;
+    bool first = true;
+    const int key = 0;
+    Add(list, 0, Int::Lambda(nullptr, &key, [&](int) {
+          log.push_back(-1);
+          if (!first) return;
+          first = false;
+          for (int i = 1; i <= 8; ++i) engine::DestroyImmediate(r[i]->gameObject());
+          if (addInside) Add(list, 0, engine::Bind(r[10], &Numbered::On));
+          list.Invoke(0);
+        }));
+    for (int i = 1; i <= 9; ++i) Add(list, 0, engine::Bind(r[i], &Numbered::On));
+    list.Invoke(0);
+    if (addInside) {
+      EXPECT_EQ(log, (std::vector<int>{-1, -1, 9, 10, 9}));
+      EXPECT_EQ(list.Count(0), 3u);
+    } else {
+      EXPECT_EQ(log, (std::vector<int>{-1, -1, 9, 9}));
+      EXPECT_EQ(list.Count(0), 2u);
+    }
+  }
 }
 
 TEST_F(ActionSortedTest, CopyCarriesListsAndThenStandsAlone) {

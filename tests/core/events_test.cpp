@@ -146,8 +146,8 @@ TEST_F(EventsTest, ThrowingListenerIsLoggedAndLaterStepsStillRun) {
   h.eventBool.AddListener(Delegate<void(bool)>::Lambda(nullptr, &key, [](bool) { throw std::runtime_error("boom"); }));
   WireBool(h, t);
   EXPECT_NO_THROW(h.Invoke(true));
-  // The throwing listener ends eventBool's own call; the reverse and true steps follow.
-  EXPECT_EQ(t.calls, (std::vector<std::string>{"reverse:false", "true"}));
+  // The throwing listener is skipped; the next listeners and steps follow.
+  EXPECT_EQ(t.calls, (std::vector<std::string>{"bool:true", "reverse:false", "true"}));
   EXPECT_EQ(sink.Count(engine::LogType::Exception), 1u);
   EXPECT_TRUE(sink.Contains(engine::LogType::Exception, "boom"));
 }

@@ -238,18 +238,17 @@ TEST_F(SpaceTest, ListenersAreAddedPerCallAndRemovedLastFirst) {
 
 TEST_F(SpaceTest, ListenersChangingTheListDuringAShiftTakeEffectFromTheNext) {
   const int keyAdd = 0;
-  MnSpace::Listener(MnSpace::Callback::Lambda(nullptr, &keyAdd,
-                                              [this](Vector3) {
-                                                calls.push_back("adder");
-                                                MnSpace::Listener(Recorder("late", &keyA), true);
-                                                MnSpace::Listener(Recorder("b", &keyB), false);
-                                              }),
-                    true);
+  const auto adder = MnSpace::Callback::Lambda(nullptr, &keyAdd, [this](Vector3) {
+    calls.push_back("adder");
+    MnSpace::Listener(Recorder("late", &keyA), true);
+    MnSpace::Listener(Recorder("b", &keyB), false);
+  });
+  MnSpace::Listener(adder, true);
   MnSpace::Listener(Recorder("b", &keyB), true);
   MnSpace::Translate({1, 0, 0});
   EXPECT_EQ(calls, (std::vector<std::string>{"adder", "b:1.000000:seen 0.000000"}));
   calls.clear();
-  space->listener.erase(space->listener.begin());  // drop the adder
+  MnSpace::Listener(adder, false);
   MnSpace::Translate({1, 0, 0});
   EXPECT_EQ(calls, (std::vector<std::string>{"late:1.000000:seen 1.000000"}));
 }
@@ -261,7 +260,7 @@ TEST_F(SpaceTest, AFailingListenerIsReportedAndTheShiftGoesOn) {
       MnSpace::Callback::Lambda(nullptr, &keyBad, [](Vector3) { throw std::runtime_error("boom"); }), true);
   MnSpace::Listener(Recorder("b", &keyB), true);
   MnSpace::Translate({1, 0, 0});
-  EXPECT_TRUE(sink.Contains(engine::LogType::Exception, "Space:Translate:boom"));
+  EXPECT_TRUE(sink.Contains(engine::LogType::Exception, "MnSpace:Translate:boom"));
   EXPECT_EQ(calls.size(), 1u);
   EXPECT_EQ(origin->transform()->position(), Vector3(1, 0, 0));
 }
@@ -274,6 +273,28 @@ TEST_F(SpaceTest, DestroyedListenersAreSkipped) {
   MnSpace::Translate({1, 0, 0});
   EXPECT_TRUE(calls.empty());
   EXPECT_EQ(origin->transform()->position(), Vector3(1, 0, 0));
+}
+
+TEST_F(SpaceTest, DestroyedListenersAreDroppedByAnAddAndByAShiftMeetingMostlyDead) {
+  GameObject* f[4];
+  int keys[4] = {};
+  for (int i = 0; i < 4; ++i) {
+    f[i] = GameObject::Create("Follower" + std::to_string(i));
+    const std::string name = f[i]->name();
+    if (i < 3)
+      MnSpace::Listener(MnSpace::Callback::Lambda(f[i], &keys[i], [this, name](Vector3) { calls.push_back(name); }),
+                        true);
+  }
+  engine::DestroyImmediate(f[0]);
+  engine::DestroyImmediate(f[1]);
+  MnSpace::Translate({1, 0, 0});
+  EXPECT_EQ(space->listener.size(), 1u);
+  engine::DestroyImmediate(f[2]);
+  MnSpace::Listener(MnSpace::Callback::Lambda(f[3], &keys[3], [this](Vector3) { calls.push_back("Follower3"); }), true);
+  EXPECT_EQ(space->listener.size(), 1u);
+  calls.clear();
+  MnSpace::Translate({1, 0, 0});
+  EXPECT_EQ(calls, (std::vector<std::string>{"Follower3"}));
 }
 
 TEST_F(SpaceTest, WithoutItsOriginObjectNothingShifts) {

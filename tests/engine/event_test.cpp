@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "engine/event.h"
+#include "engine/log.h"
+#include "engine/scene.h"
+
+using namespace engine;
+
+namespace {
+
+class EventTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Engine::Reset(); }
+  void TearDown() override { Engine::Reset(); }
+};
+
+class Numbered : public Component {
+ public:
+  int number = 0;
+  std::vector<int>* log = nullptr;
+  void On(int) { log->push_back(number); }
+};
+
+// Receivers 0..n-1, each on its own object.
+std::vector<Numbered*> MakeReceivers(int n, std::vector<int>* log) {
+  std::vector<Numbered*> out;
+  for (int i = 0; i < n; ++i) {
+    auto* r = GameObject::Create("r" + std::to_string(i))->AddComponent<Numbered>();
+    r->number = i;
+    r->log = log;
+    out.push_back(r);
+  }
+  return out;
+}
+
+// Both lists of the event behave alike; the case says which one is under test.
+void Add(Event<int>& ev, bool persistent, Event<int>::Listener l) {
+  if (persistent)
+    ev.AddPersistentListener(std::move(l));
+  else
+    ev.AddListener(std::move(l));
+}
+int Stored(const Event<int>& ev, bool persistent) {
+  return persistent ? ev.GetPersistentEventCount() : ev.GetRuntimeListenerCount();
+}
+
+TEST_F(EventTest, DeadListenersAreDroppedOnAddAndWhenTheyOutnumberTheLive) {
+  struct Case {
+    const char* name;
+    std::vector<int> destroyed;  // of receivers 0..9
+    bool addOne;                 // then add receiver 10; else invoke once
+    int stored;                  // entries kept afterwards
+    std::vector<int> called;     // by the next invoke, in order
+  };
+  const Case cases[] = {
+      {"an add drops the dead", {1, 3, 5}, true, 8, {0, 2, 4, 6, 7, 8, 9, 10}},
+      {"dead outnumber live after an invoke", {0, 1, 2, 3, 4, 5}, false, 4, {6, 7, 8, 9}},
+      {"dead as many as live stay until an add", {0, 2, 4, 6, 8}, false, 10, {1, 3, 5, 7, 9}},
+  };
+  for (const bool persistent : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (persistent ? " (persistent)" : " (run-time)"));
+      Engine::Reset();
+      std::vector<int> log;
+      auto r = MakeReceivers(11, &log);
+      Event<int> ev;
+      for (int i = 0; i < 10; ++i) Add(ev, persistent, Bind(r[i], &Numbered::On));
+      for (int i : c.destroyed) DestroyImmediate(r[i]->gameObject());
+      if (c.addOne)
+        Add(ev, persistent, Bind(r[10], &Numbered::On));
+      else
+        ev.Invoke(0);
+      EXPECT_EQ(Stored(ev, persistent), c.stored);
+      log.clear();
+      ev.Invoke(0);
+      EXPECT_EQ(log, c.called);
+    }
+  }
+}
+
+// A listener kills most receivers, then either adds a listener (an add prunes) or raises the
+// event inside itself (that invoke prunes); the outer invoke goes on over the list it started with.
+TEST_F(EventTest, PruningDuringAnInvokeLeavesTheRunningInvokeIntact) {
+  for (const bool addInside : {true, false}) {
+    SCOPED_TRACE(addInside ? "add inside" : "nested invoke");
+    Engine::Reset();
+    std::vector<int> log;
+    auto r = MakeReceivers(11, &log);
+    Event<int> ev;
+    bool first = true;
+    const int key = 0;
+    ev.AddListener(Event<int>::Listener::Lambda(nullptr, &key, [&](int) {
+      log.push_back(-1);
+      if (!first) return;
+      first = false;
+      for (int i = 1; i <= 8; ++i) DestroyImmediate(r[i]->gameObject());
+      if (addInside) ev.AddListener(Bind(r[10], &Numbered::On));
+      ev.Invoke(0);
+    }));
+    for (int i = 1; i <= 9; ++i) ev.AddListener(Bind(r[i], &Numbered::On));
+    ev.Invoke(0);
+    if (addInside) {
+      EXPECT_EQ(log, (std::vector<int>{-1, -1, 9, 10, 9}));
+      EXPECT_EQ(ev.GetRuntimeListenerCount(), 3);
+    } else {
+      EXPECT_EQ(log, (std::vector<int>{-1, -1, 9, 9}));
+      EXPECT_EQ(ev.GetRuntimeListenerCount(), 2);
+    }
+  }
+}
+
+}  // namespace
+
+class Thrower : public Component {
+ public:
+  bool standard = true;
+  void On(int) {
+    if (standard) throw std::runtime_error("bad value");
+    throw 7;
+  }
+};
+
+// Either list, either kind of throw: logged at exception level with the receiver as the context,
+// and the next listener still runs.
+TEST_F(EventTest, AThrowingListenerIsLoggedWithItsReceiverAndTheNextOneRuns) {
+  for (const bool persistent : {false, true}) {
+    for (const bool standard : {true, false}) {
+      SCOPED_TRACE(std::string(persistent ? "persistent" : "run-time") + (standard ? " std" : " other"));
+      Engine::Reset();
+      LogSink sink;
+      std::vector<int> log;
+      auto r = MakeReceivers(2, &log);
+      auto* t = GameObject::Create("Thrower")->AddComponent<Thrower>();
+      t->standard = standard;
+      Event<int> ev;
+      Add(ev, persistent, Bind(r[0], &Numbered::On));
+      Add(ev, persistent, Bind(t, &Thrower::On));
+      Add(ev, persistent, Bind(r[1], &Numbered::On));
+      EXPECT_NO_THROW(ev.Invoke(0));
+      EXPECT_EQ(log, (std::vector<int>{0, 1}));
+      ASSERT_EQ(sink.Count(LogType::Exception), 1u);
+      EXPECT_EQ(sink.Entries().back().text,
+                std::string("Exception: Thrower:Event:Invoke:") + (standard ? "bad value" : "unknown exception"));
+      EXPECT_EQ(sink.Entries().back().context, t);
+    }
+  }
+}
