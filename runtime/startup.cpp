@@ -69,35 +69,33 @@ void MnSingleton::Awaked() {
 }
 
 // ---------------------------------------------------------------------------------------------
-engine::Coroutine MnCoroutine::WaitForSeconds(float delay, Callback call) {
+engine::Coroutine MnCoroutine::WaitForSeconds(float delay, CheckedCall call) {
   engine::Coroutine c;
   detail::Guarded(this, "WaitForSeconds", [&] { c = StartCoroutine(eWaitForSeconds(delay, std::move(call))); });
   return c;
 }
 
-engine::Coroutine MnCoroutine::WaitForSecondsRealtime(float delay, Callback call) {
+engine::Coroutine MnCoroutine::WaitForSecondsRealtime(float delay, CheckedCall call) {
   engine::Coroutine c;
   detail::Guarded(this, "WaitForSecondsRealtime",
                   [&] { c = StartCoroutine(eWaitForSecondsRealtime(delay, std::move(call))); });
   return c;
 }
 
-engine::Routine MnCoroutine::eWaitForSeconds(float delay, Callback call) {
+engine::Routine MnCoroutine::eWaitForSeconds(float delay, CheckedCall call) {
   co_await engine::WaitForSeconds{Delay(delay)};
   Run(call);
   co_await engine::NextFrame();
 }
 
-engine::Routine MnCoroutine::eWaitForSecondsRealtime(float delay, Callback call) {
+engine::Routine MnCoroutine::eWaitForSecondsRealtime(float delay, CheckedCall call) {
   co_await engine::WaitForSecondsRealtime{Delay(delay)};
   Run(call);
   co_await engine::NextFrame();
 }
 
-void MnCoroutine::Run(const Callback& call) noexcept {
-  detail::Guarded(this, "Call", [&] {
-    if (call) call();
-  });
+void MnCoroutine::Run(const CheckedCall& call) noexcept {
+  detail::Guarded(this, "Call", [&] { call(); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -106,7 +104,7 @@ namespace {
 struct HandOff {
   std::mutex lock;
   bool willCall = false;
-  std::vector<MnThread::Callback> listener;
+  std::vector<CheckedCall> listener;
 };
 
 // Never destroyed: a worker may still register while the process exits.
@@ -119,7 +117,7 @@ bool g_calling = false;  // main thread only
 
 }  // namespace
 
-void MnThread::StartThread(Callback call) {
+void MnThread::StartThread(Work call) {
   try {
     std::thread([work = std::move(call)]() noexcept {
       try {
@@ -133,7 +131,7 @@ void MnThread::StartThread(Callback call) {
   }
 }
 
-void MnThread::Register(Callback call) {
+void MnThread::Register(CheckedCall call) {
   if (!call) return;
   try {
     HandOff& s = Shared();
@@ -147,7 +145,7 @@ void MnThread::Register(Callback call) {
 
 void MnThread::Call() {
   if (g_calling || !engine::MainThread::IsMain()) return;
-  std::vector<Callback> taken;
+  std::vector<CheckedCall> taken;
   try {
     HandOff& s = Shared();
     std::lock_guard<std::mutex> g(s.lock);
@@ -159,7 +157,7 @@ void MnThread::Call() {
     return;
   }
   g_calling = true;
-  for (Callback& f : taken) {
+  for (const CheckedCall& f : taken) {
     try {
       f();
     } catch (...) {
