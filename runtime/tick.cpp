@@ -79,13 +79,15 @@ bool BaseTick::Register(bool value) {
 void BaseTick::TickMulti(float t) {
   // Ticks come by the thousand each frame: when the owner id is current already and no bracket
   // of this component is open, opening one would change nothing, so only the restore remains.
+  // Tick may change viewId, so the id to restore is kept apart (a short id costs no allocation).
   if (SameId(MnPlayer::CurrentId(), viewId) && SameId(lastId, viewId)) {
+    const std::string saved = viewId;
     try {
       Tick(t);
     } catch (...) {
       detail::ReportCurrentException(this, "Tick");
     }
-    if (!SameId(MnPlayer::CurrentId(), viewId)) MnPlayer::CurrentId(viewId);
+    if (!SameId(MnPlayer::CurrentId(), saved)) MnPlayer::CurrentId(saved);
     return;
   }
   TickBracket b(*this);
