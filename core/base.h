@@ -8,6 +8,7 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/log.h"
 #include "engine/object.h"
@@ -33,6 +34,20 @@ void Guarded(const engine::Object* context, std::string_view operation, F&& f) n
     ReportCurrentException(context, operation);
   }
 }
+// Sets `slot` to `value` for a scope and puts the old value back when it ends, also by an
+// exception.
+template <class T>
+class ScopedValue {
+ public:
+  ScopedValue(T& slot, T value) : slot_(slot), saved_(std::move(slot)) { slot_ = std::move(value); }
+  ~ScopedValue() { slot_ = std::move(saved_); }
+  ScopedValue(const ScopedValue&) = delete;
+  ScopedValue& operator=(const ScopedValue&) = delete;
+
+ private:
+  T& slot_;
+  T saved_;
+};
 }  // namespace detail
 
 // A designer's note.
