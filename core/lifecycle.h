@@ -52,6 +52,10 @@ class BaseMono : public BaseWork {
   BaseMono() = default;
   // A copy keeps its settings and starts its own lifecycle.
   BaseMono(const BaseMono& o) : BaseWork(o) {}
+  // A bracket left open restores nothing when the component's memory goes.
+  ~BaseMono() override {
+    for (PlayerIdScope& b : brackets_) b.Dismiss();
+  }
 
   virtual void Awaked() {}
   virtual void Started() {}

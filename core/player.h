@@ -70,6 +70,8 @@ class PlayerIdScope {
 
   // The id it restores.
   const std::string& Saved() const { return saved_; }
+  // Ends without restoring (the owner of a guard left open goes away).
+  void Dismiss() noexcept { armed_ = false; }
 
  private:
   std::string saved_;

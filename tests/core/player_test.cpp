@@ -69,6 +69,8 @@ TEST_F(PlayerTest, IdGuardsRestoreTheirOwnSavedIdWhenNestedMovedOrUnwound) {
     MnPlayer::CurrentId("9");  // changed inside: the next close still restores its own saved id
     stack.pop_back();
     EXPECT_EQ(MnPlayer::CurrentId(), "3");
+    stack.pop_back();
+    stack.pop_back();
   }
   EXPECT_EQ(MnPlayer::CurrentId(), "1");
   try {
