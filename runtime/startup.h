@@ -115,8 +115,9 @@ class MnCoroutine : public SingletonM<MnCoroutine> {
 };
 
 // ---------------------------------------------------------------------------------------------
-// Work on new threads, and callbacks from any thread handed to the main thread. The pending list
-// and its flag are the only shared state; one lock guards them and no callback runs under it.
+// Work on new threads, and callbacks from any thread handed to the main thread. Both go through
+// the engine's main-thread queue, which the frame loop runs at the start of every frame; each
+// MnThread component's frame step runs it again, for callbacks that came in meanwhile.
 class MnThread : public BaseM {
  public:
   using Work = std::function<void()>;
@@ -140,7 +141,7 @@ class MnThread : public BaseM {
   // next call. A callback that throws is reported and the rest still run.
   static void Call();
 
-  // True while callbacks are pending.
+  // True while anything waits in the hand-off queue.
   static bool willCall();
   static void ResetForTests();
 

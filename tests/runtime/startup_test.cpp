@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <mutex>
 #include <stdexcept>
@@ -333,14 +334,22 @@ TEST_F(MnThreadTest, ACallbackRegisteredWhileCallbacksRunWaitsForTheNextStep) {
   EXPECT_EQ(seen, (std::vector<std::string>{"first", "late"}));
 }
 
-TEST_F(MnThreadTest, WithoutAHandOffComponentCallbacksWait) {
+TEST_F(MnThreadTest, TheFrameRunsTheHandOffAndAHandOffComponentRunsItAgainInTheFrame) {
   int calls = 0;
   MnThread::Register(Owned([&] { ++calls; }));
-  Engine::Run(3, 0.1f);
-  EXPECT_EQ(calls, 0);
-  GameObject::Create("Thread")->AddComponent<MnThread>();
-  Engine::Step(0.1f);  // starts; its first per-frame step runs in the same frame
+  Engine::Step(0.1f);  // no component: the frame's own hand-off step runs it
   EXPECT_EQ(calls, 1);
+  // A callback that comes in after the frame's hand-off step runs in the component's frame step.
+  struct Late : engine::Component {
+    std::function<void()> post;
+    void Update() override { post(); }
+  };
+  GameObject* go = GameObject::Create("Late");
+  go->AddComponent<Late>()->post = [&] { MnThread::Register(Owned([&] { ++calls; })); };
+  go->AddComponent<MnThread>();
+  Engine::Step(0.1f);
+  EXPECT_EQ(calls, 2);
+  EXPECT_FALSE(MnThread::willCall());
 }
 
 TEST_F(MnThreadTest, CallOffTheMainThreadOrFromInsideACallbackDoesNothing) {
