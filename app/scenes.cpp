@@ -101,12 +101,15 @@ class GameProbe : public engine::Component {
  protected:
   void Start() override {
     if (rEri::MnCoroutine* host = rEri::MnCoroutine::ins.get())
-      host->WaitForSecondsRealtime(0.5f, [] { engine::Debug::Log("coroutine: delayed call after 0.5 s of real time"); });
-    rEri::MnThread::StartThread([] {
+      host->WaitForSecondsRealtime(0.5f,
+                                   {this, [] { engine::Debug::Log("coroutine: delayed call after 0.5 s of real time"); }});
+    rEri::MnThread::StartThread([self = engine::Ref<engine::Object>(this)] {
       long sum = 0;
       for (int i = 1; i <= 100; ++i) sum += i;
-      rEri::MnThread::Register(
-          [sum] { engine::Debug::Log("thread: worker result " + std::to_string(sum) + " handed to the main thread"); });
+      rEri::MnThread::Register({self, [sum] {
+                                  engine::Debug::Log("thread: worker result " + std::to_string(sum) +
+                                                     " handed to the main thread");
+                                }});
     });
   }
 };

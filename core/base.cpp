@@ -29,38 +29,10 @@ void ReportCurrentException(const engine::Object* context, std::string_view oper
   }
 }
 
-namespace {
 void LogCanDebug(const engine::Object* self, bool value) {
   engine::Debug::Log(ObjectName(self) + ":CanDebug:" + (value ? "True" : "False"), self);
 }
-}  // namespace
 
 }  // namespace detail
-
-void BaseWork::CanDebug(bool value) {
-  if (value == baseWork.canDebug) return;
-  detail::LogCanDebug(this, value);
-  baseWork.canDebug = value;
-  SetDebug();
-}
-
-void BaseWork::OnValidate() {
-  if (!baseWork.canWork) return;
-  SetDebug();
-  OnValidated();
-}
-
-void BaseWorkS::CanDebug(bool value) {
-  if (value == baseWork.canDebug) return;
-  detail::LogCanDebug(this, value);
-  baseWork.canDebug = value;
-  SetDebug();
-}
-
-void BaseWorkS::OnValidate() {
-  if (!baseWork.canWork) return;
-  SetDebug();
-  OnValidated();
-}
 
 }  // namespace rEri

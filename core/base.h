@@ -8,6 +8,7 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/log.h"
 #include "engine/object.h"
@@ -33,6 +34,20 @@ void Guarded(const engine::Object* context, std::string_view operation, F&& f) n
     ReportCurrentException(context, operation);
   }
 }
+// Sets `slot` to `value` for a scope and puts the old value back when it ends, also by an
+// exception.
+template <class T>
+class ScopedValue {
+ public:
+  ScopedValue(T& slot, T value) : slot_(slot), saved_(std::move(slot)) { slot_ = std::move(value); }
+  ~ScopedValue() { slot_ = std::move(saved_); }
+  ScopedValue(const ScopedValue&) = delete;
+  ScopedValue& operator=(const ScopedValue&) = delete;
+
+ private:
+  T& slot_;
+  T saved_;
+};
 }  // namespace detail
 
 // A designer's note.
@@ -63,40 +78,57 @@ class BaseM : public engine::Component {
   BaseM(const BaseM&) = default;
 };
 
-class BaseWork : public BaseM {
+namespace detail {
+void LogCanDebug(const engine::Object* self, bool value);
+
+// The work and debug switches, the same on the component root and on the asset root.
+template <class Root>
+class WorkSwitches : public Root {
  public:
   BaseWorkInfo baseWork;
 
   virtual bool CanDebug() const { return false; }
   // Logs "<name>:CanDebug:True|False" when the stored flag changes, then runs SetDebug().
-  virtual void CanDebug(bool value);
+  virtual void CanDebug(bool value) {
+    if (value == baseWork.canDebug) return;
+    LogCanDebug(this, value);
+    baseWork.canDebug = value;
+    SetDebug();
+  }
   virtual void SetDebug() {}
   virtual void OnValidated() {}
 
   bool CanWork() const { return baseWork.canWork; }
+
+ protected:
+  WorkSwitches() = default;
+  WorkSwitches(const WorkSwitches&) = default;
+
+  void OnValidate() final {
+    if (!baseWork.canWork) return;
+    SetDebug();
+    OnValidated();
+  }
+};
+}  // namespace detail
+
+class BaseWork : public detail::WorkSwitches<BaseM> {
+ public:
+  using WorkSwitches::CanWork;
   void CanWork(bool value) { baseWork.canWork = value; }
 
  protected:
   BaseWork() = default;
   BaseWork(const BaseWork&) = default;
-  void OnValidate() final;
 };
 
-class BaseWorkS : public engine::Asset {
+// The asset side has no work-switch setter.
+class BaseWorkS : public detail::WorkSwitches<engine::Asset> {
  public:
   NoteClass note;
-  BaseWorkInfo baseWork;
-
-  virtual bool CanDebug() const { return false; }
-  virtual void CanDebug(bool value);
-  virtual void SetDebug() {}
-  virtual void OnValidated() {}
-
-  bool CanWork() const { return baseWork.canWork; }
 
  protected:
   BaseWorkS() = default;
-  void OnValidate() final;
 };
 
 // ---------------------------------------------------------------------------------------------

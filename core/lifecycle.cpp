@@ -17,20 +17,22 @@ void BaseMono::Open(bool trace) {
   const std::string& current = MnPlayer::CurrentId();
   if (trace && MnPlayer::canDebug && current != viewId)
     engine::Debug::Log("CurrentId:" + current + ":" + viewId, this);
-  savedIds_.push_back(current);
-  lastId = savedIds_.back();
-  MnPlayer::CurrentId(viewId);
+  brackets_.emplace_back(viewId);
+  lastId = brackets_.back().Saved();
 }
 
 void BaseMono::Close(bool trace) noexcept {
-  if (savedIds_.empty()) return;  // nothing open, nothing to restore
+  if (brackets_.empty()) return;  // nothing open, nothing to restore
   try {
-    std::string saved = std::move(savedIds_.back());
-    savedIds_.pop_back();
-    lastId = savedIds_.empty() ? viewId : savedIds_.back();
+    const std::string& saved = brackets_.back().Saved();
     if (trace && MnPlayer::canDebug && MnPlayer::CurrentId() != saved)
       engine::Debug::Log("CurrentId:" + MnPlayer::CurrentId() + ":" + saved, this);
-    MnPlayer::CurrentId(saved);
+  } catch (...) {
+    detail::ReportCurrentException(this, "ApplyLastId");
+  }
+  brackets_.pop_back();  // restores the id its open found
+  try {
+    lastId = brackets_.empty() ? viewId : brackets_.back().Saved();
   } catch (...) {
     detail::ReportCurrentException(this, "ApplyLastId");
   }
@@ -83,11 +85,7 @@ void BaseMono::OnDisable() {
     if (!isStarted || !CanWork()) return;
     // No FindView: the component leaves under the owner it had.
     Bracket b(*this);
-    struct InDisable {
-      BaseMonoInfo& info;
-      explicit InDisable(BaseMonoInfo& i) : info(i) { info.inDisable = true; }
-      ~InDisable() { info.inDisable = false; }
-    } flag(baseMono);
+    detail::ScopedValue<bool> flag(baseMono.inDisable, true);
     OnDisabled();
     IsActive(false);
   });

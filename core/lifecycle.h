@@ -52,6 +52,10 @@ class BaseMono : public BaseWork {
   BaseMono() = default;
   // A copy keeps its settings and starts its own lifecycle.
   BaseMono(const BaseMono& o) : BaseWork(o) {}
+  // A bracket left open restores nothing when the component's memory goes.
+  ~BaseMono() override {
+    for (PlayerIdScope& b : brackets_) b.Dismiss();
+  }
 
   virtual void Awaked() {}
   virtual void Started() {}
@@ -69,16 +73,17 @@ class BaseMono : public BaseWork {
   void OnDisable() final;
   void OnDestroy() final;
 
-  // Opens a bracket for a scope.
+  // Opens a bracket for a scope; `trace` false is the per-frame form.
   class Bracket {
    public:
-    explicit Bracket(BaseMono& m) : m_(m) { m_.ApplyViewId(); }
-    ~Bracket() { m_.ApplyLastId(); }
+    explicit Bracket(BaseMono& m, bool trace = true) : m_(m), trace_(trace) { m_.Open(trace_); }
+    ~Bracket() { m_.Close(trace_); }
     Bracket(const Bracket&) = delete;
     Bracket& operator=(const Bracket&) = delete;
 
    private:
     BaseMono& m_;
+    bool trace_;
   };
 
  private:
@@ -86,7 +91,7 @@ class BaseMono : public BaseWork {
   void Close(bool trace) noexcept;
   void EnableStep();
 
-  std::vector<std::string> savedIds_;  // one per open bracket, innermost last
+  std::vector<PlayerIdScope> brackets_;  // one per open bracket, innermost last
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -56,6 +56,15 @@ void MnPlayer::Mirror() noexcept {
 
 void MnPlayer::WriteMirror(bool value) noexcept { PlayerMirror::Write(nodeIsMy, value); }
 
+PlayerIdScope::~PlayerIdScope() {
+  if (!armed_) return;
+  try {
+    MnPlayer::CurrentId(saved_);
+  } catch (...) {
+    detail::ReportCurrentException(nullptr, "PlayerIdScope");
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 void View::Awake() {
   if (Id() == "-1") gameObject()->SetActive(false);

@@ -5,6 +5,7 @@
 // Code runs for CurrentId(); IsMy() tells whether that is the local player. A View at the root
 // of a hierarchy gives the components below it their owner id.
 #include <string>
+#include <utility>
 
 #include "core/base.h"
 
@@ -53,17 +54,28 @@ class MnPlayer : public SingletonM<MnPlayer> {
   inline static std::string currentId = "0";
 };
 
-// Makes `id` current for a scope and restores the previous id when the scope ends, also when
-// it ends by an exception.
+// The one player-id guard: it makes an id current (or keeps the current one) and, when it ends,
+// also by an exception, restores the id that was current when it began. Guards nest, each
+// restoring its own saved id; a moved guard hands its restore to the new one, so a stack of
+// guards can live in a vector (the component brackets).
 class PlayerIdScope {
  public:
+  PlayerIdScope() : saved_(MnPlayer::CurrentId()) {}
   explicit PlayerIdScope(const std::string& id) : saved_(MnPlayer::CurrentId()) { MnPlayer::CurrentId(id); }
-  ~PlayerIdScope() { MnPlayer::CurrentId(saved_); }
+  PlayerIdScope(PlayerIdScope&& o) noexcept : saved_(std::move(o.saved_)), armed_(o.armed_) { o.armed_ = false; }
+  ~PlayerIdScope();
   PlayerIdScope(const PlayerIdScope&) = delete;
   PlayerIdScope& operator=(const PlayerIdScope&) = delete;
+  PlayerIdScope& operator=(PlayerIdScope&&) = delete;
+
+  // The id it restores.
+  const std::string& Saved() const { return saved_; }
+  // Ends without restoring (the owner of a guard left open goes away).
+  void Dismiss() noexcept { armed_ = false; }
 
  private:
   std::string saved_;
+  bool armed_ = true;
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -74,17 +74,9 @@ void MnRPC::AllRpc(const std::string& senderId, const std::string& key, const st
       engine::Debug::LogWarning(detail::ObjectName(this) + ":AllRpc:!SenderId:" + senderId, this);
       return;
     }
-    // Restores the flag and the id also when applying the text fails.
-    struct Restore {
-      bool flag = MnRPC::inRpc;
-      std::string id = MnPlayer::CurrentId();
-      ~Restore() {
-        MnPlayer::CurrentId(id);
-        MnRPC::inRpc = flag;
-      }
-    } restore;
-    inRpc = true;
-    MnPlayer::CurrentId(senderId);
+    // The flag and the id come back also when applying the text fails.
+    detail::ScopedValue<bool> received(inRpc, true);
+    PlayerIdScope sender(senderId);
     auto it = dictSerializableObject.find(key);
     if (it != dictSerializableObject.end() && it->second.owner) {
       it->second.node->SerializedObjectRaw(data);

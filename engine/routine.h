@@ -1,12 +1,16 @@
 #pragma once
 // Routines: C++20 coroutines started on a host component.
 //
-//   engine::Routine Blink(Lamp* l) {
-//     l->On();
+//   engine::Routine Blink(engine::Ref<Lamp> lamp) {
+//     if (lamp) lamp->On();
 //     co_await engine::WaitForSeconds{0.5f};   // scaled time
-//     l->Off();
+//     if (lamp) lamp->Off();                   // the lamp may be gone by now
 //   }
 //   Coroutine c = host->StartCoroutine(Blink(lamp));
+//
+// The routine dies with its host, not with the other objects it uses: a routine that takes
+// another component (or any engine object) must hold it as a checked handle (Ref<T>) and test it
+// after every wait, never as a plain pointer, which would outlive the object.
 //
 // Starting runs the first step at once, up to the first wait. A routine dies, without another
 // step, when its host is destroyed or its host's object leaves active-in-hierarchy; disabling

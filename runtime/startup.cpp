@@ -3,11 +3,7 @@
 #include "runtime/player_mirror.h"
 
 #include <cmath>
-#include <exception>
-#include <mutex>
-#include <thread>
 #include <utility>
-#include <vector>
 
 #include "core/ext.h"
 #include "engine/log.h"
@@ -69,121 +65,67 @@ void MnSingleton::Awaked() {
 }
 
 // ---------------------------------------------------------------------------------------------
-engine::Coroutine MnCoroutine::WaitForSeconds(float delay, Callback call) {
+engine::Coroutine MnCoroutine::WaitForSeconds(float delay, CheckedCall call) {
   engine::Coroutine c;
   detail::Guarded(this, "WaitForSeconds", [&] { c = StartCoroutine(eWaitForSeconds(delay, std::move(call))); });
   return c;
 }
 
-engine::Coroutine MnCoroutine::WaitForSecondsRealtime(float delay, Callback call) {
+engine::Coroutine MnCoroutine::WaitForSecondsRealtime(float delay, CheckedCall call) {
   engine::Coroutine c;
   detail::Guarded(this, "WaitForSecondsRealtime",
                   [&] { c = StartCoroutine(eWaitForSecondsRealtime(delay, std::move(call))); });
   return c;
 }
 
-engine::Routine MnCoroutine::eWaitForSeconds(float delay, Callback call) {
+engine::Routine MnCoroutine::eWaitForSeconds(float delay, CheckedCall call) {
   co_await engine::WaitForSeconds{Delay(delay)};
   Run(call);
   co_await engine::NextFrame();
 }
 
-engine::Routine MnCoroutine::eWaitForSecondsRealtime(float delay, Callback call) {
+engine::Routine MnCoroutine::eWaitForSecondsRealtime(float delay, CheckedCall call) {
   co_await engine::WaitForSecondsRealtime{Delay(delay)};
   Run(call);
   co_await engine::NextFrame();
 }
 
-void MnCoroutine::Run(const Callback& call) noexcept {
-  detail::Guarded(this, "Call", [&] {
-    if (call) call();
-  });
+void MnCoroutine::Run(const CheckedCall& call) noexcept {
+  detail::Guarded(this, "Call", [&] { call(); });
 }
 
 // ---------------------------------------------------------------------------------------------
-namespace {
-
-struct HandOff {
-  std::mutex lock;
-  bool willCall = false;
-  std::vector<MnThread::Callback> listener;
-};
-
-// Never destroyed: a worker may still register while the process exits.
-HandOff& Shared() {
-  static HandOff* s = new HandOff();
-  return *s;
+// The hand-off is the engine's main-thread queue; these wrappers only name the class in reports.
+void MnThread::StartThread(Work work) {
+  if (!work) return;
+  engine::MainThreadQueue::StartThread([work = std::move(work)]() noexcept {
+    try {
+      work();
+    } catch (...) {
+      yDebug::LogExceptionFormat("MnThread.StartThread:{0}", engine::CurrentExceptionText());
+    }
+  });
 }
 
-bool g_calling = false;  // main thread only
-
-}  // namespace
-
-void MnThread::StartThread(Callback call) {
-  try {
-    std::thread([work = std::move(call)]() noexcept {
-      try {
-        if (work) work();
-      } catch (...) {
-        yDebug::LogExceptionFormat("MnThread.StartThread:{0}", engine::CurrentExceptionText());
-      }
-    }).detach();
-  } catch (...) {
-    yDebug::LogExceptionFormat("MnThread.StartThread:{0}", engine::CurrentExceptionText());
-  }
-}
-
-void MnThread::Register(Callback call) {
+void MnThread::Register(CheckedCall call) {
   if (!call) return;
   try {
-    HandOff& s = Shared();
-    std::lock_guard<std::mutex> g(s.lock);
-    s.listener.push_back(std::move(call));
-    s.willCall = true;
+    engine::MainThreadQueue::Post([call = std::move(call)] {
+      try {
+        call();
+      } catch (...) {
+        yDebug::LogExceptionFormat("MnThread.Call:{0}", engine::CurrentExceptionText());
+      }
+    });
   } catch (...) {
     yDebug::LogExceptionFormat("MnThread.Register:{0}", engine::CurrentExceptionText());
   }
 }
 
-void MnThread::Call() {
-  if (g_calling || !engine::MainThread::IsMain()) return;
-  std::vector<Callback> taken;
-  try {
-    HandOff& s = Shared();
-    std::lock_guard<std::mutex> g(s.lock);
-    if (!s.willCall) return;
-    taken.swap(s.listener);
-    s.willCall = false;
-  } catch (...) {
-    yDebug::LogExceptionFormat("MnThread.Call:{0}", engine::CurrentExceptionText());
-    return;
-  }
-  g_calling = true;
-  for (Callback& f : taken) {
-    try {
-      f();
-    } catch (...) {
-      yDebug::LogExceptionFormat("MnThread.Call:{0}", engine::CurrentExceptionText());
-    }
-  }
-  g_calling = false;
-}
+void MnThread::Call() { engine::MainThreadQueue::Pump(); }
 
-bool MnThread::willCall() {
-  try {
-    HandOff& s = Shared();
-    std::lock_guard<std::mutex> g(s.lock);
-    return s.willCall;
-  } catch (...) {
-    return false;
-  }
-}
+bool MnThread::willCall() { return engine::MainThreadQueue::PendingCount() > 0; }
 
-void MnThread::ResetForTests() {
-  HandOff& s = Shared();
-  std::lock_guard<std::mutex> g(s.lock);
-  s.listener.clear();
-  s.willCall = false;
-}
+void MnThread::ResetForTests() { engine::MainThreadQueue::Clear(); }
 
 }  // namespace rEri

@@ -4,10 +4,12 @@
 // to the main thread.
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "core/base.h"
 #include "core/app.h"
 #include "core/events.h"
+#include "engine/delegate.h"
 #include "engine/platform/device.h"
 #include "engine/object.h"
 #include "engine/routine.h"
@@ -63,48 +65,83 @@ class MnSingleton : public SingletonM<MnSingleton> {
 };
 
 // ---------------------------------------------------------------------------------------------
+// A call made later on the main thread on behalf of a receiver: it is skipped once the receiver
+// is gone (an absent receiver counts as gone), so a call that outlives its component never
+// reaches freed memory. A delegate checks its own receiver. Make it on the main thread (only there
+// is a component's handle taken safely); it may then travel to any thread.
+class CheckedCall {
+ public:
+  CheckedCall() = default;
+  CheckedCall(engine::Ref<engine::Object> receiver, std::function<void()> call)
+      : receiver_(std::move(receiver)), call_(std::move(call)) {}
+  CheckedCall(engine::Delegate<void()> call) : delegate_(std::move(call)) {}
+
+  // Main thread only: reads the receiver's liveness.
+  void operator()() const {
+    if (delegate_) {
+      delegate_();
+    } else if (call_ && receiver_) {
+      call_();
+    }
+  }
+  explicit operator bool() const { return delegate_ || call_; }
+
+ private:
+  engine::Delegate<void()> delegate_;
+  engine::Ref<engine::Object> receiver_;
+  std::function<void()> call_;
+};
+
+// ---------------------------------------------------------------------------------------------
 // The routine host: delayed calls, and a host for routines that must outlive their starter's
 // deactivation. Reach it through MnCoroutine::ins.
 class MnCoroutine : public SingletonM<MnCoroutine> {
  public:
-  using Callback = std::function<void()>;
-
   const char* TypeName() const override { return "MnCoroutine"; }
 
   // Calls `call` once after `delay` seconds of game time (subject to the time scale) or of real
-  // time. Stop the returned handle through StopCoroutine to drop the call. A delay below 0 or NaN
-  // counts as 0. An inactive host refuses (empty handle).
-  engine::Coroutine WaitForSeconds(float delay, Callback call);
-  engine::Coroutine WaitForSecondsRealtime(float delay, Callback call);
+  // time, unless its receiver is gone by then. Stop the returned handle through StopCoroutine to
+  // drop the call. A delay below 0 or NaN counts as 0. An inactive host refuses (empty handle).
+  //   host->WaitForSeconds(1, {this, [this] { Close(); }});
+  //   host->WaitForSeconds(1, engine::Bind(this, &Panel::Close));
+  engine::Coroutine WaitForSeconds(float delay, CheckedCall call);
+  engine::Coroutine WaitForSecondsRealtime(float delay, CheckedCall call);
 
-  engine::Routine eWaitForSeconds(float delay, Callback call);
-  engine::Routine eWaitForSecondsRealtime(float delay, Callback call);
+  engine::Routine eWaitForSeconds(float delay, CheckedCall call);
+  engine::Routine eWaitForSecondsRealtime(float delay, CheckedCall call);
 
  private:
-  void Run(const Callback& call) noexcept;
+  void Run(const CheckedCall& call) noexcept;
 };
 
 // ---------------------------------------------------------------------------------------------
-// Work on new threads, and callbacks from any thread handed to the main thread. The pending list
-// and its flag are the only shared state; one lock guards them and no callback runs under it.
+// Work on new threads, and callbacks from any thread handed to the main thread. Both go through
+// the engine's main-thread queue, which the frame loop runs at the start of every frame; each
+// MnThread component's frame step runs it again, for callbacks that came in meanwhile.
 class MnThread : public BaseM {
  public:
-  using Callback = std::function<void()>;
+  using Work = std::function<void()>;
 
   const char* TypeName() const override { return "MnThread"; }
 
-  // Runs `call` on a new detached thread and returns at once. The work must not touch
-  // components, nodes or the player-id context; it hands results back with Register. An
-  // exception thrown by the work is caught on its thread and reported.
-  static void StartThread(Callback call);
-  // Any thread: queues `call` to run once on the main thread. An empty callback is ignored.
-  static void Register(Callback call);
+  // Runs `work` on a new detached thread and returns at once. The work must not touch
+  // components, nodes or the player-id context, not even to test whether one is alive; it hands
+  // results back with Register, through a checked call made on the main thread:
+  //   MnThread::StartThread([self = engine::Ref<engine::Object>(this), this] {
+  //     const int r = Compute();
+  //     MnThread::Register({self, [this, r] { Show(r); }});
+  //   });
+  // An exception thrown by the work is caught on its thread and reported.
+  static void StartThread(Work work);
+  // Any thread: queues `call` to run once on the main thread, where it is skipped if its
+  // receiver is gone by then. An empty call is ignored.
+  static void Register(CheckedCall call);
   // Main thread (elsewhere, and inside a running callback, it does nothing): takes every pending
   // callback and runs them in registration order. Callbacks registered meanwhile wait for the
   // next call. A callback that throws is reported and the rest still run.
   static void Call();
 
-  // True while callbacks are pending.
+  // True while anything waits in the hand-off queue.
   static bool willCall();
   static void ResetForTests();
 

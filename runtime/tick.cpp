@@ -15,18 +15,6 @@ using yNode::NodeObject::NodeFloat;
 
 namespace {
 
-// The close runs also when Tick throws.
-class TickBracket {
- public:
-  explicit TickBracket(BaseMono& m) : m_(m) { m_.ApplyViewIdTick(); }
-  ~TickBracket() { m_.ApplyLastIdTick(); }
-  TickBracket(const TickBracket&) = delete;
-  TickBracket& operator=(const TickBracket&) = delete;
-
- private:
-  BaseMono& m_;
-};
-
 // Ids are a few characters: a plain loop beats a library compare call on the tick path.
 inline bool SameId(const std::string& a, const std::string& b) {
   const std::size_t n = a.size();
@@ -79,16 +67,17 @@ bool BaseTick::Register(bool value) {
 void BaseTick::TickMulti(float t) {
   // Ticks come by the thousand each frame: when the owner id is current already and no bracket
   // of this component is open, opening one would change nothing, so only the restore remains.
+  // Tick may change viewId, so the guard keeps the id it found (a short id costs no allocation).
   if (SameId(MnPlayer::CurrentId(), viewId) && SameId(lastId, viewId)) {
+    PlayerIdScope keep;
     try {
       Tick(t);
     } catch (...) {
       detail::ReportCurrentException(this, "Tick");
     }
-    if (!SameId(MnPlayer::CurrentId(), viewId)) MnPlayer::CurrentId(viewId);
     return;
   }
-  TickBracket b(*this);
+  Bracket b(*this, false);
   try {
     Tick(t);
   } catch (...) {

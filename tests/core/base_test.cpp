@@ -44,6 +44,12 @@ class Switches : public BaseWork {
   void SetDebug() override { ++setDebugCalls; }
 };
 
+class AssetSwitches : public BaseWorkS {
+ public:
+  int setDebugCalls = 0;
+  void SetDebug() override { ++setDebugCalls; }
+};
+
 class BaseTest : public testing::CoreTest {
  protected:
   void SetUp() override {
@@ -154,9 +160,9 @@ TEST_F(BaseTest, AssetSingletonSkipsNewcomersAndAnyDisableClears) {
   EXPECT_EQ(g_trace, std::vector<std::string>{"A:Awaked"});
 }
 
-TEST_F(BaseTest, DebugSwitchLogsChangesOnlyAndStillReadsOff) {
-  GameObject* go = GameObject::Create("Box");
-  auto* s = go->AddComponent<Switches>();
+// The component root and the asset root share one body: the same steps on both.
+template <class S>
+void ExpectDebugSwitchLogsChangesOnlyAndReadsOff(S* s) {
   engine::LogSink sink;
   s->CanDebug(false);
   EXPECT_TRUE(sink.Entries().empty());
@@ -168,6 +174,18 @@ TEST_F(BaseTest, DebugSwitchLogsChangesOnlyAndStillReadsOff) {
   EXPECT_EQ(s->setDebugCalls, 1);
   EXPECT_TRUE(s->baseWork.canDebug);
   EXPECT_FALSE(s->CanDebug());
+  EXPECT_TRUE(s->CanWork());
+}
+
+TEST_F(BaseTest, DebugSwitchLogsChangesOnlyAndStillReadsOff) {
+  {
+    SCOPED_TRACE("component");
+    ExpectDebugSwitchLogsChangesOnlyAndReadsOff(GameObject::Create("Box")->AddComponent<Switches>());
+  }
+  {
+    SCOPED_TRACE("asset");
+    ExpectDebugSwitchLogsChangesOnlyAndReadsOff(engine::Assets::Load<AssetSwitches>("Box"));
+  }
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "core/services_contract.h"
 #include "core_support.h"
@@ -53,6 +55,31 @@ TEST_F(PlayerTest, IsMyAndFinalIdFollowTheCurrentId) {
     EXPECT_EQ(MnPlayer::IsMy(), c.isMy) << c.current;
     EXPECT_EQ(MnPlayer::finalId, c.finalId) << c.current;
   }
+}
+
+TEST_F(PlayerTest, IdGuardsRestoreTheirOwnSavedIdWhenNestedMovedOrUnwound) {
+  MnPlayer::CurrentId("1");
+  {
+    std::vector<PlayerIdScope> stack;  // grows by moves, as the component brackets do
+    for (const char* id : {"2", "3", "4", "5"}) stack.emplace_back(id);
+    EXPECT_EQ(MnPlayer::CurrentId(), "5");
+    EXPECT_EQ(stack.front().Saved(), "1");
+    stack.pop_back();
+    EXPECT_EQ(MnPlayer::CurrentId(), "4");
+    MnPlayer::CurrentId("9");  // changed inside: the next close still restores its own saved id
+    stack.pop_back();
+    EXPECT_EQ(MnPlayer::CurrentId(), "3");
+    stack.pop_back();
+    stack.pop_back();
+  }
+  EXPECT_EQ(MnPlayer::CurrentId(), "1");
+  try {
+    PlayerIdScope keep;  // keeps the current id
+    MnPlayer::CurrentId("6");
+    throw std::runtime_error("unwind");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_EQ(MnPlayer::CurrentId(), "1");
 }
 
 TEST_F(PlayerTest, ContextComponentMarksTheLocalPlayerWhileItLives) {

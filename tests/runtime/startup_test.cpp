@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <mutex>
 #include <stdexcept>
@@ -189,7 +190,8 @@ TEST_F(CoroutineTest, ScaledDelayFollowsTheTimeScaleRealDelayDoesNot) {
     engine::Time::timeScale(c.timeScale);
     int calls = 0;
     const auto call = [&] { ++calls; };
-    const engine::Coroutine h = c.realtime ? host_->WaitForSecondsRealtime(2, call) : host_->WaitForSeconds(2, call);
+    const engine::Coroutine h = c.realtime ? host_->WaitForSecondsRealtime(2, {host_, call})
+                                            : host_->WaitForSeconds(2, {host_, call});
     ASSERT_TRUE(h);
     EXPECT_EQ(FramesUntilCalled(calls, 0.5f, 20), c.frames);
     Engine::Run(5, 0.5f);
@@ -200,13 +202,13 @@ TEST_F(CoroutineTest, ScaledDelayFollowsTheTimeScaleRealDelayDoesNot) {
 
 TEST_F(CoroutineTest, StoppedOrHostlessDelayedCallsAreNeverMade) {
   int calls = 0;
-  const engine::Coroutine stopped = host_->WaitForSeconds(1, [&] { ++calls; });
+  const engine::Coroutine stopped = host_->WaitForSeconds(1, {host_, [&] { ++calls; }});
   Engine::Step(0.5f);
   host_->StopCoroutine(stopped);
   Engine::Run(10, 0.5f);
   EXPECT_EQ(calls, 0);
 
-  host_->WaitForSecondsRealtime(1, [&] { ++calls; });
+  host_->WaitForSecondsRealtime(1, {host_, [&] { ++calls; }});
   // A newer host replaces this one and drops its pending calls.
   auto* newer = GameObject::Create("Routines2")->AddComponent<MnCoroutine>();
   EXPECT_EQ(MnCoroutine::ins.get(), newer);
@@ -218,7 +220,7 @@ TEST_F(CoroutineTest, ZeroNegativeAndNaNDelaysCallOnTheNextFrame) {
   for (float d : {0.0f, -3.0f, std::numeric_limits<float>::quiet_NaN()}) {
     SCOPED_TRACE(d);
     int calls = 0;
-    host_->WaitForSeconds(d, [&] { ++calls; });
+    host_->WaitForSeconds(d, {host_, [&] { ++calls; }});
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(FramesUntilCalled(calls, 0.1f, 5), 1);
   }
@@ -227,8 +229,8 @@ TEST_F(CoroutineTest, ZeroNegativeAndNaNDelaysCallOnTheNextFrame) {
 TEST_F(CoroutineTest, AThrowingCallIsReportedAndTheFrameGoesOn) {
   engine::LogSink sink;
   int after = 0;
-  host_->WaitForSeconds(0, [] { throw std::runtime_error("late"); });
-  host_->WaitForSeconds(0, [&] { ++after; });
+  host_->WaitForSeconds(0, {host_, [] { throw std::runtime_error("late"); }});
+  host_->WaitForSeconds(0, {host_, [&] { ++after; }});
   Engine::Step(0.1f);
   EXPECT_EQ(after, 1);
   EXPECT_TRUE(sink.Contains(LogType::Exception, "Routines:Call:late"));
@@ -238,11 +240,42 @@ TEST_F(CoroutineTest, AnInactiveHostRefuses) {
   host_->gameObject()->SetActive(false);
   engine::LogSink sink;
   int calls = 0;
-  EXPECT_FALSE(host_->WaitForSeconds(1, [&] { ++calls; }));
+  EXPECT_FALSE(host_->WaitForSeconds(1, {host_, [&] { ++calls; }}));
   EXPECT_EQ(sink.Count(LogType::Warning), 1u);
   host_->gameObject()->SetActive(true);
   Engine::Run(5, 1);
   EXPECT_EQ(calls, 0);
+}
+
+// The receiver of a delayed call; it counts into the test, so a count can be read after it is gone.
+class Receiver : public engine::Component {
+ public:
+  int* calls = nullptr;
+  void Hit() { ++*calls; }
+  static Receiver* Make(const char* name, int& calls) {
+    Receiver* r = GameObject::Create(name)->AddComponent<Receiver>();
+    r->calls = &calls;
+    return r;
+  }
+};
+
+TEST_F(CoroutineTest, ADelayedCallIsSkippedOnceItsReceiverIsGone) {
+  for (const bool realtime : {false, true}) {
+    SCOPED_TRACE(realtime ? "real time" : "game time");
+    int goneCalls = 0;
+    int keptCalls = 0;
+    Receiver* gone = Receiver::Make("Gone", goneCalls);
+    Receiver* kept = Receiver::Make("Kept", keptCalls);
+    // Both forms: a callable with its receiver, and a delegate.
+    for (Receiver* r : {gone, kept}) {
+      for (const CheckedCall& call : {CheckedCall{r, [r] { r->Hit(); }}, CheckedCall{engine::Bind(r, &Receiver::Hit)}})
+        realtime ? host_->WaitForSecondsRealtime(1, call) : host_->WaitForSeconds(1, call);
+    }
+    engine::Destroy(gone->gameObject());
+    Engine::Run(6, 0.5f);  // the destroyed receiver's memory is released after the first frame
+    EXPECT_EQ(goneCalls, 0);
+    EXPECT_EQ(keptCalls, 2);
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -252,7 +285,14 @@ class MnThreadTest : public StartupTest {
   void SetUp() override {
     StartupTest::SetUp();
     engine::MainThread::Bind();
+    owner_ = GameObject::Create("Owner");
   }
+  // A call on behalf of a receiver that stays alive.
+  template <class F>
+  CheckedCall Owned(F f) const {
+    return {owner_, std::move(f)};
+  }
+  engine::Ref<engine::Object> owner_;
 };
 
 TEST_F(MnThreadTest, CallbacksFromAWorkerRunOnceInOrderAtTheNextFrameStep) {
@@ -263,11 +303,11 @@ TEST_F(MnThreadTest, CallbacksFromAWorkerRunOnceInOrderAtTheNextFrameStep) {
   const auto mainId = std::this_thread::get_id();
   bool offMain = false;
   std::thread worker([&] {
-    MnThread::Register([&] {
+    MnThread::Register(Owned([&] {
       seen.push_back("a");
       offMain |= std::this_thread::get_id() != mainId;
-    });
-    MnThread::Register([&] { seen.push_back("b"); });
+    }));
+    MnThread::Register(Owned([&] { seen.push_back("b"); }));
   });
   worker.join();
   EXPECT_TRUE(MnThread::willCall());
@@ -282,11 +322,11 @@ TEST_F(MnThreadTest, CallbacksFromAWorkerRunOnceInOrderAtTheNextFrameStep) {
 
 TEST_F(MnThreadTest, ACallbackRegisteredWhileCallbacksRunWaitsForTheNextStep) {
   std::vector<std::string> seen;
-  MnThread::Register([&] {
+  MnThread::Register(Owned([&] {
     seen.push_back("first");
-    std::thread late([&] { MnThread::Register([&] { seen.push_back("late"); }); });
+    std::thread late([&] { MnThread::Register(Owned([&] { seen.push_back("late"); })); });
     late.join();
-  });
+  }));
   MnThread::Call();
   EXPECT_EQ(seen, (std::vector<std::string>{"first"}));
   EXPECT_TRUE(MnThread::willCall());
@@ -294,30 +334,38 @@ TEST_F(MnThreadTest, ACallbackRegisteredWhileCallbacksRunWaitsForTheNextStep) {
   EXPECT_EQ(seen, (std::vector<std::string>{"first", "late"}));
 }
 
-TEST_F(MnThreadTest, WithoutAHandOffComponentCallbacksWait) {
+TEST_F(MnThreadTest, TheFrameRunsTheHandOffAndAHandOffComponentRunsItAgainInTheFrame) {
   int calls = 0;
-  MnThread::Register([&] { ++calls; });
-  Engine::Run(3, 0.1f);
-  EXPECT_EQ(calls, 0);
-  GameObject::Create("Thread")->AddComponent<MnThread>();
-  Engine::Step(0.1f);  // starts; its first per-frame step runs in the same frame
+  MnThread::Register(Owned([&] { ++calls; }));
+  Engine::Step(0.1f);  // no component: the frame's own hand-off step runs it
   EXPECT_EQ(calls, 1);
+  // A callback that comes in after the frame's hand-off step runs in the component's frame step.
+  struct Late : engine::Component {
+    std::function<void()> post;
+    void Update() override { post(); }
+  };
+  GameObject* go = GameObject::Create("Late");
+  go->AddComponent<Late>()->post = [&] { MnThread::Register(Owned([&] { ++calls; })); };
+  go->AddComponent<MnThread>();
+  Engine::Step(0.1f);
+  EXPECT_EQ(calls, 2);
+  EXPECT_FALSE(MnThread::willCall());
 }
 
 TEST_F(MnThreadTest, CallOffTheMainThreadOrFromInsideACallbackDoesNothing) {
   int calls = 0;
-  MnThread::Register([&] { ++calls; });
+  MnThread::Register(Owned([&] { ++calls; }));
   std::thread other([] { MnThread::Call(); });
   other.join();
   EXPECT_EQ(calls, 0);
 
   std::vector<int> order;
-  MnThread::Register([&] {
+  MnThread::Register(Owned([&] {
     order.push_back(1);
-    MnThread::Register([&] { order.push_back(3); });
+    MnThread::Register(Owned([&] { order.push_back(3); }));
     MnThread::Call();  // nested: must not run the one just queued
     order.push_back(2);
-  });
+  }));
   MnThread::Call();
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(order, (std::vector<int>{1, 2}));
@@ -328,8 +376,8 @@ TEST_F(MnThreadTest, CallOffTheMainThreadOrFromInsideACallbackDoesNothing) {
 TEST_F(MnThreadTest, AThrowingCallbackIsReportedAndTheRestRun) {
   engine::LogSink sink;
   int calls = 0;
-  MnThread::Register([] { throw std::runtime_error("bad"); });
-  MnThread::Register([&] { ++calls; });
+  MnThread::Register(Owned([] { throw std::runtime_error("bad"); }));
+  MnThread::Register(Owned([&] { ++calls; }));
   MnThread::Call();
   EXPECT_EQ(calls, 1);
   EXPECT_TRUE(sink.Contains(LogType::Exception, "MnThread.Call:bad"));
@@ -347,10 +395,10 @@ TEST_F(MnThreadTest, ManyProducersWhileTheMainThreadRunsTheQueue) {
   for (int p = 0; p < kProducers; ++p) {
     producers.emplace_back([&, p] {
       for (int i = 0; i < kEach; ++i)
-        MnThread::Register([&, p, i] {
+        MnThread::Register(Owned([&, p, i] {
           offMain |= std::this_thread::get_id() != mainId;
           seen[static_cast<std::size_t>(p)].push_back(i);
-        });
+        }));
       finished.fetch_add(1);
     });
   }
@@ -366,6 +414,28 @@ TEST_F(MnThreadTest, ManyProducersWhileTheMainThreadRunsTheQueue) {
   EXPECT_FALSE(MnThread::willCall());
 }
 
+TEST_F(MnThreadTest, AHandedBackCallIsSkippedOnceItsReceiverIsGone) {
+  GameObject::Create("Thread")->AddComponent<MnThread>();
+  int goneCalls = 0;
+  int keptCalls = 0;
+  Receiver* gone = Receiver::Make("Gone", goneCalls);
+  Receiver* kept = Receiver::Make("Kept", keptCalls);
+  // The checked calls are made on the main thread and handed to the worker.
+  std::vector<CheckedCall> calls;
+  for (Receiver* r : {gone, kept}) {
+    calls.push_back({r, [r] { r->Hit(); }});
+    calls.push_back(engine::Bind(r, &Receiver::Hit));
+  }
+  std::thread worker([&] {
+    for (CheckedCall& c : calls) MnThread::Register(std::move(c));
+  });
+  worker.join();
+  engine::DestroyImmediate(gone->gameObject());
+  Engine::Run(3, 0.1f);
+  EXPECT_EQ(goneCalls, 0);
+  EXPECT_EQ(keptCalls, 2);
+}
+
 TEST_F(MnThreadTest, StartThreadRunsTheWorkElsewhereAndHandsTheResultBack) {
   std::mutex m;
   std::condition_variable cv;
@@ -374,10 +444,10 @@ TEST_F(MnThreadTest, StartThreadRunsTheWorkElsewhereAndHandsTheResultBack) {
   int result = 0;
   MnThread::StartThread([&] {
     const bool onMain = engine::MainThread::IsMain();
-    MnThread::Register([&, onMain] {
+    MnThread::Register(Owned([&, onMain] {
       workOnMain = onMain;
       result = 42;
-    });
+    }));
     std::lock_guard<std::mutex> g(m);
     registered = true;
     cv.notify_one();

@@ -293,6 +293,43 @@ TEST_F(TickTest, AThrowingTickIsReportedAndTheIdRestored) {
   EXPECT_EQ(MnPlayer::CurrentId(), "0");
 }
 
+// A Tick that gives its component another owner id.
+class IdChanger : public Ticked {
+ public:
+  std::string next;
+
+ protected:
+  void Tick(float t) override {
+    Ticked::Tick(t);
+    ViewId(next);
+  }
+};
+
+TEST_F(TickTest, ATickThatChangesItsOwnerIdStillRestoresTheCallersId) {
+  // Both bracket paths: the caller's id equal to the component's (no bracket needed) and not.
+  for (const std::string caller : {"0", "2"}) {
+    SCOPED_TRACE("caller " + caller);
+    g_ticks.clear();
+    NodeFloat* node = TickNode("node" + caller);
+    auto* c = Component<IdChanger>("Changer", node);
+    c->next = "5";
+    Engine::Step(0.1f);
+    std::vector<std::string> after;
+    struct Seen {
+      std::vector<std::string>* out;
+      void On(float) { out->push_back(MnPlayer::CurrentId()); }
+    } seen{&after};
+    node->Listener(true, engine::Delegate<void(float)>::Bind(&seen, &Seen::On), false);
+    MnPlayer::CurrentId(caller);
+    node->Value(1);
+    EXPECT_EQ(g_ticks, (std::vector<std::string>{"Changer:1.000000@0"}));
+    EXPECT_EQ(after, (std::vector<std::string>{caller}));  // the next listener runs under the caller's id
+    EXPECT_EQ(MnPlayer::CurrentId(), caller);
+    node->Listener(false, engine::Delegate<void(float)>::Bind(&seen, &Seen::On), false);
+    engine::DestroyImmediate(c->gameObject());
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 TEST_F(TickTest, IntervalTicksPassTheAuthoredIntervalEveryCycle) {
   NodeFloat* node = TickNode("interval");
