@@ -45,21 +45,42 @@ const char* Env(const char* name) {
   return (v && *v) ? v : nullptr;
 }
 
-// Reads the whole file; errno-style failure text in *error.
+std::atomic<std::uint64_t> g_maxReadBytes{0};  // 0: the environment, else the default
+
+// Reads the whole file; errno-style failure text in *error. The open does not wait (a pipe
+// without writer would block it), and only a regular file is read, so a device or a pipe can
+// neither hang the read nor feed it without end.
 bool ReadFile(const std::string& path, std::string& out, std::string& error) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     error = ErrnoText(errno);
     return false;
   }
+  struct FdCloser {
+    int fd;
+    ~FdCloser() { ::close(fd); }
+  } closer{fd};
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(fd);
+  if (::fstat(fd, &st) != 0) {
+    error = ErrnoText(errno);
+    return false;
+  }
+  if (S_ISDIR(st.st_mode)) {
     error = "is a directory";
     return false;
   }
+  if (!S_ISREG(st.st_mode)) {
+    error = "not a regular file";
+    return false;
+  }
+  const std::uint64_t limit = FileIO::MaxReadBytes();
+  const auto overLimit = [&] {
+    error = "over the size limit of " + Number(limit) + " bytes";
+    return false;
+  };
+  if (static_cast<std::uint64_t>(st.st_size) > limit) return overLimit();
   try {
-    if (st.st_size > 0) out.reserve(static_cast<std::size_t>(st.st_size));
+    out.reserve(static_cast<std::size_t>(st.st_size));
     char buf[64 * 1024];
     for (;;) {
       const ssize_t n = ::read(fd, buf, sizeof buf);
@@ -67,17 +88,16 @@ bool ReadFile(const std::string& path, std::string& out, std::string& error) {
       if (n < 0) {
         if (errno == EINTR) continue;
         error = ErrnoText(errno);
-        ::close(fd);
         return false;
       }
+      // The file may grow while it is read.
+      if (out.size() + static_cast<std::size_t>(n) > limit) return overLimit();
       out.append(buf, static_cast<std::size_t>(n));
     }
   } catch (const std::exception& e) {
-    ::close(fd);
     error = e.what();
     return false;
   }
-  ::close(fd);
   return true;
 }
 
@@ -233,6 +253,19 @@ bool FileIO::DirectoryExists(const std::string& path) {
   struct stat st {};
   return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
+
+std::uint64_t FileIO::MaxReadBytes() {
+  if (const std::uint64_t set = g_maxReadBytes.load()) return set;
+  if (const char* env = Env("TOVRIN_MAX_FILE_BYTES")) {
+    std::uint64_t v = 0;
+    const char* last = env + std::char_traits<char>::length(env);
+    const auto parsed = std::from_chars(env, last, v);
+    if (parsed.ec == std::errc() && parsed.ptr == last && v > 0) return v;
+  }
+  return kDefaultMaxReadBytes;
+}
+
+void FileIO::SetMaxReadBytes(std::uint64_t bytes) { g_maxReadBytes.store(bytes); }
 
 Result<std::string> FileIO::ReadAllText(const std::string& path) {
   Result<std::string> r;

@@ -41,6 +41,15 @@ class FileIO {
   static bool Exists(const std::string& path);
   static bool DirectoryExists(const std::string& path);
 
+  // Reads take only regular files (a link is followed): a pipe, a device or a socket is refused
+  // without waiting on it, and so is a file larger than MaxReadBytes().
+  static constexpr std::uint64_t kDefaultMaxReadBytes = 64ull * 1024 * 1024;
+  // The set limit, else $TOVRIN_MAX_FILE_BYTES when it is a positive whole number, else the
+  // default. Read on each call.
+  static std::uint64_t MaxReadBytes();
+  // 0 goes back to the environment and the default.
+  static void SetMaxReadBytes(std::uint64_t bytes);
+
   // UTF-8 text; a leading UTF-8 byte-order mark is skipped. The bytes are not validated.
   static Result<std::string> ReadAllText(const std::string& path);
   static Result<std::vector<std::uint8_t>> ReadAllBytes(const std::string& path);

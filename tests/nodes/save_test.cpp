@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -330,6 +331,26 @@ TEST_F(SaveTest, ATextThatDoesNotConvertIsReportedAndKeepsValueAndFile) {
     EXPECT_TRUE(sink.Contains(LogType::Exception, name + ":Load:")) << c.text;
     EXPECT_EQ(ReadRaw(File("bad")), c.text);
   }
+}
+
+// A save file that is a pipe, a link to a device or too large is reported, never waited on or
+// read without end; the node keeps its value.
+TEST_F(SaveTest, ASaveFileThatIsNoRegularFileOrTooLargeIsRefused) {
+  fs::create_directories(Folder());
+  ASSERT_EQ(::mkfifo(File("pipe").c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", File("zero"));
+  WriteRaw(File("large"), std::string(100, '1'));
+  engine::FileIO::SetMaxReadBytes(99);
+  for (const char* key : {"pipe", "zero", "large"}) {
+    auto* n = Asset<NodeInt>(std::string("N") + key, key, std::int32_t{7});
+    engine::LogSink sink;
+    n->Load();
+    EXPECT_EQ(n->Value(), 7) << key;
+    EXPECT_EQ(sink.Count(LogType::Exception), 1u) << key;
+    EXPECT_TRUE(sink.Contains(LogType::Exception, "yPersistentData:GetString:")) << key;
+    EXPECT_TRUE(yPersistentData::GetBytes(key).empty()) << key;
+  }
+  engine::FileIO::SetMaxReadBytes(0);
 }
 
 TEST_F(SaveTest, KeysThatLeaveTheFolderAreRefusedWithAReport) {
