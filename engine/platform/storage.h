@@ -64,6 +64,18 @@ class FileIO {
   static FileResult DeleteDirectory(const std::string& path);  // recursive
 };
 
+// Outside input (file content, keys, paths) as a report shows it: at most kReportTextLimit
+// characters, control characters, invalid UTF-8 and (when quoted) quotes and backslashes
+// escaped, so an input can neither flood the log nor forge a line of it. A longer input is cut
+// and followed by its whole length: "abc"... (5000 bytes). Every report that quotes input uses
+// this.
+constexpr std::size_t kReportTextLimit = 120;
+std::string ReportText(std::string_view input, bool quoted = true);
+
+// A path as reports name it: relative to the persistent-data folder when below it, else as
+// given; escaped and bounded as ReportText does, without quotes.
+std::string ShownPath(std::string_view path);
+
 // A relative path that stays below its base: refuses empty names, absolute names, ".."
 // segments, backslashes and NUL. "/" separates sub-folders.
 bool IsSafeRelativePath(std::string_view name, std::string* why = nullptr);
