@@ -1,5 +1,6 @@
 #include "nodes/group.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <exception>
 #include <typeinfo>
@@ -33,6 +34,14 @@ bool IsSceneNode(const ISerializableObject* node) { return dynamic_cast<const en
 
 Token Failed() { return Token(Token::value_t::discarded); }
 
+// The group value of a member port, when the member is a group.
+const ValueGroup* GroupOf(const ICall* port) {
+  using yNode::NodeObject::GroupNode;
+  if (const auto* g = dynamic_cast<const GroupNode<yNode::NodeObject::NodeSave>*>(port)) return &g->Node();
+  if (const auto* g = dynamic_cast<const GroupNode<yNode::NodeObject::MonoSave>*>(port)) return &g->Node();
+  return nullptr;
+}
+
 class BusyScope {
  public:
   explicit BusyScope(int& busy) : busy_(busy) { ++busy_; }
@@ -57,9 +66,27 @@ void ValueGroup::Report(const std::string& text) const {
   yDebug::LogExceptionFormat(DebugObject(), "{0}{1}", Name(), text);
 }
 
-bool ValueGroup::Enter(const char* operation) const {
-  if (busy_ == 0) return true;
+bool ValueGroup::EnterForm(const char* operation) const {
+  if (formDepth_ == 0) return true;
   Report(std::string(":") + operation + ":the group is nested in itself");
+  return false;
+}
+
+bool ValueGroup::ContainsItself() const {
+  std::vector<const ValueGroup*> seen;
+  std::vector<const ValueGroup*> pending{this};
+  while (!pending.empty()) {
+    const ValueGroup* group = pending.back();
+    pending.pop_back();
+    for (const auto& m : group->iCall) {
+      const ValueGroup* inner = GroupOf(m.get());
+      if (!inner) continue;
+      if (inner == this) return true;
+      if (std::find(seen.begin(), seen.end(), inner) != seen.end()) continue;
+      seen.push_back(inner);
+      pending.push_back(inner);
+    }
+  }
   return false;
 }
 
@@ -191,8 +218,8 @@ std::string ValueGroup::KeyEncrypt() const { return Key() + KeyEncryptText() + K
 // Forms
 
 Token ValueGroup::SerializedObjectRaw() const {
-  if (!Enter("SerializedObjectRaw")) return Failed();
-  BusyScope busy(busy_);
+  if (!EnterForm("SerializedObjectRaw")) return Failed();
+  BusyScope busy(formDepth_);
   try {
     Token values = Token::object();
     for (std::size_t i = 0; i < iSerializableObject.size(); ++i) {
@@ -234,8 +261,8 @@ Token ValueGroup::SerializedObjectRaw() const {
 }
 
 Token ValueGroup::SerializedObjectName() const {
-  if (!Enter("SerializedObjectName")) return Failed();
-  BusyScope busy(busy_);
+  if (!EnterForm("SerializedObjectName")) return Failed();
+  BusyScope busy(formDepth_);
   try {
     Token result = Token::object();
     for (std::size_t i = 0; i < iSerializableObject.size(); ++i) {
@@ -360,8 +387,11 @@ void ValueGroup::CallMulti() {
 }
 
 void ValueGroup::ListenerCall(bool register_, const ICall::Callback& call, bool onRegister) {
-  if (!Enter("ListenerCall")) return;
-  BusyScope busy(busy_);
+  // A group among its own members would subscribe to itself without end.
+  if (ContainsItself()) {
+    Report(":ListenerCall:the group is nested in itself");
+    return;
+  }
   const std::vector<GroupMember<ICall>> members = iCall;
   for (const auto& m : members) {
     ICall* port = m.get();

@@ -119,9 +119,13 @@ class ValueGroup {
   const engine::Object* DebugObject() const { return nodeSetting.objDebug.get(); }
 
  private:
-  // Re-entry of a form or a call subscription means the group is nested in itself.
-  mutable int busy_ = 0;
-  bool Enter(const char* operation) const;
+  // Re-entry while the group's own form is built means the group is nested in itself. Other
+  // re-entry (a callback run by a subscription that saves the group or subscribes again) is
+  // ordinary use.
+  mutable int formDepth_ = 0;
+  bool EnterForm(const char* operation) const;
+  // Whether this group is among its own members, directly or through nested groups.
+  bool ContainsItself() const;
 };
 
 }  // namespace rEri::yValueClass

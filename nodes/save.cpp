@@ -8,6 +8,7 @@
 #include "core/ext.h"
 #include "core/app.h"
 #include "core/value.h"
+#include "nodes/node_value.h"
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/platform/prefs.h"
@@ -221,6 +222,30 @@ void SaveLevel<Base>::Save() {
   });
 }
 
+namespace {
+
+// The empty text of a string node and the absent texture of a texture node save as an empty
+// file, so such a file is their value; every other kind always writes something.
+template <class Base, class T>
+bool ApplyEmpty(SaveLevel<Base>* self, const T& empty) {
+  auto* node = dynamic_cast<ValueNode<NodeSave, T>*>(self);
+  if (node) {
+    node->Value(empty);
+    return true;
+  }
+  auto* mono = dynamic_cast<ValueNode<MonoSave, T>*>(self);
+  if (mono) mono->Value(empty);
+  return mono != nullptr;
+}
+
+template <class Base>
+bool ApplyEmptyFile(SaveLevel<Base>* self) {
+  return ApplyEmpty(self, std::optional<std::string>(std::string())) ||
+         ApplyEmpty(self, engine::Ref<engine::Texture>()) || ApplyEmpty(self, engine::Ref<engine::Texture2D>());
+}
+
+}  // namespace
+
 template <class Base>
 void SaveLevel<Base>::Load() {
   rEri::detail::Guarded(Self(), "Load", [&] {
@@ -228,7 +253,13 @@ void SaveLevel<Base>::Load() {
     if (!yPersistentData::HasKey(key)) return;
     const std::optional<std::string> text = yPersistentData::TryGetString(key);
     if (!text) return;
-    if (this->CanDebug()) engine::Debug::Log(this->Name() + ":Load:" + *text, Self());
+    if (this->CanDebug()) engine::Debug::Log(this->Name() + ":Load:" + engine::ReportText(*text), Self());
+    if (text->empty()) {
+      if (!ApplyEmptyFile(this))
+        yDebug::LogExceptionFormat(Self(), "{0}:Load:{1}:the file is empty (damaged)", this->Name(),
+                                   engine::ShownPath(yPersistentData::PathKey(key)));
+      return;
+    }
     LoadText(*text);
   });
 }

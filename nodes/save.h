@@ -26,9 +26,14 @@
 // are refused with the report "yPersistentData:PathKey:{0}:{1}" (name, reason) and nothing is
 // read, written or deleted: keys reach nodes from push payloads and peer messages too.
 //
+// An empty file is the saved form of the empty text (string nodes) and of no texture (texture
+// nodes) and loads as that; every other kind always writes something, so its empty file is
+// reported as damaged and changes nothing. (Peer messages still ignore an empty text.)
+//
 // No operation throws. A failed read, write or delete is reported through yDebug and ends the
-// operation; a loaded text that does not convert is reported as "<name>:Load:<reason>" and the
-// node keeps its value; the file stays on disk.
+// operation; a loaded text that does not convert is reported as "<name>:Load:<file>:<reason>"
+// (the file relative to the persistent-data folder, quoted input bounded by
+// engine::ReportText) and the node keeps its value; the file stays on disk.
 #include <cstdint>
 #include <optional>
 #include <span>

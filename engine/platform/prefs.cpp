@@ -1,5 +1,6 @@
 #include "engine/platform/prefs.h"
 
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -9,6 +10,8 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include <sys/stat.h>
 
 #include "engine/log.h"
 
@@ -21,6 +24,8 @@ struct PrefsState {
   std::mutex mutex;
   bool loaded = false;
   json entries = json::object();
+  // Set when the file could be neither read nor kept aside: saving would replace it.
+  std::string blocked;
 };
 
 PrefsState& State() {
@@ -28,7 +33,8 @@ PrefsState& State() {
   return *s;
 }
 
-std::string PrefsPath() { return Application::persistentDataPath() + "/prefs.json"; }
+constexpr const char* kFileName = "prefs.json";
+std::string PrefsPath() { return Application::persistentDataPath() + "/" + kFileName; }
 
 bool Supported(const json& v) { return v.is_number_integer() || v.is_number_float() || v.is_string(); }
 
@@ -39,35 +45,102 @@ void Flush(const Notes& notes) {
   for (const auto& n : notes) Debug::LogWarning(n);
 }
 
+// Files kept aside are never replaced: each goes to the first free one of
+// "prefs.json.<tag>", "prefs.json.<tag>.1", ... up to kAsidePlaces names.
+constexpr int kAsidePlaces = 10;
+
+std::string AsideName(const char* tag, int i) {
+  std::string name = std::string(kFileName) + "." + tag;
+  if (i > 0) name += "." + std::to_string(i);
+  return name;
+}
+
+// Anything at path, even a dangling link, and any doubt take the name.
+bool Taken(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 || errno != ENOENT;
+}
+
+// Puts the store's file (text null) or text under a free aside name: that name, or "" with the
+// reason in why. A text already kept under one of the names is not kept twice.
+std::string PutAside(const char* tag, const std::string* text, std::string& why) {
+  const std::string folder = Application::persistentDataPath() + "/";
+  for (int i = 0; i < kAsidePlaces; ++i) {
+    const std::string name = AsideName(tag, i);
+    const std::string path = folder + name;
+    if (Taken(path)) {
+      if (!text) continue;
+      const auto old = FileIO::ReadAllText(path);
+      if (old && *old.value == *text) return name;
+      continue;
+    }
+    if (text) {
+      const FileResult r = FileIO::WriteAllText(path, *text);
+      if (r) return name;
+      why = r.error;
+      return {};
+    }
+    std::error_code ec;
+    std::filesystem::rename(PrefsPath(), path, ec);
+    if (!ec) return name;
+    why = ec.message();
+    return {};
+  }
+  why = "no free name left for it (" + AsideName(tag, 0) + " to " + AsideName(tag, kAsidePlaces - 1) + ")";
+  return {};
+}
+
+// The file could not be used: it is moved aside so the next save cannot replace it, or, when
+// that fails, the store refuses to save.
+void SetAside(PrefsState& s, Notes& notes, const std::string& problem) {
+  std::string why;
+  const std::string name = PutAside("bad", nullptr, why);
+  if (!name.empty()) {
+    notes.push_back("PlayerPrefs:Load:" + std::string(kFileName) + ":" + problem + "; moved to " + name);
+    return;
+  }
+  s.blocked = std::string(kFileName) + ":" + problem + "; could not move it aside (" + why + "), so it is not saved over";
+  notes.push_back("PlayerPrefs:Load:" + s.blocked);
+}
+
 void EnsureLoaded(PrefsState& s, Notes& notes) {
   if (s.loaded) return;
   s.loaded = true;
   s.entries = json::object();
+  s.blocked.clear();
   const std::string path = PrefsPath();
   if (!FileIO::Exists(path)) return;
   auto text = FileIO::ReadAllText(path);
   if (!text) {
-    notes.push_back("PlayerPrefs:Load:" + text.error);
+    SetAside(s, notes, "could not be read: " + text.error);
     return;
   }
   json doc = json::parse(*text.value, nullptr, /*allow_exceptions=*/false);
   if (doc.is_discarded() || !doc.is_object()) {
-    // Keep the damaged file for inspection instead of overwriting it at the next Save.
-    std::error_code ec;
-    std::filesystem::rename(path, path + ".bad", ec);
-    notes.push_back("PlayerPrefs:Load:corrupt file " + path +
-                    (ec ? ", could not move it aside: " + ec.message() : ", moved to " + path + ".bad"));
+    SetAside(s, notes, "damaged");
     return;
   }
-  bool dropped = false;
+  json unsupported = json::object();
   for (auto it = doc.begin(); it != doc.end(); ++it) {
     if (Supported(it.value())) {
       s.entries[it.key()] = it.value();
     } else {
-      dropped = true;
+      unsupported[it.key()] = it.value();
     }
   }
-  if (dropped) notes.push_back("PlayerPrefs:Load:entries of unsupported kinds dropped from " + path);
+  if (unsupported.empty()) return;
+  std::string why;
+  const std::string aside = unsupported.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+  const std::string name = PutAside("unsupported", &aside, why);
+  const std::string count = std::to_string(unsupported.size());
+  if (!name.empty()) {
+    notes.push_back("PlayerPrefs:Load:" + std::string(kFileName) + ":" + count +
+                    " entries of unsupported kinds kept in " + name);
+    return;
+  }
+  s.blocked = std::string(kFileName) + ":" + count + " entries of unsupported kinds could not be kept aside (" + why +
+              "), so it is not saved over";
+  notes.push_back("PlayerPrefs:Load:" + s.blocked);
 }
 
 // Runs f(entries) under the lock with the store loaded; never throws.
@@ -168,6 +241,10 @@ void PlayerPrefs::DeleteAll() {
 FileResult PlayerPrefs::Save() {
   FileResult r = WithEntries([&](json& e) {
     FileResult out;
+    if (!State().blocked.empty()) {
+      out.error = State().blocked;
+      return out;
+    }
     const std::string folder = Application::persistentDataPath();
     out = FileIO::CreateDirectory(folder);
     if (!out) return out;
@@ -187,6 +264,7 @@ void PlayerPrefs::ReloadForTests() {
   std::lock_guard lock(s.mutex);
   s.loaded = false;
   s.entries = json::object();
+  s.blocked.clear();
 }
 
 }  // namespace engine

@@ -2,6 +2,12 @@
 // The persistent key-value store: int, float and text entries in "prefs.json" in the
 // persistent-data folder. Loaded on first use; written only by Save, so the program saves
 // before it exits. Each key holds one kind: reading it as another kind gives the default.
+//
+// Nothing the file held is lost by a later save: a file that cannot be read or is damaged is
+// renamed to "prefs.json.bad" (".bad.1", ... up to ".bad.9"; earlier ones are never replaced)
+// and the store starts empty; entries of other kinds (lists, bools, objects) are written to
+// "prefs.json.unsupported" (the same numbering) and the rest is loaded. When that cannot be
+// done, Save refuses to replace the file. Each case logs one warning.
 #include <string>
 #include <string_view>
 

@@ -1,5 +1,6 @@
 #include "engine/platform/storage.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -26,7 +27,7 @@ std::string Failure(std::string_view op, std::string_view path, std::string_view
   std::string s = "FileIO.";
   s += op;
   s += ':';
-  s += path;
+  s += ShownPath(path);
   s += ':';
   s += why;
   return s;
@@ -45,21 +46,42 @@ const char* Env(const char* name) {
   return (v && *v) ? v : nullptr;
 }
 
-// Reads the whole file; errno-style failure text in *error.
+std::atomic<std::uint64_t> g_maxReadBytes{0};  // 0: the environment, else the default
+
+// Reads the whole file; errno-style failure text in *error. The open does not wait (a pipe
+// without writer would block it), and only a regular file is read, so a device or a pipe can
+// neither hang the read nor feed it without end.
 bool ReadFile(const std::string& path, std::string& out, std::string& error) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     error = ErrnoText(errno);
     return false;
   }
+  struct FdCloser {
+    int fd;
+    ~FdCloser() { ::close(fd); }
+  } closer{fd};
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(fd);
+  if (::fstat(fd, &st) != 0) {
+    error = ErrnoText(errno);
+    return false;
+  }
+  if (S_ISDIR(st.st_mode)) {
     error = "is a directory";
     return false;
   }
+  if (!S_ISREG(st.st_mode)) {
+    error = "not a regular file";
+    return false;
+  }
+  const std::uint64_t limit = FileIO::MaxReadBytes();
+  const auto overLimit = [&] {
+    error = "over the size limit of " + Number(limit) + " bytes";
+    return false;
+  };
+  if (static_cast<std::uint64_t>(st.st_size) > limit) return overLimit();
   try {
-    if (st.st_size > 0) out.reserve(static_cast<std::size_t>(st.st_size));
+    out.reserve(static_cast<std::size_t>(st.st_size));
     char buf[64 * 1024];
     for (;;) {
       const ssize_t n = ::read(fd, buf, sizeof buf);
@@ -67,17 +89,16 @@ bool ReadFile(const std::string& path, std::string& out, std::string& error) {
       if (n < 0) {
         if (errno == EINTR) continue;
         error = ErrnoText(errno);
-        ::close(fd);
         return false;
       }
+      // The file may grow while it is read.
+      if (out.size() + static_cast<std::size_t>(n) > limit) return overLimit();
       out.append(buf, static_cast<std::size_t>(n));
     }
   } catch (const std::exception& e) {
-    ::close(fd);
     error = e.what();
     return false;
   }
-  ::close(fd);
   return true;
 }
 
@@ -234,6 +255,19 @@ bool FileIO::DirectoryExists(const std::string& path) {
   return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+std::uint64_t FileIO::MaxReadBytes() {
+  if (const std::uint64_t set = g_maxReadBytes.load()) return set;
+  if (const char* env = Env("TOVRIN_MAX_FILE_BYTES")) {
+    std::uint64_t v = 0;
+    const char* last = env + std::char_traits<char>::length(env);
+    const auto parsed = std::from_chars(env, last, v);
+    if (parsed.ec == std::errc() && parsed.ptr == last && v > 0) return v;
+  }
+  return kDefaultMaxReadBytes;
+}
+
+void FileIO::SetMaxReadBytes(std::uint64_t bytes) { g_maxReadBytes.store(bytes); }
+
 Result<std::string> FileIO::ReadAllText(const std::string& path) {
   Result<std::string> r;
   std::string text, error;
@@ -334,6 +368,81 @@ FileResult FileIO::DeleteDirectory(const std::string& path) {
     r.error = Failure("DeleteDirectory", path, e.what());
   }
   return r;
+}
+
+std::string ReportText(std::string_view input, bool quoted) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(std::min(input.size(), kReportTextLimit) + 16);
+  if (quoted) out += '"';
+  const auto escapeByte = [&](unsigned char c) {
+    out += "\\x";
+    out += kHex[c >> 4];
+    out += kHex[c & 15];
+  };
+  std::size_t i = 0;
+  std::size_t shown = 0;
+  while (i < input.size() && shown < kReportTextLimit) {
+    const auto c = static_cast<unsigned char>(input[i]);
+    ++shown;
+    if (c < 0x80) {
+      ++i;
+      if (c == '\n') {
+        out += "\\n";
+      } else if (c == '\r') {
+        out += "\\r";
+      } else if (c == '\t') {
+        out += "\\t";
+      } else if (c < 0x20 || c == 0x7F) {
+        escapeByte(c);
+      } else if (quoted && (c == '"' || c == '\\')) {
+        out += '\\';
+        out += static_cast<char>(c);
+      } else {
+        out += static_cast<char>(c);
+      }
+      continue;
+    }
+    // A whole UTF-8 sequence passes unless it is a C1 control; anything else is shown as bytes.
+    const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
+    bool whole = length > 0 && c <= 0xF4 && i + length <= input.size();
+    std::uint32_t point = length == 2 ? (c & 0x1F) : length == 3 ? (c & 0x0F) : (c & 0x07);
+    for (std::size_t k = 1; whole && k < length; ++k) {
+      const auto next = static_cast<unsigned char>(input[i + k]);
+      whole = (next & 0xC0) == 0x80;
+      point = (point << 6) | (next & 0x3F);
+    }
+    const std::uint32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+    if (whole && (point < least || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF))) whole = false;
+    if (!whole) {
+      escapeByte(c);
+      ++i;
+      continue;
+    }
+    if (point < 0xA0) {
+      out += "\\u00";
+      out += kHex[point >> 4];
+      out += kHex[point & 15];
+    } else {
+      out.append(input.substr(i, length));
+    }
+    i += length;
+  }
+  if (quoted) out += '"';
+  if (i < input.size()) {
+    out += "... (";
+    out += Number(input.size());
+    out += " bytes)";
+  }
+  return out;
+}
+
+std::string ShownPath(std::string_view path) {
+  std::string base = Application::persistentDataPath();
+  while (base.size() > 1 && base.back() == '/') base.pop_back();
+  if (path.size() > base.size() + 1 && path.compare(0, base.size(), base) == 0 && path[base.size()] == '/')
+    path.remove_prefix(base.size() + 1);
+  return ReportText(path, false);
 }
 
 bool IsSafeRelativePath(std::string_view name, std::string* why) {

@@ -41,6 +41,15 @@ class FileIO {
   static bool Exists(const std::string& path);
   static bool DirectoryExists(const std::string& path);
 
+  // Reads take only regular files (a link is followed): a pipe, a device or a socket is refused
+  // without waiting on it, and so is a file larger than MaxReadBytes().
+  static constexpr std::uint64_t kDefaultMaxReadBytes = 64ull * 1024 * 1024;
+  // The set limit, else $TOVRIN_MAX_FILE_BYTES when it is a positive whole number, else the
+  // default. Read on each call.
+  static std::uint64_t MaxReadBytes();
+  // 0 goes back to the environment and the default.
+  static void SetMaxReadBytes(std::uint64_t bytes);
+
   // UTF-8 text; a leading UTF-8 byte-order mark is skipped. The bytes are not validated.
   static Result<std::string> ReadAllText(const std::string& path);
   static Result<std::vector<std::uint8_t>> ReadAllBytes(const std::string& path);
@@ -54,6 +63,18 @@ class FileIO {
   static FileResult Delete(const std::string& path);
   static FileResult DeleteDirectory(const std::string& path);  // recursive
 };
+
+// Outside input (file content, keys, paths) as a report shows it: at most kReportTextLimit
+// characters, control characters, invalid UTF-8 and (when quoted) quotes and backslashes
+// escaped, so an input can neither flood the log nor forge a line of it. A longer input is cut
+// and followed by its whole length: "abc"... (5000 bytes). Every report that quotes input uses
+// this.
+constexpr std::size_t kReportTextLimit = 120;
+std::string ReportText(std::string_view input, bool quoted = true);
+
+// A path as reports name it: relative to the persistent-data folder when below it, else as
+// given; escaped and bounded as ReportText does, without quotes.
+std::string ShownPath(std::string_view path);
 
 // A relative path that stays below its base: refuses empty names, absolute names, ".."
 // segments, backslashes and NUL. "/" separates sub-folders.

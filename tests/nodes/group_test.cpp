@@ -197,6 +197,15 @@ TEST_F(GroupTest, AGroupInsideItselfIsReportedInsteadOfRecursing) {
   EXPECT_TRUE(calls.log.empty());
   EXPECT_TRUE(log.Contains(LogType::Exception, "Loop:SerializedObjectRaw:the group is nested in itself"));
   EXPECT_TRUE(log.Contains(LogType::Exception, "Loop:ListenerCall:the group is nested in itself"));
+
+  // Through another group.
+  NodeGroupBasic* outer = Group("Outer", "outer", {Int("A", "a", 1)});
+  NodeGroupBasic* inner = Group("Inner", "inner", {outer});
+  outer->nodeValue.arrayObject.emplace_back(inner);
+  outer->nodeValue.Init();
+  outer->ListenerCall(true, PlainCallback::Bind(&calls, &Calls::OnCall), true);
+  EXPECT_TRUE(calls.log.empty());
+  EXPECT_TRUE(log.Contains(LogType::Exception, "Outer:ListenerCall:the group is nested in itself"));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -15,6 +15,7 @@ namespace rEri::nodes_testing {
 namespace {
 
 using engine::LogType;
+using nodes_testing::Calls;
 using yNode::NodeObject::NodeFloat;
 using yNode::NodeObject::NodeGroupBasic;
 using yNode::NodeObject::NodeGroupSHA256;
@@ -92,6 +93,31 @@ TEST_F(SaveGroupTest, AGroupFileThatIsNoJsonIsReportedAndChangesNothing) {
   g->Load();
   EXPECT_EQ(coins->Value(), 4);
   EXPECT_GE(sink.Count(LogType::Exception), 1u);
+}
+
+// A callback run by a subscription may use the group again: save it, subscribe another
+// listener. Neither is the group nested in itself.
+TEST_F(SaveGroupTest, ACallbackRunBySubscribingMayUseTheGroupAgain) {
+  auto* coins = Asset<NodeInt>("Coins", "coins", std::int32_t{4});
+  auto* g = Group("Progress", "progress", {coins});
+  Calls second;
+  struct First {
+    NodeGroupBasic* group;
+    Calls* second;
+    int runs = 0;
+    void OnCall() {
+      if (runs++ > 0) return;
+      group->Save();
+      group->ListenerCall(true, ICall::Callback::Bind(second, &Calls::OnCall), false);
+    }
+  } first{g, &second};
+  engine::LogSink sink;
+  g->ListenerCall(true, ICall::Callback::Bind(&first, &First::OnCall), true);
+  EXPECT_EQ(sink.Count(LogType::Exception), 0u);
+  EXPECT_EQ(ReadRaw(File("progress")), "{\n  \"Values\": {\n    \"coins\": 4\n  }\n}");
+  coins->Value(5);
+  EXPECT_EQ(first.runs, 2);
+  EXPECT_EQ(second.log.size(), 1u);
 }
 
 }  // namespace

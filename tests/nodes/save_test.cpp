@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "core/app.h"
+#include "nodes/group.h"
 #include "nodes/save_support.h"
 #include "engine/log.h"
 #include "engine/platform/prefs.h"
@@ -35,7 +37,9 @@ using yNode::NodeObject::NodeInt;
 using yNode::NodeObject::NodeIntArray;
 using yNode::NodeObject::NodeLong;
 using yNode::NodeObject::NodeSprite;
+using yNode::NodeObject::NodeGroupBasic;
 using yNode::NodeObject::NodeString;
+using yNode::NodeObject::NodeTexture2D;
 
 using IntCallback = ActionSortedBase<std::int32_t>::Callback;
 
@@ -217,14 +221,56 @@ TEST_F(SaveTest, SavingAgainReplacesTheWholeFileAndLeavesNoTemporary) {
   EXPECT_EQ(FilesIn(Folder()), std::vector<std::string>{"s.save"});
 }
 
-TEST_F(SaveTest, AnEmptyTextSavesAnEmptyFileThatChangesNothing) {
+// The empty text and the absent texture save as an empty file and read back from it.
+TEST_F(SaveTest, AnEmptyFileReadsBackAsTheEmptyTextOrTheAbsentTexture) {
   auto* s = Asset<NodeString>("S", "s", std::string());
   s->Save();
   ASSERT_TRUE(fs::exists(File("s")));
   EXPECT_EQ(fs::file_size(File("s")), 0u);
-  s->Value(std::string("kept"));
+  s->Value(std::string("replaced"));
+  engine::LogSink sink;
   s->Load();
-  EXPECT_EQ(s->Value(), std::string("kept"));
+  EXPECT_EQ(s->Value(), std::string());
+
+  auto* t = Asset<NodeTexture2D>("T", "t", engine::Ref<engine::Texture2D>());
+  t->Save();
+  EXPECT_EQ(fs::file_size(File("t")), 0u);
+  t->Value(engine::Ref<engine::Texture2D>(engine::New<engine::Texture2D>(2, 2)));
+  t->Load();
+  EXPECT_FALSE(t->Value());
+  EXPECT_EQ(sink.Count(LogType::Exception), 0u);
+}
+
+// Every other kind always writes something, so an empty file of it is damaged.
+TEST_F(SaveTest, AnEmptyFileOfAnyOtherKindIsReportedAsDamaged) {
+  using Loader = std::function<std::string(SaveTest&)>;
+  struct Case {
+    std::string kind;
+    Loader load;
+    std::string kept;
+  };
+  const std::vector<Case> cases = {
+      {"int", [](SaveTest& t) { auto* n = t.Asset<NodeInt>("Int", "empty", std::int32_t{7}); n->Load(); return std::to_string(n->Value()); }, "7"},
+      {"float", [](SaveTest& t) { auto* n = t.Asset<NodeFloat>("Float", "empty", 7.0f); n->Load(); return std::to_string(n->Value()); }, "7.000000"},
+      {"bool", [](SaveTest& t) { auto* n = t.Asset<NodeBool>("Bool", "empty", true); n->Load(); return std::string(n->Value() ? "true" : "false"); }, "true"},
+      {"color", [](SaveTest& t) { auto* n = t.Asset<NodeColor>("Color", "empty", Color(1, 0, 0, 1)); n->Load(); return std::string(n->Value() == Color(1, 0, 0, 1) ? "kept" : "changed"); }, "kept"},
+      {"group", [](SaveTest& t) {
+         auto* member = t.Asset<NodeInt>("Member", "member", std::int32_t{7});
+         auto* g = engine::Assets::Load<NodeGroupBasic>("Group", [&](NodeGroupBasic& g) {
+           g.nodeValue.nodeSetting.key = "empty";
+           g.nodeValue.arrayObject.emplace_back(member);
+         });
+         g->Load();
+         return std::to_string(member->Value());
+       }, "7"},
+  };
+  for (const auto& [kind, load, kept] : cases) {
+    WriteRaw(File("empty"), "");
+    engine::LogSink sink;
+    EXPECT_EQ(load(*this), kept) << kind;
+    EXPECT_EQ(sink.Count(LogType::Exception), 1u) << kind;
+    EXPECT_TRUE(sink.Contains(LogType::Exception, ":Load:Tovrin/empty.save:the file is empty (damaged)")) << kind;
+  }
 }
 
 TEST_F(SaveTest, KeysMakeSubfoldersAndAnEmptyKeyIsDotSave) {
@@ -330,6 +376,26 @@ TEST_F(SaveTest, ATextThatDoesNotConvertIsReportedAndKeepsValueAndFile) {
     EXPECT_TRUE(sink.Contains(LogType::Exception, name + ":Load:")) << c.text;
     EXPECT_EQ(ReadRaw(File("bad")), c.text);
   }
+}
+
+// A save file that is a pipe, a link to a device or too large is reported, never waited on or
+// read without end; the node keeps its value.
+TEST_F(SaveTest, ASaveFileThatIsNoRegularFileOrTooLargeIsRefused) {
+  fs::create_directories(Folder());
+  ASSERT_EQ(::mkfifo(File("pipe").c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", File("zero"));
+  WriteRaw(File("large"), std::string(100, '1'));
+  engine::FileIO::SetMaxReadBytes(99);
+  for (const char* key : {"pipe", "zero", "large"}) {
+    auto* n = Asset<NodeInt>(std::string("N") + key, key, std::int32_t{7});
+    engine::LogSink sink;
+    n->Load();
+    EXPECT_EQ(n->Value(), 7) << key;
+    EXPECT_EQ(sink.Count(LogType::Exception), 1u) << key;
+    EXPECT_TRUE(sink.Contains(LogType::Exception, "yPersistentData:GetString:")) << key;
+    EXPECT_TRUE(yPersistentData::GetBytes(key).empty()) << key;
+  }
+  engine::FileIO::SetMaxReadBytes(0);
 }
 
 TEST_F(SaveTest, KeysThatLeaveTheFolderAreRefusedWithAReport) {

@@ -8,6 +8,8 @@
 
 #include "engine/log.h"
 
+#include <sys/stat.h>
+
 namespace engine {
 namespace {
 
@@ -114,6 +116,7 @@ TEST_F(PrefsTest, CorruptFileIsKeptAsideAndStoreStartsEmpty) {
   const Case cases[] = {{"broken json", "{\"a\": 1,"}, {"not an object", "[1, 2]"}, {"empty", ""}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    FileIO::DeleteDirectory(dir_);
     WriteFile(c.text);
     PlayerPrefs::ReloadForTests();
     LogSink sink;
@@ -145,6 +148,77 @@ TEST_F(PrefsTest, HandEditedFileKeepsWhatItCanRead) {
   EXPECT_EQ(PlayerPrefs::GetInt("huge", -1), -1);  // out of int range
   EXPECT_EQ(PlayerPrefs::GetInt("neg"), -3);
   EXPECT_EQ(sink.Count(LogType::Warning), 1u);
+  EXPECT_TRUE(sink.Contains(LogType::Warning, "prefs.json.unsupported"));
+
+  // The entries of other kinds are kept in a file of their own, which saves leave alone; the
+  // same entries found again are not kept twice.
+  const std::string aside = "{\n  \"flag\": true,\n  \"list\": [\n    1\n  ]\n}\n";
+  EXPECT_EQ(FileIO::ReadAllText(File() + ".unsupported").value, aside);
+  PlayerPrefs::ReloadForTests();
+  EXPECT_EQ(PlayerPrefs::GetInt("i"), 4);
+  ASSERT_TRUE(PlayerPrefs::Save());
+  EXPECT_EQ(FileIO::ReadAllText(File() + ".unsupported").value, aside);
+  EXPECT_FALSE(FileIO::Exists(File() + ".unsupported.1"));
+}
+
+// A file that exists but cannot be read is never replaced by the next save: it is moved aside
+// first, as a damaged one is.
+TEST_F(PrefsTest, AnUnreadableFileIsKeptAsideAndNeverOverwritten) {
+  struct Case {
+    const char* name;
+    bool pipe;
+  };
+  for (const Case& c : {Case{"too large", false}, Case{"a pipe", true}}) {
+    SCOPED_TRACE(c.name);
+    FileIO::DeleteDirectory(dir_);
+    ASSERT_TRUE(FileIO::CreateDirectory(dir_));
+    const std::string kept = c.pipe ? "" : "{\"keep\": 1}";
+    if (c.pipe) {
+      ASSERT_EQ(::mkfifo(File().c_str(), 0644), 0);
+    } else {
+      WriteFile(kept);
+      FileIO::SetMaxReadBytes(4);
+    }
+    PlayerPrefs::ReloadForTests();
+    LogSink sink;
+    EXPECT_FALSE(PlayerPrefs::HasKey("keep"));
+    FileIO::SetMaxReadBytes(0);
+    EXPECT_EQ(sink.Count(LogType::Warning), 1u);
+    EXPECT_TRUE(sink.Contains(LogType::Warning, "prefs.json.bad"));
+    PlayerPrefs::SetInt("fresh", 2);
+    ASSERT_TRUE(PlayerPrefs::Save());
+    struct stat st {};
+    ASSERT_EQ(::lstat((File() + ".bad").c_str(), &st), 0);
+    if (c.pipe) {
+      EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    } else {
+      EXPECT_EQ(FileIO::ReadAllText(File() + ".bad").value, kept);
+    }
+    PlayerPrefs::ReloadForTests();
+    EXPECT_EQ(PlayerPrefs::GetInt("fresh"), 2);
+  }
+}
+
+// Earlier damaged files are never replaced by a later one; when no place is left, the store is
+// not saved over its file.
+TEST_F(PrefsTest, FilesKeptAsideAreNeverReplaced) {
+  WriteFile("first broken");
+  PlayerPrefs::ReloadForTests();
+  EXPECT_FALSE(PlayerPrefs::HasKey("a"));
+  WriteFile("second broken");
+  PlayerPrefs::ReloadForTests();
+  EXPECT_FALSE(PlayerPrefs::HasKey("a"));
+  EXPECT_EQ(FileIO::ReadAllText(File() + ".bad").value, "first broken");
+  EXPECT_EQ(FileIO::ReadAllText(File() + ".bad.1").value, "second broken");
+
+  for (int i = 2; i < 10; ++i) ASSERT_TRUE(FileIO::WriteAllText(File() + ".bad." + std::to_string(i), "old"));
+  WriteFile("third broken");
+  PlayerPrefs::ReloadForTests();
+  LogSink sink;
+  PlayerPrefs::SetInt("a", 1);
+  EXPECT_FALSE(PlayerPrefs::Save());
+  EXPECT_EQ(FileIO::ReadAllText(File()).value, "third broken");
+  EXPECT_TRUE(sink.Contains(LogType::Warning, "prefs.json"));
 }
 
 TEST_F(PrefsTest, FailedSaveKeepsEntriesAndReports) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace engine {
 namespace {
@@ -126,6 +127,48 @@ TEST_F(StorageTest, MissingFileReadsFailWithText) {
   EXPECT_NE(t.error.find("missing"), std::string::npos);
   EXPECT_FALSE(FileIO::ReadAllBytes(Path("missing")));
   EXPECT_FALSE(FileIO::ReadAllText(dir_));  // a folder is no file
+}
+
+// Only regular files are read: a pipe would block the read forever, a device never ends.
+TEST_F(StorageTest, ReadsRefuseEverythingButRegularFiles) {
+  ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", Path("zero"));
+  fs::create_symlink(Path("real"), Path("link"));
+  ASSERT_TRUE(FileIO::WriteAllText(Path("real"), "linked"));
+  for (const char* name : {"pipe", "zero"}) {
+    const auto text = FileIO::ReadAllText(Path(name));
+    EXPECT_FALSE(text) << name;
+    EXPECT_NE(text.error.find("not a regular file"), std::string::npos) << text.error;
+    EXPECT_FALSE(FileIO::ReadAllBytes(Path(name))) << name;
+  }
+  // A link to a regular file reads as that file.
+  EXPECT_EQ(FileIO::ReadAllText(Path("link")).value, "linked");
+}
+
+TEST_F(StorageTest, ReadsRefuseFilesOverTheSizeLimit) {
+  EXPECT_EQ(FileIO::MaxReadBytes(), 64u * 1024 * 1024);
+  ASSERT_TRUE(FileIO::WriteAllText(Path("ten"), "0123456789"));
+  struct Case {
+    const char* env;
+    std::uint64_t set;
+    bool reads;
+  } cases[] = {
+      {nullptr, 10, true}, {nullptr, 9, false}, {"9", 0, false}, {"10", 0, true},
+      {"9", 10, true},  // the set value comes first
+      {"junk", 0, true}, {"0", 0, true},  // not a positive number: the default
+  };
+  for (const Case& c : cases) {
+    EnvScope env("TOVRIN_MAX_FILE_BYTES", c.env);
+    FileIO::SetMaxReadBytes(c.set);
+    const auto text = FileIO::ReadAllText(Path("ten"));
+    const auto bytes = FileIO::ReadAllBytes(Path("ten"));
+    EXPECT_EQ(text.ok(), c.reads) << (c.env ? c.env : "-") << " " << c.set;
+    EXPECT_EQ(bytes.ok(), c.reads) << (c.env ? c.env : "-") << " " << c.set;
+    if (!c.reads) {
+      EXPECT_NE(text.error.find("over the size limit of 9 bytes"), std::string::npos) << text.error;
+    }
+  }
+  FileIO::SetMaxReadBytes(0);
 }
 
 TEST_F(StorageTest, WriteIntoMissingFolderFails) {
