@@ -1410,10 +1410,21 @@ std::optional<double> ParseDouble(std::string_view s) {
   return d;
 }
 
+float NarrowToFloat(double d) {
+  // Beyond the float range a cast is undefined in C++, so the rounding there is spelled out: up to
+  // the midpoint between float.MaxValue and 2^128 the nearest float is MaxValue; the midpoint ties
+  // to the even neighbour, 2^128, which is infinite.
+  constexpr double kMax = std::numeric_limits<float>::max();
+  constexpr double kMidpoint = 0x1.ffffffp+127;
+  if (std::isnan(d) || std::fabs(d) <= kMax) return static_cast<float>(d);
+  const float magnitude = std::fabs(d) < kMidpoint ? std::numeric_limits<float>::max() : std::numeric_limits<float>::infinity();
+  return d < 0 ? -magnitude : magnitude;
+}
+
 std::optional<float> ParseFloat(std::string_view s) {
   double d;
   if (!ParseDoubleImpl(s, d)) return std::nullopt;
-  const float f = static_cast<float>(d);
+  const float f = NarrowToFloat(d);
   if (std::isinf(f) && !std::isinf(d)) return std::nullopt;  // overflow
   return f;
 }
