@@ -51,31 +51,40 @@ struct WWWResult {
   std::string error;                       // empty when the request succeeded
 };
 
+// The event types and holders of one payload each, one line per kind: the kind, the engine
+// event's payload, the holder's Invoke parameter, and the holder's one field.
+#define TOVRIN_EVENT_KINDS(X)                                                                \
+  X(AudioClip, engine::AudioClip*, engine::AudioClip*, eventAudioClip)                       \
+  X(Byte, std::uint8_t, std::uint8_t, eventByte)                                             \
+  X(Color, engine::Color, engine::Color, eventColor)                                         \
+  X(Float, float, float, eventFloat)                                                         \
+  X(GameObject, engine::GameObject*, engine::GameObject*, eventGameObject)                   \
+  X(Int, std::int32_t, std::int32_t, eventInt)                                               \
+  X(Long, std::int64_t, std::int64_t, eventLong)                                             \
+  X(Material, engine::Material*, engine::Material*, eventMaterial)                           \
+  X(Object, engine::Object*, engine::Object*, eventObject)                                   \
+  X(Sprite, engine::Sprite*, engine::Sprite*, eventSprite)                                   \
+  /* by value: every listener sees the text as it was when the event was raised */           \
+  X(String, std::string, const std::string&, eventString)                                    \
+  X(Texture, engine::Texture*, engine::Texture*, eventTexture)                               \
+  /* this field name: the scene data stores the listeners under it */                        \
+  X(TimeSpan, TimeSpan, TimeSpan, eventLong)                                                 \
+  X(Transform, engine::Transform*, engine::Transform*, eventTransform)                       \
+  X(Vector3, engine::Vector3, engine::Vector3, eventVector3)                                 \
+  X(Vector4, engine::Vector4, engine::Vector4, eventVector4)                                 \
+  /* by reference: a download's bytes are not copied for every listener */                   \
+  X(WWW, const WWWResult&, const WWWResult&, eventWWW)
+
 namespace ToolEvent {
 
-using EventAudioClip = engine::Event<engine::AudioClip*>;
+#define TOVRIN_EVENT_TYPE(Kind, Payload, Param, field) using Event##Kind = engine::Event<Payload>;
+TOVRIN_EVENT_KINDS(TOVRIN_EVENT_TYPE)
+#undef TOVRIN_EVENT_TYPE
+
 using EventBool = engine::Event<bool>;
-using EventByte = engine::Event<std::uint8_t>;
 // The other relay, and true when the contact began, false when it ended.
 using EventCollider = engine::Event<yCollider*, bool>;
-using EventColor = engine::Event<engine::Color>;
-using EventFloat = engine::Event<float>;
-using EventGameObject = engine::Event<engine::GameObject*>;
-using EventInt = engine::Event<std::int32_t>;
-using EventLong = engine::Event<std::int64_t>;
-using EventMaterial = engine::Event<engine::Material*>;
-using EventObject = engine::Event<engine::Object*>;
-using EventSprite = engine::Event<engine::Sprite*>;
-// By value: every listener sees the text as it was when the event was raised.
-using EventString = engine::Event<std::string>;
-using EventTexture = engine::Event<engine::Texture*>;
-using EventTimeSpan = engine::Event<TimeSpan>;
-using EventTransform = engine::Event<engine::Transform*>;
 using EventVector2 = engine::Event<engine::Vector2>;
-using EventVector3 = engine::Event<engine::Vector3>;
-using EventVector4 = engine::Event<engine::Vector4>;
-// By reference: a download's bytes are not copied for every listener.
-using EventWWW = engine::Event<const WWWResult&>;
 
 }  // namespace ToolEvent
 
@@ -83,10 +92,13 @@ using EventWWW = engine::Event<const WWWResult&>;
 // and the next listener runs (the engine event's behaviour), so nothing escapes Invoke.
 namespace ToolEventClass {
 
-struct EventAudioClip {
-  ToolEvent::EventAudioClip eventAudioClip;
-  void Invoke(engine::AudioClip* value) const;
-};
+#define TOVRIN_EVENT_HOLDER(Kind, Payload, Param, field) \
+  struct Event##Kind {                                   \
+    ToolEvent::Event##Kind field;                        \
+    void Invoke(Param value) const;                      \
+  };
+TOVRIN_EVENT_KINDS(TOVRIN_EVENT_HOLDER)
+#undef TOVRIN_EVENT_HOLDER
 
 struct EventBool {
   ToolEvent::EventBool eventBool;
@@ -97,76 +109,11 @@ struct EventBool {
   void Invoke(bool value) const;
 };
 
-struct EventByte {
-  ToolEvent::EventByte eventByte;
-  void Invoke(std::uint8_t value) const;
-};
-
 struct EventCollider {
   ToolEvent::EventCollider eventCollider;
   EventBool eventBool;
   // eventCollider(relay, entered), then eventBool.Invoke(entered).
   void Invoke(yCollider* relay, bool entered) const;
-};
-
-struct EventColor {
-  ToolEvent::EventColor eventColor;
-  void Invoke(engine::Color value) const;
-};
-
-struct EventFloat {
-  ToolEvent::EventFloat eventFloat;
-  void Invoke(float value) const;
-};
-
-struct EventGameObject {
-  ToolEvent::EventGameObject eventGameObject;
-  void Invoke(engine::GameObject* value) const;
-};
-
-struct EventInt {
-  ToolEvent::EventInt eventInt;
-  void Invoke(std::int32_t value) const;
-};
-
-struct EventLong {
-  ToolEvent::EventLong eventLong;
-  void Invoke(std::int64_t value) const;
-};
-
-struct EventMaterial {
-  ToolEvent::EventMaterial eventMaterial;
-  void Invoke(engine::Material* value) const;
-};
-
-struct EventObject {
-  ToolEvent::EventObject eventObject;
-  void Invoke(engine::Object* value) const;
-};
-
-struct EventSprite {
-  ToolEvent::EventSprite eventSprite;
-  void Invoke(engine::Sprite* value) const;
-};
-
-struct EventString {
-  ToolEvent::EventString eventString;
-  void Invoke(const std::string& value) const;
-};
-
-struct EventTexture {
-  ToolEvent::EventTexture eventTexture;
-  void Invoke(engine::Texture* value) const;
-};
-
-struct EventTimeSpan {
-  ToolEvent::EventTimeSpan eventLong;  // this name: the scene data stores the listeners under it
-  void Invoke(TimeSpan value) const;
-};
-
-struct EventTransform {
-  ToolEvent::EventTransform eventTransform;
-  void Invoke(engine::Transform* value) const;
 };
 
 struct EventUnity {
@@ -178,21 +125,6 @@ struct EventVector2 {
   ToolEvent::EventVector2 eventVector2;
   void Invoke(engine::Vector2 value) const;
   void Invoke(float x, float y) const { Invoke(engine::Vector2(x, y)); }
-};
-
-struct EventVector3 {
-  ToolEvent::EventVector3 eventVector3;
-  void Invoke(engine::Vector3 value) const;
-};
-
-struct EventVector4 {
-  ToolEvent::EventVector4 eventVector4;
-  void Invoke(engine::Vector4 value) const;
-};
-
-struct EventWWW {
-  ToolEvent::EventWWW eventWWW;
-  void Invoke(const WWWResult& value) const;
 };
 
 }  // namespace ToolEventClass

@@ -1,7 +1,6 @@
 #include "core/value.h"
 
 #include <cmath>
-#include <limits>
 #include <string>
 
 #include "core/base.h"
@@ -10,15 +9,6 @@
 namespace rEri {
 
 namespace {
-
-// Every float token is a 32-bit float: documents hold no doubles. Beyond the float range the
-// narrowing gives an infinity.
-float Narrow(double d) {
-  constexpr double kMax = std::numeric_limits<float>::max();
-  if (std::isfinite(d) && std::fabs(d) > kMax)
-    return d > 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
-  return static_cast<float>(d);
-}
 
 // Convert.ToInt64(double) and friends: to the nearest integer, halves to the even neighbour.
 double RoundHalfEven(double d) {
@@ -44,7 +34,7 @@ std::string TokenText(const Token& token) {
     case Token::value_t::boolean: return token.get<bool>() ? "True" : "False";
     case Token::value_t::number_integer: return std::to_string(token.get<std::int64_t>());
     case Token::value_t::number_unsigned: return std::to_string(token.get<std::uint64_t>());
-    case Token::value_t::number_float: return engine::text::FloatToString(Narrow(token.get<double>()));
+    case Token::value_t::number_float: return engine::text::FloatToString(engine::text::NarrowToFloat(token.get<double>()));
     case Token::value_t::string: return token.get<std::string>();
     case Token::value_t::array:
     case Token::value_t::object: return engine::json::Render(token);
@@ -129,7 +119,7 @@ bool FloatFromToken(const Token& t, float& out, std::string& error) {
     case Token::value_t::boolean: out = t.get<bool>() ? 1.0f : 0.0f; return true;
     case Token::value_t::number_integer: out = static_cast<float>(t.get<std::int64_t>()); return true;
     case Token::value_t::number_unsigned: out = static_cast<float>(t.get<std::uint64_t>()); return true;
-    case Token::value_t::number_float: out = Narrow(t.get<double>()); return true;
+    case Token::value_t::number_float: out = engine::text::NarrowToFloat(t.get<double>()); return true;
     case Token::value_t::string: {
       const auto v = engine::text::ParseFloat(t.get_ref<const std::string&>());
       if (!v) {

@@ -7,6 +7,7 @@
 //
 // NodeValue<T> and MonoValue<T> (T the payload) are the generic forms, one behaviour for every
 // payload; NodeX and MonoX hold the typed value as `nodeValue`.
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -109,6 +110,19 @@ class ValueHolder : public Form<decltype(detail::PayloadOf(static_cast<V*>(nullp
   yValue<PayloadType>& Node() override { return nodeValue; }
   const yValue<PayloadType>& Node() const override { return nodeValue; }
 
+  // Always a change, so every call runs the listeners.
+  void Toggle()
+    requires std::same_as<V, yValueClass::ValueBool>
+  {
+    this->Value(!this->Value());
+  }
+  // true adds 1, false adds -1.
+  void ValueAddBool(bool value)
+    requires std::same_as<V, yValueClass::ValueInt>
+  {
+    this->ValueAdd(value ? 1 : -1);
+  }
+
  protected:
   ValueHolder() = default;
   ValueHolder(const ValueHolder&) = default;
@@ -120,169 +134,39 @@ template <class V>
 using MonoOf = ValueHolder<V, MonoValue>;
 
 // ---------------------------------------------------------------------------------------------
-// Asset forms.
+// Every payload kind, one line each: the typed value yValueClass::Value<Kind> gives the asset
+// form Node<Kind> and the scene form Mono<Kind> (and node_value.cpp compiles their members once).
+#define TOVRIN_VALUE_KINDS(X) \
+  X(AnimationCurve)           \
+  X(AudioClip)                \
+  X(Bool)                     \
+  X(BoolArray)                \
+  X(Byte)                     \
+  X(Camera)                   \
+  X(Color)                    \
+  X(Float)                    \
+  X(FloatArray)               \
+  X(GameObject)               \
+  X(Int)                      \
+  X(IntArray)                 \
+  X(Long)                     \
+  X(Material)                 \
+  X(Sprite)                   \
+  X(String)                   \
+  X(Texture)                  \
+  X(Texture2D)                \
+  X(Transform)
 
-class NodeAnimationCurve final : public NodeOf<yValueClass::ValueAnimationCurve> {
- public:
-  const char* TypeName() const override { return "NodeAnimationCurve"; }
-};
-class NodeAudioClip final : public NodeOf<yValueClass::ValueAudioClip> {
- public:
-  const char* TypeName() const override { return "NodeAudioClip"; }
-};
-class NodeBool final : public NodeOf<yValueClass::ValueBool> {
- public:
-  const char* TypeName() const override { return "NodeBool"; }
-  // Always a change, so every call runs the listeners.
-  void Toggle() { Value(!Value()); }
-};
-class NodeBoolArray final : public NodeOf<yValueClass::ValueBoolArray> {
- public:
-  const char* TypeName() const override { return "NodeBoolArray"; }
-};
-class NodeByte final : public NodeOf<yValueClass::ValueByte> {
- public:
-  const char* TypeName() const override { return "NodeByte"; }
-};
-class NodeCamera final : public NodeOf<yValueClass::ValueCamera> {
- public:
-  const char* TypeName() const override { return "NodeCamera"; }
-};
-class NodeColor final : public NodeOf<yValueClass::ValueColor> {
- public:
-  const char* TypeName() const override { return "NodeColor"; }
-};
-class NodeFloat final : public NodeOf<yValueClass::ValueFloat> {
- public:
-  const char* TypeName() const override { return "NodeFloat"; }
-};
-class NodeFloatArray final : public NodeOf<yValueClass::ValueFloatArray> {
- public:
-  const char* TypeName() const override { return "NodeFloatArray"; }
-};
-class NodeGameObject final : public NodeOf<yValueClass::ValueGameObject> {
- public:
-  const char* TypeName() const override { return "NodeGameObject"; }
-};
-class NodeInt final : public NodeOf<yValueClass::ValueInt> {
- public:
-  const char* TypeName() const override { return "NodeInt"; }
-  // true adds 1, false adds -1.
-  void ValueAddBool(bool value) { ValueAdd(value ? 1 : -1); }
-};
-class NodeIntArray final : public NodeOf<yValueClass::ValueIntArray> {
- public:
-  const char* TypeName() const override { return "NodeIntArray"; }
-};
-class NodeLong final : public NodeOf<yValueClass::ValueLong> {
- public:
-  const char* TypeName() const override { return "NodeLong"; }
-};
-class NodeMaterial final : public NodeOf<yValueClass::ValueMaterial> {
- public:
-  const char* TypeName() const override { return "NodeMaterial"; }
-};
-class NodeSprite final : public NodeOf<yValueClass::ValueSprite> {
- public:
-  const char* TypeName() const override { return "NodeSprite"; }
-};
-class NodeString final : public NodeOf<yValueClass::ValueString> {
- public:
-  const char* TypeName() const override { return "NodeString"; }
-};
-class NodeTexture final : public NodeOf<yValueClass::ValueTexture> {
- public:
-  const char* TypeName() const override { return "NodeTexture"; }
-};
-class NodeTexture2D final : public NodeOf<yValueClass::ValueTexture2D> {
- public:
-  const char* TypeName() const override { return "NodeTexture2D"; }
-};
-class NodeTransform final : public NodeOf<yValueClass::ValueTransform> {
- public:
-  const char* TypeName() const override { return "NodeTransform"; }
-};
-
-// ---------------------------------------------------------------------------------------------
-// Scene forms.
-
-class MonoAnimationCurve final : public MonoOf<yValueClass::ValueAnimationCurve> {
- public:
-  const char* TypeName() const override { return "MonoAnimationCurve"; }
-};
-class MonoAudioClip final : public MonoOf<yValueClass::ValueAudioClip> {
- public:
-  const char* TypeName() const override { return "MonoAudioClip"; }
-};
-class MonoBool final : public MonoOf<yValueClass::ValueBool> {
- public:
-  const char* TypeName() const override { return "MonoBool"; }
-  void Toggle() { Value(!Value()); }
-};
-class MonoBoolArray final : public MonoOf<yValueClass::ValueBoolArray> {
- public:
-  const char* TypeName() const override { return "MonoBoolArray"; }
-};
-class MonoByte final : public MonoOf<yValueClass::ValueByte> {
- public:
-  const char* TypeName() const override { return "MonoByte"; }
-};
-class MonoCamera final : public MonoOf<yValueClass::ValueCamera> {
- public:
-  const char* TypeName() const override { return "MonoCamera"; }
-};
-class MonoColor final : public MonoOf<yValueClass::ValueColor> {
- public:
-  const char* TypeName() const override { return "MonoColor"; }
-};
-class MonoFloat final : public MonoOf<yValueClass::ValueFloat> {
- public:
-  const char* TypeName() const override { return "MonoFloat"; }
-};
-class MonoFloatArray final : public MonoOf<yValueClass::ValueFloatArray> {
- public:
-  const char* TypeName() const override { return "MonoFloatArray"; }
-};
-class MonoGameObject final : public MonoOf<yValueClass::ValueGameObject> {
- public:
-  const char* TypeName() const override { return "MonoGameObject"; }
-};
-class MonoInt final : public MonoOf<yValueClass::ValueInt> {
- public:
-  const char* TypeName() const override { return "MonoInt"; }
-  void ValueAddBool(bool value) { ValueAdd(value ? 1 : -1); }
-};
-class MonoIntArray final : public MonoOf<yValueClass::ValueIntArray> {
- public:
-  const char* TypeName() const override { return "MonoIntArray"; }
-};
-class MonoLong final : public MonoOf<yValueClass::ValueLong> {
- public:
-  const char* TypeName() const override { return "MonoLong"; }
-};
-class MonoMaterial final : public MonoOf<yValueClass::ValueMaterial> {
- public:
-  const char* TypeName() const override { return "MonoMaterial"; }
-};
-class MonoSprite final : public MonoOf<yValueClass::ValueSprite> {
- public:
-  const char* TypeName() const override { return "MonoSprite"; }
-};
-class MonoString final : public MonoOf<yValueClass::ValueString> {
- public:
-  const char* TypeName() const override { return "MonoString"; }
-};
-class MonoTexture final : public MonoOf<yValueClass::ValueTexture> {
- public:
-  const char* TypeName() const override { return "MonoTexture"; }
-};
-class MonoTexture2D final : public MonoOf<yValueClass::ValueTexture2D> {
- public:
-  const char* TypeName() const override { return "MonoTexture2D"; }
-};
-class MonoTransform final : public MonoOf<yValueClass::ValueTransform> {
- public:
-  const char* TypeName() const override { return "MonoTransform"; }
-};
+#define TOVRIN_VALUE_NODE_FORMS(Kind)                                  \
+  class Node##Kind final : public NodeOf<yValueClass::Value##Kind> {   \
+   public:                                                             \
+    const char* TypeName() const override { return "Node" #Kind; }     \
+  };                                                                   \
+  class Mono##Kind final : public MonoOf<yValueClass::Value##Kind> {   \
+   public:                                                             \
+    const char* TypeName() const override { return "Mono" #Kind; }     \
+  };
+TOVRIN_VALUE_KINDS(TOVRIN_VALUE_NODE_FORMS)
+#undef TOVRIN_VALUE_NODE_FORMS
 
 }  // namespace rEri::yNode::NodeObject

@@ -133,119 +133,36 @@ class OnValueNodes : public OnValue {
   static std::string EventArg(const std::optional<std::string>& v) { return v.value_or(std::string()); }
 };
 
-class OnValueAudioClip final : public OnValueNodes<OnValueAudioClip, yNode::NodeObject::NodeAudioClip,
-                                                   yNode::NodeObject::MonoAudioClip, engine::Ref<engine::AudioClip>> {
- public:
-  ToolEventClass::EventAudioClip eventAudioClip;
-  static constexpr auto kEvent = &OnValueAudioClip::eventAudioClip;
-  const char* TypeName() const override { return "OnValueAudioClip"; }
-};
+// The components over value nodes, one line each: Kind names the nodes (Node<Kind>, Mono<Kind>)
+// and the component OnValue<Kind>; Holder names the event holder ToolEventClass::Event<Holder> it
+// raises with the payload, kept in the field event<Holder>.
+#define TOVRIN_ON_VALUE_KINDS(X)                         \
+  X(AudioClip, AudioClip)                                \
+  X(Bool, Bool)                                          \
+  X(Byte, Byte)                                          \
+  X(Color, Color)                                        \
+  X(Float, Float)                                        \
+  X(GameObject, GameObject)                              \
+  X(Int, Int)                                            \
+  X(Long, Long)                                          \
+  X(Material, Material)                                  \
+  X(Sprite, Sprite)                                      \
+  X(String, String)                                      \
+  X(Texture, Texture)                                    \
+  X(Texture2D, Texture) /* a 2D texture is a texture */ \
+  X(Transform, Transform)
 
-class OnValueBool final
-    : public OnValueNodes<OnValueBool, yNode::NodeObject::NodeBool, yNode::NodeObject::MonoBool, bool> {
- public:
-  ToolEventClass::EventBool eventBool;
-  static constexpr auto kEvent = &OnValueBool::eventBool;
-  const char* TypeName() const override { return "OnValueBool"; }
-};
-
-class OnValueByte final
-    : public OnValueNodes<OnValueByte, yNode::NodeObject::NodeByte, yNode::NodeObject::MonoByte, std::uint8_t> {
- public:
-  ToolEventClass::EventByte eventByte;
-  static constexpr auto kEvent = &OnValueByte::eventByte;
-  const char* TypeName() const override { return "OnValueByte"; }
-};
-
-class OnValueColor final
-    : public OnValueNodes<OnValueColor, yNode::NodeObject::NodeColor, yNode::NodeObject::MonoColor, engine::Color> {
- public:
-  ToolEventClass::EventColor eventColor;
-  static constexpr auto kEvent = &OnValueColor::eventColor;
-  const char* TypeName() const override { return "OnValueColor"; }
-};
-
-class OnValueFloat final
-    : public OnValueNodes<OnValueFloat, yNode::NodeObject::NodeFloat, yNode::NodeObject::MonoFloat, float> {
- public:
-  ToolEventClass::EventFloat eventFloat;
-  static constexpr auto kEvent = &OnValueFloat::eventFloat;
-  const char* TypeName() const override { return "OnValueFloat"; }
-};
-
-class OnValueGameObject final
-    : public OnValueNodes<OnValueGameObject, yNode::NodeObject::NodeGameObject, yNode::NodeObject::MonoGameObject,
-                          engine::Ref<engine::GameObject>> {
- public:
-  ToolEventClass::EventGameObject eventGameObject;
-  static constexpr auto kEvent = &OnValueGameObject::eventGameObject;
-  const char* TypeName() const override { return "OnValueGameObject"; }
-};
-
-class OnValueInt final
-    : public OnValueNodes<OnValueInt, yNode::NodeObject::NodeInt, yNode::NodeObject::MonoInt, std::int32_t> {
- public:
-  ToolEventClass::EventInt eventInt;
-  static constexpr auto kEvent = &OnValueInt::eventInt;
-  const char* TypeName() const override { return "OnValueInt"; }
-};
-
-class OnValueLong final
-    : public OnValueNodes<OnValueLong, yNode::NodeObject::NodeLong, yNode::NodeObject::MonoLong, std::int64_t> {
- public:
-  ToolEventClass::EventLong eventLong;
-  static constexpr auto kEvent = &OnValueLong::eventLong;
-  const char* TypeName() const override { return "OnValueLong"; }
-};
-
-class OnValueMaterial final : public OnValueNodes<OnValueMaterial, yNode::NodeObject::NodeMaterial,
-                                                  yNode::NodeObject::MonoMaterial, engine::Ref<engine::Material>> {
- public:
-  ToolEventClass::EventMaterial eventMaterial;
-  static constexpr auto kEvent = &OnValueMaterial::eventMaterial;
-  const char* TypeName() const override { return "OnValueMaterial"; }
-};
-
-class OnValueSprite final : public OnValueNodes<OnValueSprite, yNode::NodeObject::NodeSprite,
-                                                yNode::NodeObject::MonoSprite, engine::Ref<engine::Sprite>> {
- public:
-  ToolEventClass::EventSprite eventSprite;
-  static constexpr auto kEvent = &OnValueSprite::eventSprite;
-  const char* TypeName() const override { return "OnValueSprite"; }
-};
-
-class OnValueString final : public OnValueNodes<OnValueString, yNode::NodeObject::NodeString,
-                                                yNode::NodeObject::MonoString, std::optional<std::string>> {
- public:
-  ToolEventClass::EventString eventString;
-  static constexpr auto kEvent = &OnValueString::eventString;
-  const char* TypeName() const override { return "OnValueString"; }
-};
-
-class OnValueTexture final : public OnValueNodes<OnValueTexture, yNode::NodeObject::NodeTexture,
-                                                 yNode::NodeObject::MonoTexture, engine::Ref<engine::Texture>> {
- public:
-  ToolEventClass::EventTexture eventTexture;
-  static constexpr auto kEvent = &OnValueTexture::eventTexture;
-  const char* TypeName() const override { return "OnValueTexture"; }
-};
-
-// Raises the texture event: a 2D texture is a texture.
-class OnValueTexture2D final : public OnValueNodes<OnValueTexture2D, yNode::NodeObject::NodeTexture2D,
-                                                   yNode::NodeObject::MonoTexture2D, engine::Ref<engine::Texture2D>> {
- public:
-  ToolEventClass::EventTexture eventTexture;
-  static constexpr auto kEvent = &OnValueTexture2D::eventTexture;
-  const char* TypeName() const override { return "OnValueTexture2D"; }
-};
-
-class OnValueTransform final : public OnValueNodes<OnValueTransform, yNode::NodeObject::NodeTransform,
-                                                   yNode::NodeObject::MonoTransform, engine::Ref<engine::Transform>> {
- public:
-  ToolEventClass::EventTransform eventTransform;
-  static constexpr auto kEvent = &OnValueTransform::eventTransform;
-  const char* TypeName() const override { return "OnValueTransform"; }
-};
+#define TOVRIN_ON_VALUE_CLASS(Kind, Holder)                                                                   \
+  class OnValue##Kind final                                                                                   \
+      : public OnValueNodes<OnValue##Kind, yNode::NodeObject::Node##Kind, yNode::NodeObject::Mono##Kind,     \
+                            yNode::NodeObject::Node##Kind::PayloadType> {                                     \
+   public:                                                                                                    \
+    ToolEventClass::Event##Holder event##Holder;                                                              \
+    static constexpr auto kEvent = &OnValue##Kind::event##Holder;                                             \
+    const char* TypeName() const override { return "OnValue" #Kind; }                                         \
+  };
+TOVRIN_ON_VALUE_KINDS(TOVRIN_ON_VALUE_CLASS)
+#undef TOVRIN_ON_VALUE_CLASS
 
 // Event nodes: the argument-less listener lists.
 class OnValueVoid final : public OnValueNodes<OnValueVoid, yNode::NodeObject::NodeVoid, yNode::NodeObject::MonoVoid> {

@@ -1,8 +1,13 @@
 #include "engine/platform/crypto.h"
 
+#include <algorithm>
+#include <atomic>
 #include <climits>
 #include <memory>
+#include <mutex>
+#include <optional>
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 
 #include "engine/platform/encoding.h"
@@ -78,6 +83,93 @@ CipherResult Run(bool encrypt, std::span<const std::uint8_t, 32> key,
   return r;
 }
 
+void Wipe(std::vector<std::uint8_t>& bytes) {
+  if (!bytes.empty()) OPENSSL_cleanse(bytes.data(), bytes.size());
+}
+
+std::atomic<std::uint64_t> g_computations{0};
+
+std::vector<std::uint8_t> Derive(std::string_view passphrase, std::span<const std::uint8_t> salt, int iterations,
+                                 std::size_t length) {
+  g_computations.fetch_add(1, std::memory_order_relaxed);
+  std::vector<std::uint8_t> out(length);
+  static const std::uint8_t kEmpty = 0;
+  const char* pass = passphrase.empty() ? "" : passphrase.data();
+  const unsigned char* s = salt.empty() ? &kEmpty : salt.data();
+  if (PKCS5_PBKDF2_HMAC(pass, static_cast<int>(passphrase.size()), s, static_cast<int>(salt.size()), iterations,
+                        EVP_sha1(), static_cast<int>(length), out.data()) != 1) {
+    Wipe(out);
+    return {};
+  }
+  return out;
+}
+
+// A cache entry is found by a digest of every input (each length-prefixed, so no two input sets
+// run together), so the cache never holds the pass phrase itself.
+using EntryId = std::array<std::uint8_t, 32>;
+
+struct MdCtxFree {
+  void operator()(EVP_MD_CTX* c) const { EVP_MD_CTX_free(c); }
+};
+
+std::optional<EntryId> DerivationId(std::string_view passphrase, std::span<const std::uint8_t> salt, int iterations,
+                                    std::size_t length) {
+  std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx(EVP_MD_CTX_new());
+  if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1) return std::nullopt;
+  const std::uint64_t sizes[4] = {passphrase.size(), salt.size(), static_cast<std::uint64_t>(iterations), length};
+  const bool ok = EVP_DigestUpdate(ctx.get(), sizes, sizeof sizes) == 1 &&
+                  EVP_DigestUpdate(ctx.get(), passphrase.data(), passphrase.size()) == 1 &&
+                  EVP_DigestUpdate(ctx.get(), salt.data(), salt.size()) == 1;
+  EntryId id{};
+  unsigned int len = 0;
+  if (!ok || EVP_DigestFinal_ex(ctx.get(), id.data(), &len) != 1 || len != id.size()) return std::nullopt;
+  return id;
+}
+
+// The most recently used derivations, newest first.
+class DerivationCache {
+ public:
+  DerivationCache() = default;
+  DerivationCache(const DerivationCache&) = delete;
+  DerivationCache& operator=(const DerivationCache&) = delete;
+  ~DerivationCache() {
+    for (Entry& e : entries_) Wipe(e.bytes);
+  }
+
+  bool Find(const EntryId& id, std::vector<std::uint8_t>& out) {
+    const std::lock_guard lock(mutex_);
+    const auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.id == id; });
+    if (it == entries_.end()) return false;
+    std::rotate(entries_.begin(), it, it + 1);
+    out = entries_.front().bytes;
+    return true;
+  }
+
+  void Add(const EntryId& id, const std::vector<std::uint8_t>& bytes) {
+    const std::lock_guard lock(mutex_);
+    // Another thread may have derived the same key meanwhile.
+    if (std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.id == id; })) return;
+    if (entries_.size() == kDerivationCacheSize) {
+      Wipe(entries_.back().bytes);
+      entries_.pop_back();
+    }
+    entries_.insert(entries_.begin(), Entry{id, bytes});
+  }
+
+ private:
+  struct Entry {
+    EntryId id;
+    std::vector<std::uint8_t> bytes;
+  };
+  std::mutex mutex_;
+  std::vector<Entry> entries_;
+};
+
+DerivationCache& Cache() {
+  static DerivationCache cache;
+  return cache;
+}
+
 }  // namespace
 
 std::array<std::uint8_t, 32> Sha256(std::span<const std::uint8_t> data) {
@@ -98,22 +190,19 @@ std::vector<std::uint8_t> Pbkdf2HmacSha1(std::string_view passphrase,
       salt.size() > static_cast<std::size_t>(INT_MAX)) {
     return {};
   }
-  std::vector<std::uint8_t> out;
   try {
-    out.resize(length);
-  } catch (const std::exception&) {
+    const std::optional<EntryId> id = DerivationId(passphrase, salt, iterations, length);
+    std::vector<std::uint8_t> out;
+    if (id && Cache().Find(*id, out)) return out;
+    out = Derive(passphrase, salt, iterations, length);
+    if (id && !out.empty()) Cache().Add(*id, out);
+    return out;
+  } catch (const std::exception&) {  // only allocation can throw here
     return {};
   }
-  static const std::uint8_t kEmpty = 0;
-  const char* pass = passphrase.empty() ? "" : passphrase.data();
-  const unsigned char* s = salt.empty() ? &kEmpty : salt.data();
-  if (PKCS5_PBKDF2_HMAC(pass, static_cast<int>(passphrase.size()), s,
-                        static_cast<int>(salt.size()), iterations, EVP_sha1(),
-                        static_cast<int>(length), out.data()) != 1) {
-    return {};
-  }
-  return out;
 }
+
+std::uint64_t Pbkdf2Computations() { return g_computations.load(std::memory_order_relaxed); }
 
 CipherResult Aes256CbcEncrypt(std::span<const std::uint8_t, 32> key,
                               std::span<const std::uint8_t, 16> iv,

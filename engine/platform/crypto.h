@@ -20,9 +20,16 @@ std::string ToHexLower(std::span<const std::uint8_t> bytes);
 
 // PBKDF2 (RFC 2898) with HMAC-SHA1 over the UTF-8 bytes of the pass phrase.
 // Returns `length` bytes, or an empty vector when iterations < 1 or OpenSSL fails.
+// Results are remembered per (pass phrase, salt, iterations, length), so deriving the same key
+// again costs a lookup; the cache holds kDerivationCacheSize results, forgets (and wipes) the least
+// recently used first, is safe to use from any thread, and keys its entries by a digest of the
+// inputs, never by the pass phrase itself.
+inline constexpr std::size_t kDerivationCacheSize = 16;
 std::vector<std::uint8_t> Pbkdf2HmacSha1(std::string_view passphrase,
                                          std::span<const std::uint8_t> salt, int iterations,
                                          std::size_t length);
+// How many derivations were computed rather than served from the cache (tests, benchmarks).
+std::uint64_t Pbkdf2Computations();
 
 struct CipherResult {
   bool ok = false;

@@ -46,7 +46,7 @@ void WriteString(std::string& out, std::string_view raw) {
 
 // The one place float numbers get their digits.
 void WriteFloat(std::string& out, double d) {
-  const auto f = static_cast<float>(d);  // IEEE rounding; beyond the float range it is infinite
+  const float f = engine::text::NarrowToFloat(d);
   if (std::isnan(f)) {
     out += "\"NaN\"";
   } else if (std::isinf(f)) {

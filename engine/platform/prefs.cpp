@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 
 #include "engine/log.h"
+#include "engine/platform/text_format.h"
 
 namespace engine {
 namespace {
@@ -190,7 +191,7 @@ float PlayerPrefs::GetFloat(std::string_view key, float defaultValue) {
   return WithEntries([&](json& e) {
     auto it = e.find(std::string(key));
     if (it == e.end() || !it->is_number_float()) return defaultValue;
-    return static_cast<float>(it->get<double>());
+    return text::NarrowToFloat(it->get<double>());
   });
 }
 

@@ -130,6 +130,11 @@ std::optional<std::uint8_t> ParseByte(std::string_view s);  // byte.Parse ("-0" 
 // correctly rounded neighbour for long or extreme inputs: it matches what the system computed.
 std::optional<double> ParseDouble(std::string_view s);
 std::optional<float> ParseFloat(std::string_view s);  // float.Parse: as ParseDouble, then narrowed; overflow fails
+// (float)d as the runtime converts: to the nearest float, ties to even, so a finite value a little
+// above float.MaxValue (the text "3.40282347E+38" reads as one) is float.MaxValue. From the midpoint
+// between float.MaxValue and 2^128 (3.4028235677973366E+38) on it is an infinity. Every place where
+// text becomes a float narrows through this.
+float NarrowToFloat(double d);
 std::optional<bool> ParseBool(std::string_view s);    // "True"/"False" in any case, white space and NULs trimmed
 
 // ---- text units (invalid UTF-8 reads as U+FFFD per bad sequence, as the runtime's UTF8Encoding) ----

@@ -152,5 +152,25 @@ TEST_F(EventsTest, ThrowingListenerIsLoggedAndLaterStepsStillRun) {
   EXPECT_TRUE(sink.Contains(engine::LogType::Exception, "boom"));
 }
 
+// The one-payload holders come from one list; each reports a throwing listener under its own name.
+TEST_F(EventsTest, EachHolderReportsUnderItsOwnName) {
+  engine::LogSink sink;
+  int key = 0;
+  ToolEventClass::EventTexture texture;
+  texture.eventTexture.AddListener(
+      Delegate<void(engine::Texture*)>::Lambda(nullptr, &key, [](engine::Texture*) { throw std::runtime_error("t"); }));
+  ToolEventClass::EventTimeSpan span;
+  span.eventLong.AddListener(Delegate<void(TimeSpan)>::Lambda(nullptr, &key, [](TimeSpan) { throw std::runtime_error("s"); }));
+  ToolEventClass::EventWWW www;
+  www.eventWWW.AddListener(
+      Delegate<void(const WWWResult&)>::Lambda(nullptr, &key, [](const WWWResult&) { throw std::runtime_error("w"); }));
+  texture.Invoke(nullptr);
+  span.Invoke(TimeSpan{1});
+  www.Invoke(WWWResult{});
+  EXPECT_TRUE(sink.Contains(engine::LogType::Exception, "EventTexture:Invoke:t"));
+  EXPECT_TRUE(sink.Contains(engine::LogType::Exception, "EventTimeSpan:Invoke:s"));
+  EXPECT_TRUE(sink.Contains(engine::LogType::Exception, "EventWWW:Invoke:w"));
+}
+
 }  // namespace
 }  // namespace rEri

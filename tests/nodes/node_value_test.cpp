@@ -336,6 +336,16 @@ TEST_F(NodeValueTest, EveryPayloadKindHasBothForms) {
   EXPECT_NE(engine::Assets::Load<NodeTexture2D>("o"), nullptr);
   EXPECT_NE(engine::Assets::Load<NodeTransform>("p"), nullptr);
   EXPECT_EQ(engine::Assets::Load<NodeColor>("f")->SerializedObjectRaw(), Token("#00000000"));
+
+  // The forms come from one list: each names itself after its kind.
+  std::vector<std::string> names;
+  for (engine::Component* c : go->GetComponents<engine::Component>()) names.emplace_back(c->TypeName());
+  EXPECT_EQ(names, (std::vector<std::string>{"Transform", "MonoAnimationCurve", "MonoAudioClip", "MonoBoolArray",
+                                             "MonoByte", "MonoCamera", "MonoColor", "MonoFloatArray", "MonoGameObject",
+                                             "MonoIntArray", "MonoLong", "MonoMaterial", "MonoSprite", "MonoTexture",
+                                             "MonoTexture2D", "MonoTransform"}));
+  EXPECT_STREQ(engine::Assets::Load<NodeTexture2D>("o")->TypeName(), "NodeTexture2D");
+  EXPECT_STREQ(engine::Assets::Load<NodeAnimationCurve>("a")->TypeName(), "NodeAnimationCurve");
 }
 
 TEST_F(NodeValueTest, APerPlayerNodeKeepsOneValuePerPlayer) {

@@ -379,6 +379,7 @@ TEST_F(OnValueTest, PayloadKindsReachTheirEvents) {
       engine::Delegate<void(std::string)>::Lambda(nullptr, &none, [&none](std::string v) { none.push_back(v); }));
   s->Value(std::nullopt);
   EXPECT_EQ(none, std::vector<std::string>{""});
+  EXPECT_STREQ(c->TypeName(), "OnValueString");  // the components come from one list: named after their kind
 }
 
 TEST_F(OnValueTest, ObjectPayloadsReachTheirEventsAsTheObject) {

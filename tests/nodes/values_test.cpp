@@ -141,6 +141,13 @@ TEST_F(ValuesTest, EveryKindsTextAndTokenReadBack) {
             return std::make_shared<std::vector<float>>(std::vector<float>{1.0f, 0.1f, 1e-5f});
           },
           "[\n  1.0,\n  0.1,\n  1E-05\n]", SameElements<float>),
+      Row<ValueFloatArray, FloatArray>(
+          "float array extremes",
+          [] {
+            constexpr float kMax = std::numeric_limits<float>::max();
+            return std::make_shared<std::vector<float>>(std::vector<float>{kMax, -kMax});
+          },
+          "[\n  3.40282347E+38,\n  -3.40282347E+38\n]", SameElements<float>),
       Row<ValueTexture2D, Ref<Texture2D>>(
           "texture 2D", [] { return Ref<Texture2D>(Checker()); }, pngBase64, SamePixels<Texture2D>)
           .Prefix(),
@@ -221,6 +228,24 @@ TEST_F(ValuesTest, TextFormsOfTheNumbers) {
 
   auto s = Fresh<ValueString>();
   EXPECT_EQ(s->SerializedText(), "");  // none travels as ""
+}
+
+// The saved text of float.MaxValue reads as a double just above it; it must come back finite,
+// whether it arrives as a number token (a group member, a peer message) or as text.
+TEST_F(ValuesTest, FloatExtremesReadBackFinite) {
+  constexpr float kMax = std::numeric_limits<float>::max();
+  auto f = Fresh<ValueFloat>();
+  for (const float sign : {1.0f, -1.0f}) {
+    const std::string text = sign > 0 ? "3.40282347E+38" : "-3.40282347E+38";
+    f->Value(0.0f);
+    f->SerializedObject(*engine::json::Parse(text));
+    EXPECT_EQ(f->Value(), sign * kMax) << text;
+    f->Value(0.0f);
+    f->SerializedObject(Token(text));
+    EXPECT_EQ(f->Value(), sign * kMax) << text;
+  }
+  f->SerializedObject(*engine::json::Parse("1e39"));
+  EXPECT_EQ(f->Value(), std::numeric_limits<float>::infinity());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/platform/encoding.h"
@@ -75,6 +77,58 @@ TEST(CryptoPbkdf2, LongerOutputExtendsShorterOne) {
   const auto d32 = engine::crypto::Pbkdf2HmacSha1("phrase", salt, 1000, 32);
   ASSERT_EQ(d48.size(), 48u);
   EXPECT_TRUE(std::equal(d32.begin(), d32.end(), d48.begin()));
+}
+
+// Enciphered saves derive the same key on every call; a repeat must not pay the iterations again.
+TEST(CryptoPbkdf2, RepeatsAreServedFromABoundedCache) {
+  using engine::crypto::Pbkdf2Computations;
+  using engine::crypto::Pbkdf2HmacSha1;
+  const auto salt = Bytes("0123456789abc");
+  const auto otherSalt = Bytes("0123456789abd");
+
+  std::uint64_t computed = Pbkdf2Computations();
+  const auto first = Pbkdf2HmacSha1("cache phrase", salt, 1000, 48);
+  ASSERT_EQ(first.size(), 48u);
+  EXPECT_EQ(Pbkdf2HmacSha1("cache phrase", salt, 1000, 48), first);
+  EXPECT_EQ(Pbkdf2Computations(), computed + 1);
+
+  // Every input is part of the entry: another salt, count, length or phrase is computed anew.
+  computed = Pbkdf2Computations();
+  EXPECT_NE(Pbkdf2HmacSha1("cache phrase", otherSalt, 1000, 48), first);
+  EXPECT_NE(Pbkdf2HmacSha1("cache phrase", salt, 999, 48), first);
+  EXPECT_EQ(Pbkdf2HmacSha1("cache phrase", salt, 1000, 32), std::vector<std::uint8_t>(first.begin(), first.begin() + 32));
+  EXPECT_NE(Pbkdf2HmacSha1("cache phrasf", salt, 1000, 48), first);
+  // HMAC pads its key with zeros, so this phrase derives the same bytes, but it is another entry.
+  EXPECT_EQ(Pbkdf2HmacSha1(std::string("cache phrase\0", 13), salt, 1000, 48), first);
+  EXPECT_EQ(Pbkdf2Computations(), computed + 5);
+
+  // Bounded: once as many other keys were derived as the cache holds, the first is computed
+  // again, with the same bytes.
+  for (std::size_t i = 0; i < engine::crypto::kDerivationCacheSize; ++i)
+    Pbkdf2HmacSha1("filler " + std::to_string(i), salt, 1, 20);
+  computed = Pbkdf2Computations();
+  EXPECT_EQ(Pbkdf2HmacSha1("cache phrase", salt, 1000, 48), first);
+  EXPECT_EQ(Pbkdf2Computations(), computed + 1);
+}
+
+TEST(CryptoPbkdf2, TheCacheServesManyThreads) {
+  const auto salt = Bytes("0123456789abc");
+  std::vector<std::vector<std::uint8_t>> expected;
+  for (int p = 0; p < 3; ++p) expected.push_back(engine::crypto::Pbkdf2HmacSha1("thread " + std::to_string(p), salt, 50, 48));
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 6; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 40; ++i) {
+        const int p = (t + i) % 3;
+        // Distinct phrases too, so entries are added and forgotten while others read.
+        engine::crypto::Pbkdf2HmacSha1("churn " + std::to_string(t * 100 + i), salt, 1, 20);
+        if (engine::crypto::Pbkdf2HmacSha1("thread " + std::to_string(p), salt, 50, 48) != expected[p]) ++wrong;
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST(CryptoPbkdf2, RefusesNonPositiveIterations) {

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <limits>
 #include <locale>
 #include <sstream>
 #include <string>
@@ -383,6 +384,58 @@ TEST(TextFormat, Parsing) {
   EXPECT_EQ(ParseBool(" tRUE "), true);
   EXPECT_EQ(ParseBool("False"), false);
   EXPECT_FALSE(ParseBool("yes"));
+}
+
+// Narrowing rounds to the nearest float like the runtime's conversion: a little above the float
+// range is still float.MaxValue (the saved text of MaxValue reads as such a double), and only from
+// the midpoint to 2^128 on is it infinite (the midpoint itself ties to the even neighbour, 2^128).
+TEST(TextFormat, NarrowingRoundsToTheNearestFloat) {
+  constexpr float kMax = std::numeric_limits<float>::max();
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  constexpr float kTiny = std::numeric_limits<float>::denorm_min();
+  const double limit = 3.4028235677973366e38;  // (float.MaxValue + 2^128) / 2
+  struct Case {
+    const char* what;
+    double in;
+    float out;
+  };
+  const Case cases[] = {
+      {"max", static_cast<double>(kMax), kMax},
+      {"-max", -static_cast<double>(kMax), -kMax},
+      {"max as saved", 3.40282347e38, kMax},
+      {"-max as saved", -3.40282347e38, -kMax},
+      {"just below the limit", std::nextafter(limit, 0.0), kMax},
+      {"-just below the limit", -std::nextafter(limit, 0.0), -kMax},
+      {"the limit", limit, kInf},
+      {"-the limit", -limit, -kInf},
+      {"above the limit", 1e39, kInf},
+      {"-above the limit", -1e39, -kInf},
+      {"infinity", INFINITY, kInf},
+      {"largest double", std::numeric_limits<double>::max(), kInf},
+      {"smallest denormal", static_cast<double>(kTiny), kTiny},
+      {"half the smallest denormal", static_cast<double>(kTiny) / 2, 0.0f},
+      {"above half the smallest denormal", std::nextafter(static_cast<double>(kTiny) / 2, 1.0), kTiny},
+      {"-above half the smallest denormal", -std::nextafter(static_cast<double>(kTiny) / 2, 1.0), -kTiny},
+      {"one and a half denormals", static_cast<double>(kTiny) * 1.5, kTiny * 2},
+      {"below every denormal", 1e-46, 0.0f},
+      {"-below every denormal", -1e-46, -0.0f},
+      {"largest denormal", static_cast<double>(std::numeric_limits<float>::min() - kTiny),
+       std::numeric_limits<float>::min() - kTiny},
+      {"0.1", 0.1, 0.1f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(NarrowToFloat(c.in)), std::bit_cast<std::uint32_t>(c.out))
+        << NarrowToFloat(c.in);
+  }
+  EXPECT_TRUE(std::isnan(NarrowToFloat(std::nan(""))));
+
+  // float.Parse narrows the same way and fails only where the result is infinite.
+  EXPECT_EQ(ParseFloat("3.40282347E+38"), kMax);
+  EXPECT_EQ(ParseFloat("-3.40282347E+38"), -kMax);
+  EXPECT_EQ(ParseFloat("3.40282356E+38"), kMax);
+  EXPECT_FALSE(ParseFloat("3.4028236E+38"));
+  EXPECT_EQ(ParseFloat("1.401298E-45"), kTiny);
 }
 
 TEST(TextFormat, TextUnits) {
