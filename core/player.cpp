@@ -32,8 +32,8 @@ void MnPlayer::ResetForTests() {
   canDebug = false;
   finalId.clear();
   isMy = false;
-  myId = "0";
-  currentId = "0";
+  myId.assign(1, '0');
+  currentId.assign(1, '0');
 }
 
 void MnPlayer::Awaked() {

@@ -70,7 +70,9 @@ bool ValueColor::IsEqual(const engine::Color& v) const {
   return dr * dr + dg * dg + db * db + da * da < 9.99999944e-11f;
 }
 
-Token ValueColor::SerializedObject() const { return Token("#" + engine::ToHtmlStringRGBA(Value())); }
+Token ValueColor::SerializedObject() const {
+  return Token(std::string("#").append(engine::ToHtmlStringRGBA(Value())));
+}
 
 void ValueColor::SerializedObject(const Token& x) {
   if (x.is_null()) return;

@@ -3,6 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOVRIN_BENCH=OFF >/dev/null
+# The same build folder as the release check of scripts/test.sh; its cached settings are kept.
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/release --target tovrin
 exec build/release/app/tovrin "$@"

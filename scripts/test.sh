@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds everything with AddressSanitizer and UndefinedBehaviorSanitizer and runs every
-# test; then the thread tests under ThreadSanitizer and a short run of every fuzz target.
+# test; then every target in Release with warnings as errors (the optimizer warns about more), the
+# thread tests under ThreadSanitizer and a short run of every fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -15,6 +16,10 @@ echo "== sanitized build and tests"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOVRIN_SANITIZE=ON -DTOVRIN_WERROR=ON >/dev/null
 cmake --build build/asan -j "$jobs"
 ctest --test-dir build/asan --output-on-failure -j "$jobs"
+
+echo "== release build, warnings as errors"
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOVRIN_WERROR=ON -DTOVRIN_BENCH=ON >/dev/null
+cmake --build build/release -j "$jobs"
 
 echo "== thread sanitizer"
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOVRIN_TSAN=ON -DTOVRIN_BENCH=OFF >/dev/null

@@ -120,7 +120,7 @@ TEST_F(PlayerTest, ViewIdChangeCyclesTheHierarchyUnderTheNewId) {
   GameObject* root = nullptr;
   Recorder* r = nullptr;
   auto* view = MakeView<yView::ViewId>(root, r);
-  view->id = "5";
+  view->id = std::string("5");
   root->SetActive(true);
   engine::Engine::Step(0.1f);
   g_trace.clear();

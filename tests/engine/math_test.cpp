@@ -525,7 +525,7 @@ TEST(MathColorText, WritesUpperHexAndRoundTrips) {
     const auto b = static_cast<std::uint8_t>(k);
     const Color32 c(b, static_cast<std::uint8_t>(255 - k), static_cast<std::uint8_t>(k * 7), b);
     Color parsed;
-    ASSERT_TRUE(TryParseHtmlString("#" + ToHtmlStringRGBA(c), parsed));
+    ASSERT_TRUE(TryParseHtmlString(std::string("#").append(ToHtmlStringRGBA(c)), parsed));
     ASSERT_EQ(Color32(parsed), c) << k;
   }
 }

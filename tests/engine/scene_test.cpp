@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -168,7 +169,7 @@ TEST_F(SceneTest, DestroyFromInsideOwnCallbackIsSafe) {
 
 TEST_F(SceneTest, DeferredDestroyKeepsHierarchyUntilEndOfFrame) {
   GameObject* root = GameObject::Create("root");
-  for (int i = 0; i < 3; ++i) GameObject::Create("c" + std::to_string(i))->transform()->SetParent(root->transform());
+  for (int i = 0; i < 3; ++i) GameObject::Create(fmt::format("c{}", i))->transform()->SetParent(root->transform());
   Probe* p = root->AddComponent<Probe>();
   int countsSeen = 0;
   p->onUpdate = [&](Probe* self) {

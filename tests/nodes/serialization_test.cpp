@@ -424,7 +424,7 @@ TEST_F(SerializationTest, MissingFieldsKeepDefaultsAndReportWhereTheRecordAsks) 
 TEST_F(SerializationTest, DeserializeRefusals) {
   auto make = [](std::initializer_list<std::uint8_t> body) {
     Bytes b{'r', 'E', 'S', 1};
-    b.insert(b.end(), body);
+    for (std::uint8_t x : body) b.push_back(x);
     return b;
   };
   Bytes deep = make({});

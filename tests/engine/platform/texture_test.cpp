@@ -1,5 +1,6 @@
 #include "engine/platform/texture.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -41,8 +42,7 @@ bool Near(Color a, Color b, float eps = 1e-5f) {
 }
 
 std::string Show(Color c) {
-  return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ", " +
-         std::to_string(c.a) + ")";
+  return fmt::format("({}, {}, {}, {})", c.r, c.g, c.b, c.a);
 }
 
 // Every pixel different, alpha included.
@@ -136,7 +136,8 @@ TEST_F(TextureTest, LoadImageDecodesJpeg) {
   std::vector<std::uint8_t> jpg;
   auto sink = [](void* ctx, void* data, int size) {
     auto* out = static_cast<std::vector<std::uint8_t>*>(ctx);
-    out->insert(out->end(), static_cast<std::uint8_t*>(data), static_cast<std::uint8_t*>(data) + size);
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    for (int i = 0; i < size; ++i) out->push_back(bytes[i]);
   };
   ASSERT_TRUE(stbi_write_jpg_to_func(sink, &jpg, w, h, 3, rgb.data(), 95));
 
