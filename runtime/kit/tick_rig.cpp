@@ -16,20 +16,30 @@ MnTime* AddTime(engine::GameObject* go) {
   return t;
 }
 
+namespace {
+struct TickWire {
+  engine::Ref<NodeFloat> yTick::TickSource::*field;
+  NodeKey<NodeFloat> key;
+};
+constexpr TickWire kTickWires[] = {
+    {&yTick::TickSource::tickUpdate, kTickUpdate},
+    {&yTick::TickSource::tickUnscaledUpdate, kTickUnscaledUpdate},
+    {&yTick::TickSource::tickSmooth, kTickSmooth},
+    {&yTick::TickSource::tickUnscaledSmooth, kTickUnscaledSmooth},
+    {&yTick::TickSource::tickLate, kTickLate},
+    {&yTick::TickSource::tickUnscaledLate, kTickUnscaledLate},
+    {&yTick::TickSource::tickFixed, kTickFixed},
+    {&yTick::TickSource::tickUnscaledFixed, kTickUnscaledFixed},
+    {&yTick::TickSource::tickStart, kTickStart},
+    {&yTick::TickSource::tickUnscaledStart, kTickUnscaledStart},
+    {&yTick::TickSource::tickLevel, kTickLevel},
+    {&yTick::TickSource::tickUnscaledLevel, kTickUnscaledLevel},
+};
+}  // namespace
+
 void WireTickSource(yTick::TickSource& s) {
   s.isAppPause = kIsAppPause.Define();
-  s.tickUpdate = DefineTickNode(kTickUpdate);
-  s.tickUnscaledUpdate = DefineTickNode(kTickUnscaledUpdate);
-  s.tickSmooth = DefineTickNode(kTickSmooth);
-  s.tickUnscaledSmooth = DefineTickNode(kTickUnscaledSmooth);
-  s.tickLate = DefineTickNode(kTickLate);
-  s.tickUnscaledLate = DefineTickNode(kTickUnscaledLate);
-  s.tickFixed = DefineTickNode(kTickFixed);
-  s.tickUnscaledFixed = DefineTickNode(kTickUnscaledFixed);
-  s.tickStart = DefineTickNode(kTickStart);
-  s.tickUnscaledStart = DefineTickNode(kTickUnscaledStart);
-  s.tickLevel = DefineTickNode(kTickLevel);
-  s.tickUnscaledLevel = DefineTickNode(kTickUnscaledLevel);
+  for (const TickWire& w : kTickWires) s.*w.field = DefineTickNode(w.key);
 }
 
 TickRig BuildTickRig() {
