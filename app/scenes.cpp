@@ -1,14 +1,15 @@
 // The build list: each scene is the function that creates its objects and wires them.
 //
 // Scene 0 "Boot" holds the boot component, which loads scene 1 on its first frame. Scene 1
-// "Game" holds the managers and the tick source; for now its only content reports what ran:
-// the tick nodes once a second and at the end, a delayed call and a worker hand-off.
+// "Game" holds the managers and the tick rig; for now its only content reports what ran: the
+// tick nodes once a second and at the end, a delayed call and a worker hand-off.
 #include "app/scenes.h"
 
 #include <string>
 
 #include "core/lifecycle.h"
 #include "core/player.h"
+#include "runtime/kit/kit.h"
 #include "runtime/startup.h"
 #include "runtime/tick.h"
 #include "nodes/node_value.h"
@@ -22,14 +23,18 @@ namespace app {
 
 namespace {
 
+using rEri::kit::Connect;
+using rEri::yNode::NodeKey;
 using rEri::yNode::NodeObject::NodeBool;
 using rEri::yNode::NodeObject::NodeFloat;
+
+constexpr NodeKey<NodeBool> kNodeDebug{"nodeDebug"};
+constexpr NodeKey<NodeFloat> kTickSecond{"tickSecond"};
 
 // Raises its event on its first frame: the scene wiring of a lifecycle relay.
 class StartRelay : public engine::Component {
  public:
   engine::VoidEvent onStart;
-  const char* TypeName() const override { return "StartRelay"; }
 
  protected:
   void Start() override { onStart.Invoke(); }
@@ -42,26 +47,17 @@ void BootFinished() {
 void BootScene(engine::SceneBuilder& s) {
   engine::GameObject* boot = s.Object("Boot");
   auto* init = boot->AddComponent<rEri::ApplicationInit>();
-  init->finished.eventUnity.AddPersistentListener(engine::VoidEvent::Listener::Function(&BootFinished));
-  boot->AddComponent<StartRelay>()->onStart.AddPersistentListener(engine::Bind(init, &rEri::ApplicationInit::Call));
+  Connect(init->finished, &BootFinished);
+  Connect(boot->AddComponent<StartRelay>()->onStart, init, &rEri::ApplicationInit::Call);
 }
 
 // ---------------------------------------------------------------------------------------------
-// Tick nodes repeat their values, so their equality gate is off.
-NodeFloat* TickNode(const std::string& name, float value = 0) {
-  return engine::Assets::Load<NodeFloat>(name, [value](NodeFloat& n) {
-    n.nodeValue.isCompare = false;
-    n.nodeValue.value = value;
-  });
-}
-
 std::string F(float v) { return engine::text::FormatFixed(v, 3); }
 
 // Counts the frames that reached the ticked components.
 class FrameCounter : public rEri::BaseTick {
  public:
   int frames = 0;
-  const char* TypeName() const override { return "FrameCounter"; }
 
  protected:
   void Tick(float) override { ++frames; }
@@ -71,7 +67,7 @@ class FrameCounter : public rEri::BaseTick {
 class TickReport : public rEri::BaseTick {
  public:
   engine::Ref<FrameCounter> counter;
-  const char* TypeName() const override { return "TickReport"; }
+  engine::Ref<NodeFloat> unscaledStart, start, unscaledSmooth, update, fixed;
 
  protected:
   void Tick(float interval) override { Line("tick: +" + F(interval) + " s"); }
@@ -82,22 +78,16 @@ class TickReport : public rEri::BaseTick {
 
  private:
   void Line(const std::string& head) {
-    auto v = [](const char* node) {
-      const NodeFloat* n = engine::Assets::Find<NodeFloat>(node);
-      return n ? F(n->Value()) : std::string("-");
-    };
+    auto v = [](const engine::Ref<NodeFloat>& n) { return n ? F(n->Value()) : std::string("-"); };
     const int frames = counter ? counter->frames : 0;
-    engine::Debug::Log(head + ": frames " + std::to_string(frames) + ", unscaled start " + v("tickUnscaledStart") +
-                       ", start " + v("tickStart") + ", unscaled smooth " + v("tickUnscaledSmooth") + ", update " +
-                       v("tickUpdate") + ", fixed " + v("tickFixed"));
+    engine::Debug::Log(head + ": frames " + std::to_string(frames) + ", unscaled start " + v(unscaledStart) +
+                       ", start " + v(start) + ", unscaled smooth " + v(unscaledSmooth) + ", update " + v(update) +
+                       ", fixed " + v(fixed));
   }
 };
 
 // On its first frame: a delayed call on the routine host and a worker that hands a result back.
 class GameProbe : public engine::Component {
- public:
-  const char* TypeName() const override { return "GameProbe"; }
-
  protected:
   void Start() override {
     if (rEri::MnCoroutine* host = rEri::MnCoroutine::ins.get())
@@ -114,44 +104,26 @@ class GameProbe : public engine::Component {
   }
 };
 
-template <class C>
-C* Manager(engine::SceneBuilder& s, const char* name) {
-  return s.Object(name)->AddComponent<C>();
-}
-
 void GameScene(engine::SceneBuilder& s) {
-  auto* singleton = Manager<rEri::MnSingleton>(s, "MnSingleton");
-  singleton->nodeDebug = engine::Assets::Load<NodeBool>("nodeDebug", [](NodeBool& n) { n.nodeValue.value = true; });
-  Manager<rEri::MnPlayer>(s, "MnPlayer");
-  Manager<rEri::MnCoroutine>(s, "MnCoroutine");
-  Manager<rEri::MnThread>(s, "MnThread");
-  auto* time = Manager<rEri::MnTime>(s, "MnTime");
-  time->timeScale = engine::Assets::Load<NodeFloat>("timeScale", [](NodeFloat& n) { n.nodeValue.value = 1; });
-  time->timeScaleCache = engine::Assets::Load<NodeFloat>("timeScaleCache", [](NodeFloat& n) { n.nodeValue.value = 1; });
-  time->timePause = engine::Assets::Load<NodeBool>("timePause");
-
-  auto* tick = s.Object("Tick")->AddComponent<rEri::yTick::Tick>();
-  tick->isAppPause = engine::Assets::Load<NodeBool>("isAppPause");
-  tick->tickUpdate = TickNode("tickUpdate");
-  tick->tickUnscaledUpdate = TickNode("tickUnscaledUpdate");
-  tick->tickSmooth = TickNode("tickSmooth");
-  tick->tickUnscaledSmooth = TickNode("tickUnscaledSmooth");
-  tick->tickLate = TickNode("tickLate");
-  tick->tickUnscaledLate = TickNode("tickUnscaledLate");
-  tick->tickFixed = TickNode("tickFixed");
-  tick->tickUnscaledFixed = TickNode("tickUnscaledFixed");
-  tick->tickStart = TickNode("tickStart");
-  tick->tickUnscaledStart = TickNode("tickUnscaledStart");
-  tick->tickLevel = TickNode("tickLevel");
-  tick->tickUnscaledLevel = TickNode("tickUnscaledLevel");
-  tick->tickIntervalGroup.tickInterval.push_back({true, 1.0f, TickNode("tickSecond")});
+  namespace kit = rEri::kit;
+  s.Object("MnSingleton")->AddComponent<rEri::MnSingleton>()->nodeDebug = kNodeDebug.Define({.value = true});
+  s.Object("MnPlayer")->AddComponent<rEri::MnPlayer>();
+  s.Object("MnCoroutine")->AddComponent<rEri::MnCoroutine>();
+  s.Object("MnThread")->AddComponent<rEri::MnThread>();
+  const kit::TickRig rig = kit::BuildTickRig();
+  rig.tick->tickIntervalGroup.tickInterval.push_back({true, 1.0f, kit::DefineTickNode(kTickSecond)});
 
   engine::GameObject* report = s.Object("TickReport");
   auto* counter = report->AddComponent<FrameCounter>();
-  counter->tickTime = tick->tickUnscaledUpdate;
+  counter->tickTime = kit::kTickUnscaledUpdate.Get();
   auto* line = report->AddComponent<TickReport>();
-  line->tickTime = engine::Assets::Find<NodeFloat>("tickSecond");
+  line->tickTime = kTickSecond.Get();
   line->counter = counter;
+  line->unscaledStart = kit::kTickUnscaledStart.Get();
+  line->start = kit::kTickStart.Get();
+  line->unscaledSmooth = kit::kTickUnscaledSmooth.Get();
+  line->update = kit::kTickUpdate.Get();
+  line->fixed = kit::kTickFixed.Get();
 
   s.Object("GameProbe")->AddComponent<GameProbe>();
 }
@@ -159,11 +131,6 @@ void GameScene(engine::SceneBuilder& s) {
 }  // namespace
 
 void RegisterScenes() {
-  // Project setting: the tick sources run before the other components' per-frame calls
-  // (Tickp1 after them).
-  engine::ExecutionOrder::Set<rEri::yTick::Tickn1>(-2);
-  engine::ExecutionOrder::Set<rEri::yTick::Tick>(-1);
-  engine::ExecutionOrder::Set<rEri::yTick::Tickp1>(1);
   engine::SceneManager::AddToBuild(0, "Boot", BootScene);
   engine::SceneManager::AddToBuild(1, "Game", GameScene);
 }

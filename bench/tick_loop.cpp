@@ -3,8 +3,7 @@
 // ticked components (the target is under 25 ns in a Release build).
 #include <benchmark/benchmark.h>
 
-#include <string>
-
+#include "runtime/kit/tick_rig.h"
 #include "runtime/tick.h"
 #include "nodes/node_value.h"
 #include "engine/engine.h"
@@ -12,7 +11,6 @@
 
 namespace {
 
-using rEri::yNode::NodeObject::NodeBool;
 using rEri::yNode::NodeObject::NodeFloat;
 
 class Mover : public rEri::BaseTick {
@@ -23,47 +21,17 @@ class Mover : public rEri::BaseTick {
   void Tick(float dt) override { position += dt; }
 };
 
-NodeFloat* TickNode(const std::string& name) {
-  return engine::Assets::Load<NodeFloat>(name, [](NodeFloat& n) { n.nodeValue.isCompare = false; });
-}
-
 constexpr int kOrders = 4;  // ticked components spread over a few registration orders
 
-// Builds the scene: MnTime, one tick source with every node, n ticked components (on no node
-// when `ticked` is false).
+// Builds the scene: the tick rig, n ticked components (on no node when `ticked` is false).
 Mover* Build(int n, bool ticked = true) {
-  engine::GameObject* time = engine::GameObject::Create("Time");
-  time->SetActive(false);
-  auto* t = time->AddComponent<rEri::MnTime>();
-  t->timeScale = engine::Assets::Load<NodeFloat>("timeScale", [](NodeFloat& f) { f.nodeValue.value = 1; });
-  t->timeScaleCache = TickNode("timeScaleCache");
-  t->timePause = engine::Assets::Load<NodeBool>("timePause");
-  time->SetActive(true);
-
-  engine::GameObject* go = engine::GameObject::Create("Tick");
-  go->SetActive(false);
-  auto* s = go->AddComponent<rEri::yTick::Tick>();
-  s->isAppPause = engine::Assets::Load<NodeBool>("isAppPause");
-  s->tickUpdate = TickNode("tickUpdate");
-  s->tickUnscaledUpdate = TickNode("tickUnscaledUpdate");
-  s->tickSmooth = TickNode("tickSmooth");
-  s->tickUnscaledSmooth = TickNode("tickUnscaledSmooth");
-  s->tickLate = TickNode("tickLate");
-  s->tickUnscaledLate = TickNode("tickUnscaledLate");
-  s->tickFixed = TickNode("tickFixed");
-  s->tickUnscaledFixed = TickNode("tickUnscaledFixed");
-  s->tickStart = TickNode("tickStart");
-  s->tickUnscaledStart = TickNode("tickUnscaledStart");
-  s->tickLevel = TickNode("tickLevel");
-  s->tickUnscaledLevel = TickNode("tickUnscaledLevel");
-  go->SetActive(true);
-
+  const rEri::kit::TickRig rig = rEri::kit::BuildTickRig();
   engine::GameObject* movers = engine::GameObject::Create("Movers");
   movers->SetActive(false);
   Mover* first = nullptr;
   for (int i = 0; i < n; ++i) {
     auto* m = movers->AddComponent<Mover>();
-    if (ticked) m->tickTime = s->tickUpdate;
+    if (ticked) m->tickTime = rig.tick->tickUpdate;
     m->baseRegister.order = i % kOrders;
     if (!first) first = m;
   }
@@ -105,7 +73,7 @@ void BM_TickNodeWrite(benchmark::State& state) {
   engine::Engine::Reset();
   const int n = static_cast<int>(state.range(0));
   Mover* first = Build(n);
-  NodeFloat* node = engine::Assets::Find<NodeFloat>("tickUpdate");
+  NodeFloat* node = rEri::kit::kTickUpdate.Get();
   for (auto _ : state) node->Value(0.016f);
   benchmark::DoNotOptimize(first->position);
   state.counters["per_tick"] =

@@ -70,9 +70,6 @@ struct BaseWorkInfo {
 };
 
 class BaseM : public engine::Component {
- public:
-  const char* TypeName() const override { return "BaseM"; }
-
  protected:
   BaseM() = default;
   BaseM(const BaseM&) = default;

@@ -3,6 +3,9 @@
 #include <cxxabi.h>
 
 #include <cstdlib>
+#include <mutex>
+#include <string_view>
+#include <typeindex>
 #include <vector>
 
 namespace engine {
@@ -85,6 +88,43 @@ Object::Object(const Object& other) : name_(other.name_) {
 Object::~Object() {
   // An object freed without going through Destroy (engine reset) must not leave live handles.
   if (ctl_ && ctl_->object == this) ctl_->object = nullptr;
+}
+
+const char* Object::TypeName() const { return TypeNameOf(typeid(*this)); }
+
+namespace {
+// "a::b::C<d::E>" -> "C<E>": every qualifier goes, also inside template arguments.
+std::string Unqualified(std::string full) {
+  static constexpr std::string_view kAnonymous = "(anonymous namespace)::";
+  for (std::size_t at; (at = full.find(kAnonymous)) != std::string::npos;) full.erase(at, kAnonymous.size());
+  std::string out;
+  for (std::size_t i = 0; i < full.size(); ++i) {
+    if (full.compare(i, 2, "::") == 0) {
+      const std::size_t cut = out.find_last_of("<, (");
+      out.erase(cut == std::string::npos ? 0 : cut + 1);
+      ++i;
+      continue;
+    }
+    out += full[i];
+  }
+  return out;
+}
+}  // namespace
+
+const char* TypeNameOf(const std::type_info& t) {
+  // Log lines from other threads describe objects too.
+  static std::mutex lock;
+  static std::unordered_map<std::type_index, std::string> names;
+  std::lock_guard<std::mutex> hold(lock);
+  auto [it, added] = names.try_emplace(std::type_index(t));
+  if (added) {
+    int status = 0;
+    char* plain = abi::__cxa_demangle(t.name(), nullptr, nullptr, &status);
+    std::string full = status == 0 && plain ? plain : t.name();
+    std::free(plain);
+    it->second = Unqualified(full);
+  }
+  return it->second.c_str();
 }
 
 std::string Object::ToString() const { return name_ + " (" + TypeName() + ")"; }

@@ -70,7 +70,10 @@ class Object {
   const std::string& name() const { return name_; }
   void name(std::string v) { name_ = std::move(v); }
   int GetInstanceID() const { return ctl_->id; }
-  virtual const char* TypeName() const { return "Object"; }
+  // The class name of the object's own type, without namespaces ("Tick" for rEri::yTick::Tick).
+  // A class may override it with its own name; it may not inherit a base class's override
+  // (AddComponent checks that), so a name never reports a base class.
+  virtual const char* TypeName() const;
   // "name (Type)": the text form of an object link.
   std::string ToString() const;
   bool IsAlive() const { return ctl_->object != nullptr; }
@@ -135,6 +138,13 @@ class Ref {
 
   ControlPtr ctl_;
 };
+
+// The class name of a type as TypeName reports it, without an instance.
+const char* TypeNameOf(const std::type_info& t);
+template <class T>
+const char* TypeNameOf() {
+  return TypeNameOf(typeid(T));
+}
 
 // Display text of an object link: "name (Type)", "null" for none or destroyed.
 std::string DescribeObject(const Object* o);

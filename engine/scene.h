@@ -37,7 +37,6 @@ class Component : public Object {
   Component(const Component& o);
   ~Component() override;
 
-  const char* TypeName() const override { return "Component"; }
   GameObject* gameObject() const { return go_; }
   Transform* transform() const;
   const std::string& tag() const;
@@ -250,7 +249,6 @@ void DontDestroyOnLoad(GameObject* go);
 // Its enable entry runs when it is loaded; its disable entry only at shutdown or unload.
 class Asset : public Object {
  public:
-  const char* TypeName() const override { return "Asset"; }
   bool enabledAsset() const { return assetEnabled_; }
 
  protected:
@@ -358,9 +356,32 @@ void EnsureCloner() {
 }
 }  // namespace detail
 
+namespace detail {
+template <class M>
+struct MemberOwner;
+template <class C, class R>
+struct MemberOwner<R C::*> {
+  using type = C;
+};
+template <class T>
+using TypeNameOwner = typename MemberOwner<decltype(&T::TypeName)>::type;
+}  // namespace detail
+
+// A component class names itself (overrides TypeName) or leaves the name to the engine; one that
+// inherits a base class's override would carry the base's name into every log line.
+template <class T>
+concept OwnTypeName = std::is_same_v<detail::TypeNameOwner<T>, T> || std::is_same_v<detail::TypeNameOwner<T>, Object>;
+
+// Instantiate copies every component with its copy constructor. A class that cannot be copied
+// declares `static constexpr bool kCopyable = false;`; Instantiate then refuses its objects.
+template <class T>
+concept CopyableComponent = std::is_copy_constructible_v<T> || requires { requires !T::kCopyable; };
+
 template <class T, class... A>
 T* GameObject::AddComponent(A&&... args) {
   static_assert(std::is_base_of_v<Component, T>);
+  static_assert(OwnTypeName<T>, "the component class inherits a base class's TypeName: override it with its own name, or drop the base's override");
+  static_assert(CopyableComponent<T>, "Instantiate copies components: give the class a copy constructor, or declare static constexpr bool kCopyable = false");
   if (!IsAlive() || destroying_) return nullptr;
   detail::EnsureCloner<T>();
   auto c = std::make_unique<T>(std::forward<A>(args)...);

@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "core/core_support.h"
+#include "nodes/node_key.h"
 #include "nodes/node_value.h"
+#include "runtime/kit/tick_rig.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/scene.h"
@@ -21,16 +24,9 @@ using engine::GameObject;
 using yNode::NodeObject::NodeBool;
 using yNode::NodeObject::NodeFloat;
 
-// Tick nodes have their equality gate off.
+// A tick node of the test's own (not one of the rig's).
 NodeFloat* TickNode(const std::string& name, float value = 0) {
-  return engine::Assets::Load<NodeFloat>(name, [value](NodeFloat& n) {
-    n.nodeValue.isCompare = false;
-    n.nodeValue.value = value;
-  });
-}
-
-NodeBool* BoolNode(const std::string& name, bool value = false) {
-  return engine::Assets::Load<NodeBool>(name, [value](NodeBool& n) { n.nodeValue.value = value; });
+  return yNode::NodeKey<NodeFloat>(name).Define({.value = value, .isCompare = false});
 }
 
 // Records every tick with its value, its component's name and the id it ran under.
@@ -55,35 +51,14 @@ class TickTest : public testing::CoreTest {
   void SetUp() override {
     CoreTest::SetUp();
     g_ticks.clear();
-    time_ = GameObject::Create("Time")->AddComponent<MnTime>();
-    time_->timeScale = TickNode("timeScale", 1);
-    time_->timeScaleCache = TickNode("timeScaleCache", 1);
-    time_->timePause = BoolNode("timePause");
+    time_ = kit::AddTime(GameObject::Create("Time"));
   }
 
-  // A tick source on an inactive object, so that its fields are set before it comes alive.
+  // The rig's tick source, or one wired to no node.
   template <class S = yTick::Tick>
   S* Source(bool withNodes = true) {
     GameObject* go = GameObject::Create("Source");
-    go->SetActive(false);
-    S* s = go->AddComponent<S>();
-    if (withNodes) {
-      s->isAppPause = BoolNode("isAppPause");
-      s->tickUpdate = TickNode("tickUpdate");
-      s->tickUnscaledUpdate = TickNode("tickUnscaledUpdate");
-      s->tickSmooth = TickNode("tickSmooth");
-      s->tickUnscaledSmooth = TickNode("tickUnscaledSmooth");
-      s->tickLate = TickNode("tickLate");
-      s->tickUnscaledLate = TickNode("tickUnscaledLate");
-      s->tickFixed = TickNode("tickFixed");
-      s->tickUnscaledFixed = TickNode("tickUnscaledFixed");
-      s->tickStart = TickNode("tickStart");
-      s->tickUnscaledStart = TickNode("tickUnscaledStart");
-      s->tickLevel = TickNode("tickLevel");
-      s->tickUnscaledLevel = TickNode("tickUnscaledLevel");
-    }
-    go->SetActive(true);
-    return s;
+    return withNodes ? kit::AddTickSource<S>(go) : go->AddComponent<S>();
   }
 
   template <class C = Ticked>
@@ -98,7 +73,7 @@ class TickTest : public testing::CoreTest {
     return c;
   }
 
-  static float V(const char* node) { return engine::Assets::Find<NodeFloat>(node)->Value(); }
+  static float V(const yNode::NodeKey<NodeFloat>& node) { return node.Get()->Value(); }
 
   MnTime* time_ = nullptr;
 };
@@ -108,9 +83,9 @@ struct Snapshot {
 };
 
 Snapshot Take() {
-  auto v = [](const char* n) { return engine::Assets::Find<NodeFloat>(n)->Value(); };
-  return {v("tickUpdate"), v("tickUnscaledUpdate"), v("tickSmooth"),    v("tickUnscaledSmooth"),
-          v("tickStart"),  v("tickUnscaledStart"),  v("tickLevel"),     v("tickUnscaledLevel")};
+  auto v = [](const yNode::NodeKey<NodeFloat>& n) { return n.Get()->Value(); };
+  return {v(kit::kTickUpdate), v(kit::kTickUnscaledUpdate), v(kit::kTickSmooth), v(kit::kTickUnscaledSmooth),
+          v(kit::kTickStart),  v(kit::kTickUnscaledStart),  v(kit::kTickLevel),  v(kit::kTickUnscaledLevel)};
 }
 
 void ExpectSnapshot(const Snapshot& got, const Snapshot& want) {
@@ -152,10 +127,10 @@ TEST_F(TickTest, ScaleTwoDoublesTheScaledTimeWhileTheEngineRunsAtOne) {
   time_->TimeScale(2);
   EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
   Engine::Step(0.25f);
-  EXPECT_FLOAT_EQ(V("tickUpdate"), 0.5f);
-  EXPECT_FLOAT_EQ(V("tickUnscaledUpdate"), 0.25f);
-  EXPECT_FLOAT_EQ(V("tickLate"), 0.5f);
-  EXPECT_FLOAT_EQ(V("tickUnscaledLate"), 0.25f);
+  EXPECT_FLOAT_EQ(V(kit::kTickUpdate), 0.5f);
+  EXPECT_FLOAT_EQ(V(kit::kTickUnscaledUpdate), 0.25f);
+  EXPECT_FLOAT_EQ(V(kit::kTickLate), 0.5f);
+  EXPECT_FLOAT_EQ(V(kit::kTickUnscaledLate), 0.25f);
 }
 
 TEST_F(TickTest, PauseWritesNothingAndTicksNothingButLeavesTheLocalId) {
@@ -164,12 +139,12 @@ TEST_F(TickTest, PauseWritesNothingAndTicksNothingButLeavesTheLocalId) {
   Engine::Step(0.1f);
   g_ticks.clear();
   const Snapshot before = Take();
-  const float late = V("tickLate");
+  const float late = V(kit::kTickLate);
   s->isAppPause->Value(true);
   MnPlayer::CurrentId("5");
   Engine::Step(0.1f);
   ExpectSnapshot(Take(), before);
-  EXPECT_FLOAT_EQ(V("tickLate"), late);
+  EXPECT_FLOAT_EQ(V(kit::kTickLate), late);
   EXPECT_TRUE(g_ticks.empty());
   EXPECT_EQ(MnPlayer::CurrentId(), "0");
 }
@@ -192,27 +167,59 @@ TEST_F(TickTest, FixedStepWritesTheStepLengthNotScaledRealTime) {
   Source();
   engine::Time::fixedDeltaTime(0.02f);
   Engine::Step(0.01f);  // fixed steps come before first-frame entries: none yet
-  EXPECT_FLOAT_EQ(V("tickFixed"), 0);
+  EXPECT_FLOAT_EQ(V(kit::kTickFixed), 0);
   time_->TimeScale(0.5f);  // the engine runs at 0.501
   Engine::Step(0.1f);
-  EXPECT_FLOAT_EQ(V("tickFixed"), 0.02f);
-  EXPECT_FLOAT_EQ(V("tickUnscaledFixed"), 0.02f / 0.501f);
+  EXPECT_FLOAT_EQ(V(kit::kTickFixed), 0.02f);
+  EXPECT_FLOAT_EQ(V(kit::kTickUnscaledFixed), 0.02f / 0.501f);
   time_->TimeScale(0);
-  engine::Assets::Find<NodeFloat>("tickFixed")->Value(7);
+  kit::kTickFixed.Get()->Value(7);
   Engine::Run(10, 1.0f);  // 0.002 s of game time per frame: one fixed step every 10 frames
-  EXPECT_FLOAT_EQ(V("tickFixed"), 7);  // s = 0: untouched
-  EXPECT_FLOAT_EQ(V("tickUnscaledFixed"), 0.02f / 0.002f);
+  EXPECT_FLOAT_EQ(V(kit::kTickFixed), 7);  // s = 0: untouched
+  EXPECT_FLOAT_EQ(V(kit::kTickUnscaledFixed), 0.02f / 0.002f);
 }
 
 TEST_F(TickTest, AccumulatorsStartFromTheirNodesAndOnlyAdd) {
-  TickNode("tickLevel", 10);
   Source();
+  kit::kTickLevel.Get()->Value(10);
   Engine::Step(0.5f);
-  EXPECT_FLOAT_EQ(V("tickLevel"), 10.5f);
-  engine::Assets::Find<NodeFloat>("tickLevel")->Value(0);  // a new level sets it back
+  EXPECT_FLOAT_EQ(V(kit::kTickLevel), 10.5f);
+  kit::kTickLevel.Get()->Value(0);  // a new level sets it back
   Engine::Step(0.5f);
-  EXPECT_FLOAT_EQ(V("tickLevel"), 0.5f);
-  EXPECT_FLOAT_EQ(V("tickStart"), 1.0f);
+  EXPECT_FLOAT_EQ(V(kit::kTickLevel), 0.5f);
+  EXPECT_FLOAT_EQ(V(kit::kTickStart), 1.0f);
+}
+
+// Reads the frame-time node in its own per-frame call.
+class Reader : public engine::Component {
+ public:
+  std::vector<float> seen;
+
+ protected:
+  void Update() override { seen.push_back(kit::kTickUnscaledUpdate.Get()->Value()); }
+};
+
+TEST_F(TickTest, TickSourcesWriteBeforeTheOtherPerFrameCallsTickp1After) {
+  struct Case {
+    const char* what;
+    std::function<void()> source;
+    std::vector<float> want;
+  };
+  const Case cases[] = {
+      {"Tick", [this] { Source<yTick::Tick>(); }, {0.1f, 0.2f}},
+      {"Tickn1", [this] { Source<yTick::Tickn1>(); }, {0.1f, 0.2f}},
+      {"Tickp1", [this] { Source<yTick::Tickp1>(); }, {0.0f, 0.1f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    // Made first, so creation order alone would run it before the source.
+    auto* reader = GameObject::Create("Reader")->AddComponent<Reader>();
+    c.source();
+    Engine::Step(0.1f);
+    Engine::Step(0.2f);
+    EXPECT_EQ(reader->seen, c.want);
+  }
 }
 
 TEST_F(TickTest, ASourceWithoutNodesOrWithoutMnTimeRunsQuietly) {
@@ -222,7 +229,7 @@ TEST_F(TickTest, ASourceWithoutNodesOrWithoutMnTimeRunsQuietly) {
   engine::DestroyImmediate(time_->gameObject());
   Source();
   Engine::Run(2, 0.1f);
-  EXPECT_FLOAT_EQ(V("tickUpdate"), 0.1f);  // no MnTime: s reads 1
+  EXPECT_FLOAT_EQ(V(kit::kTickUpdate), 0.1f);  // no MnTime: s reads 1
   EXPECT_EQ(sink.Count(engine::LogType::Exception), 0u);
 }
 
