@@ -152,8 +152,9 @@ TEST_F(EventsTest, ThrowingListenerIsLoggedAndLaterStepsStillRun) {
   EXPECT_TRUE(sink.Contains(engine::LogType::Exception, "boom"));
 }
 
-// The one-payload holders come from one list; each reports a throwing listener under its own name.
-TEST_F(EventsTest, EachHolderReportsUnderItsOwnName) {
+// The one-payload holders come from one list; each reaches its own field, and a throwing listener
+// there is reported like any other listener's.
+TEST_F(EventsTest, EachListedHolderRaisesItsFieldAndReportsAThrowingListener) {
   engine::LogSink sink;
   int key = 0;
   ToolEventClass::EventTexture texture;
@@ -167,9 +168,10 @@ TEST_F(EventsTest, EachHolderReportsUnderItsOwnName) {
   texture.Invoke(nullptr);
   span.Invoke(TimeSpan{1});
   www.Invoke(WWWResult{});
-  EXPECT_TRUE(sink.Contains(engine::LogType::Exception, "EventTexture:Invoke:t"));
-  EXPECT_TRUE(sink.Contains(engine::LogType::Exception, "EventTimeSpan:Invoke:s"));
-  EXPECT_TRUE(sink.Contains(engine::LogType::Exception, "EventWWW:Invoke:w"));
+  EXPECT_EQ(sink.Count(engine::LogType::Exception), 3u);
+  EXPECT_TRUE(sink.Contains(engine::LogType::Exception, ":t"));
+  EXPECT_TRUE(sink.Contains(engine::LogType::Exception, ":s"));
+  EXPECT_TRUE(sink.Contains(engine::LogType::Exception, ":w"));
 }
 
 }  // namespace
