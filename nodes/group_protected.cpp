@@ -10,6 +10,7 @@
 #include "engine/platform/crypto.h"
 #include "engine/platform/encoding.h"
 #include "engine/platform/json_text.h"
+#include "engine/platform/storage.h"
 #include "engine/platform/text_format.h"
 
 namespace rEri::ToolCrypto {
@@ -123,7 +124,7 @@ bool SaveDocument(const Token& value, Token& document, std::string& why) {
     if (text.empty()) return false;
     std::optional<Token> parsed = engine::json::Parse(text, &why);
     if (!parsed) {
-      why = "the text is no JSON: " + why;
+      why = "the text is no JSON: " + engine::ReportText(why, false);
       return false;
     }
     document = std::move(*parsed);
