@@ -120,7 +120,13 @@ std::atomic<unsigned long long> g_tempCounter{0};
 
 // Temporary file in the target's folder, flushed and synced, renamed over the target; then the
 // folder is synced so the rename itself survives a crash.
-std::string TempPrefix(const fs::path& target) { return "." + target.filename().string() + ".tmp."; }
+std::string TempPrefix(const fs::path& target) {
+  // Appended piece by piece: GCC 12 misreads `"." + string` as an overlapping copy.
+  std::string prefix(1, '.');
+  prefix += target.filename().string();
+  prefix += ".tmp.";
+  return prefix;
+}
 
 // A temporary whose process is gone was cut off by a kill and will never be renamed: removed,
 // best effort. Temporaries of live processes (this one included) are left alone.
