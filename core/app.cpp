@@ -12,7 +12,7 @@ std::string yApp::yPath(const std::string& file) {
   try {
     std::string why;
     if (!file.empty() && !engine::IsSafeRelativePath(file, &why)) {
-      yDebug::LogExceptionFormat("yApp.yPath:{0}:{1}", file, why);
+      yDebug::LogExceptionFormat("yApp.yPath:{0}:{1}", engine::ReportText(file, false), why);
       return {};
     }
     std::string path = yPersistentDataPath() + file;

@@ -5,6 +5,7 @@
 
 #include "core/base.h"
 #include "engine/platform/json_text.h"
+#include "engine/platform/storage.h"
 
 namespace rEri {
 
@@ -21,10 +22,7 @@ double RoundHalfEven(double d) {
 
 std::string Quoted(const Token& t) {
   if (!t.is_string()) return TokenText(t);
-  std::string out(1, '"');
-  out += t.get_ref<const std::string&>();
-  out += '"';
-  return out;
+  return engine::ReportText(t.get_ref<const std::string&>());
 }
 
 }  // namespace

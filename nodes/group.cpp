@@ -13,6 +13,7 @@
 #include "engine/platform/json_text.h"
 #include "engine/log.h"
 #include "engine/platform/random.h"
+#include "engine/platform/storage.h"
 #include "engine/scene.h"
 
 namespace rEri::yValueClass {
@@ -234,16 +235,16 @@ Token ValueGroup::SerializedObjectRaw() const {
         return Failed();
       }
       if (values.contains(key)) {
-        Report(":SerializedObjectRaw:two members have the key \"" + key + "\"");
+        Report(":SerializedObjectRaw:two members have the key " + engine::ReportText(key));
         return Failed();
       }
       if (IsEventNode(node)) {
-        Report(":SerializedObjectRaw:member \"" + key + "\" is an event node and has no JSON form");
+        Report(":SerializedObjectRaw:member " + engine::ReportText(key) + " is an event node and has no JSON form");
         return Failed();
       }
       Token form = node->SerializedObjectRaw();
       if (form.is_discarded()) {
-        Report(":SerializedObjectRaw:member \"" + key + "\" has no form");
+        Report(":SerializedObjectRaw:member " + engine::ReportText(key) + " has no form");
         return Failed();
       }
       values.emplace(key, std::move(form));
@@ -251,7 +252,8 @@ Token ValueGroup::SerializedObjectRaw() const {
     Token result = Token::object();
     result.emplace("Values", std::move(values));
     if (nodeSetting.canDebug)
-      engine::Debug::Log(Name() + ":SerializedObject:Get:" + MnPlayer::CurrentId() + ":" + engine::json::Render(result),
+      engine::Debug::Log(Name() + ":SerializedObject:Get:" + MnPlayer::CurrentId() + ":" +
+                             engine::ReportText(engine::json::Render(result)),
                          DebugObject());
     return result;
   } catch (const std::exception& e) {
@@ -277,22 +279,23 @@ Token ValueGroup::SerializedObjectName() const {
         return Failed();
       }
       if (result.contains(name)) {
-        Report(":SerializedObjectName:two members have the name \"" + name + "\"");
+        Report(":SerializedObjectName:two members have the name " + engine::ReportText(name));
         return Failed();
       }
       if (IsEventNode(node)) {
-        Report(":SerializedObjectName:member \"" + name + "\" is an event node and has no JSON form");
+        Report(":SerializedObjectName:member " + engine::ReportText(name) + " is an event node and has no JSON form");
         return Failed();
       }
       Token form = node->SerializedObjectName();
       if (form.is_discarded()) {
-        Report(":SerializedObjectName:member \"" + name + "\" has no form");
+        Report(":SerializedObjectName:member " + engine::ReportText(name) + " has no form");
         return Failed();
       }
       result.emplace(name, std::move(form));
     }
     if (nodeSetting.canDebug)
-      engine::Debug::Log(Name() + ":SerializedObjectName:Get:" + MnPlayer::CurrentId() + ":" + engine::json::Render(result),
+      engine::Debug::Log(Name() + ":SerializedObjectName:Get:" + MnPlayer::CurrentId() + ":" +
+                             engine::ReportText(engine::json::Render(result)),
                          DebugObject());
     return result;
   } catch (const std::exception& e) {
@@ -322,7 +325,7 @@ void ValueGroup::SerializedObjectRaw(const Token& value) {
       std::string error;
       std::optional<Token> p = engine::json::Parse(value.get_ref<const std::string&>(), &error);
       if (!p) {
-        Report(":SerializedObject:Set:the text is no JSON: " + error);
+        Report(":SerializedObject:Set:the text is no JSON: " + engine::ReportText(error, false));
         return;
       }
       parsed = std::move(*p);
@@ -342,7 +345,8 @@ void ValueGroup::SerializedObjectRaw(const Token& value) {
       source = &*wrapped;
     }
     if (nodeSetting.canDebug)
-      engine::Debug::Log(Name() + (source == document ? ":Values:false:" : ":Values:true:") + engine::json::Render(*document),
+      engine::Debug::Log(Name() + (source == document ? ":Values:false:" : ":Values:true:") +
+                             engine::ReportText(engine::json::Render(*document)),
                          DebugObject());
 
     static const Token kNothing;
@@ -358,9 +362,9 @@ void ValueGroup::SerializedObjectRaw(const Token& value) {
         node->SerializedObjectRaw(it != source->end() ? *it : kNothing);
       } catch (const std::exception& e) {
         // That member keeps its value; the others still apply.
-        Report(":SerializedObject:Set:" + key + ":" + e.what());
+        Report(":SerializedObject:Set:" + engine::ReportText(key, false) + ":" + e.what());
       } catch (...) {
-        Report(":SerializedObject:Set:" + key + ":unknown failure");
+        Report(":SerializedObject:Set:" + engine::ReportText(key, false) + ":unknown failure");
       }
     }
   } catch (const std::exception& e) {

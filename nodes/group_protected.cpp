@@ -10,6 +10,7 @@
 #include "engine/platform/crypto.h"
 #include "engine/platform/encoding.h"
 #include "engine/platform/json_text.h"
+#include "engine/platform/storage.h"
 #include "engine/platform/text_format.h"
 
 namespace rEri::ToolCrypto {
@@ -123,7 +124,7 @@ bool SaveDocument(const Token& value, Token& document, std::string& why) {
     if (text.empty()) return false;
     std::optional<Token> parsed = engine::json::Parse(text, &why);
     if (!parsed) {
-      why = "the text is no JSON: " + why;
+      why = "the text is no JSON: " + engine::ReportText(why, false);
       return false;
     }
     document = std::move(*parsed);
@@ -139,25 +140,22 @@ bool SaveDocument(const Token& value, Token& document, std::string& why) {
 
 }  // namespace
 
-// ---------------------------------------------------------------------------------------------
-
-Token ValueGroupSHA256::SerializedObject() const {
+template <class Wrap>
+Token ValueGroupProtected::WrapPlainForm(Wrap&& wrap) const {
   try {
     Token plain = SerializedObjectRaw();
     if (plain.is_discarded()) return plain;  // reported
-    const std::string hash = ExtHash::HashSHA256UTF8(KeyEncrypt() + engine::json::Render(plain));
-    Token result = Token::object();
-    result.emplace("WARNING!!", kWarning);
-    result.emplace("Hash", hash);
-    result.emplace("Content", std::move(plain));
-    return result;
+    return wrap(std::move(plain));
   } catch (const std::exception& e) {
     Report(std::string(":SerializedObject:Get:") + e.what());
-    return Failed();
+  } catch (...) {
+    Report(":SerializedObject:Get:unknown failure");
   }
+  return Failed();
 }
 
-void ValueGroupSHA256::SerializedObject(const Token& value) {
+template <class Open>
+void ValueGroupProtected::OpenSaveForm(const Token& value, Open&& open) {
   try {
     Token document;
     std::string why;
@@ -165,6 +163,29 @@ void ValueGroupSHA256::SerializedObject(const Token& value) {
       if (!why.empty()) Report(":SerializedObject:Set:" + why);
       return;
     }
+    open(document);
+  } catch (const std::exception& e) {
+    Report(std::string(":SerializedObject:Set:") + e.what());
+  } catch (...) {
+    Report(":SerializedObject:Set:unknown failure");
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Token ValueGroupSHA256::SerializedObject() const {
+  return WrapPlainForm([&](Token plain) {
+    const std::string hash = ExtHash::HashSHA256UTF8(KeyEncrypt() + engine::json::Render(plain));
+    Token result = Token::object();
+    result.emplace("WARNING!!", kWarning);
+    result.emplace("Hash", hash);
+    result.emplace("Content", std::move(plain));
+    return result;
+  });
+}
+
+void ValueGroupSHA256::SerializedObject(const Token& value) {
+  OpenSaveForm(value, [&](const Token& document) {
     const auto hash = document.find("Hash");
     const auto content = document.find("Content");
     bool match = false;
@@ -177,17 +198,13 @@ void ValueGroupSHA256::SerializedObject(const Token& value) {
       return;
     }
     SerializedObjectRaw(*content);
-  } catch (const std::exception& e) {
-    Report(std::string(":SerializedObject:Set:") + e.what());
-  }
+  });
 }
 
 // ---------------------------------------------------------------------------------------------
 
 Token ValueGroupCipher::SerializedObject() const {
-  try {
-    const Token plain = SerializedObjectRaw();
-    if (plain.is_discarded()) return plain;  // reported
+  return WrapPlainForm([&](Token plain) {
     std::string cipher = ToolCrypto::StringCipher::Encrypt(engine::json::Render(plain), KeyEncrypt());
     if (cipher.empty()) {
       // An empty content would replace a good file with one that never loads.
@@ -197,20 +214,11 @@ Token ValueGroupCipher::SerializedObject() const {
     Token result = Token::object();
     result.emplace("Content", std::move(cipher));
     return result;
-  } catch (const std::exception& e) {
-    Report(std::string(":SerializedObject:Get:") + e.what());
-    return Failed();
-  }
+  });
 }
 
 void ValueGroupCipher::SerializedObject(const Token& value) {
-  try {
-    Token document;
-    std::string why;
-    if (!SaveDocument(value, document, why)) {
-      if (!why.empty()) Report(":SerializedObject:Set:" + why);
-      return;
-    }
+  OpenSaveForm(value, [&](const Token& document) {
     const auto content = document.find("Content");
     std::string plain;
     ToolCrypto::StringCipher::Outcome outcome = ToolCrypto::StringCipher::Outcome::Failed;
@@ -225,9 +233,7 @@ void ValueGroupCipher::SerializedObject(const Token& value) {
       return;
     }
     SerializedObjectRaw(Token(std::move(plain)));
-  } catch (const std::exception& e) {
-    Report(std::string(":SerializedObject:Set:") + e.what());
-  }
+  });
 }
 
 }  // namespace rEri::yValueClass

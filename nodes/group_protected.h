@@ -56,7 +56,24 @@ class StringCipher final {
 
 namespace rEri::yValueClass {
 
-class ValueGroupSHA256 : public ValueGroup {
+// What both protected forms share: the plain form wrapped on the way out, and the save text
+// read as a JSON object, with the common failures reported, on the way in.
+class ValueGroupProtected : public ValueGroup {
+ protected:
+  ValueGroupProtected() = default;
+  ValueGroupProtected(const ValueGroupProtected&) = default;
+
+  // wrap(plain form) builds the save form; a plain form that cannot be built (reported) or a
+  // failure gives a discarded token.
+  template <class Wrap>
+  Token WrapPlainForm(Wrap&& wrap) const;
+  // open(document) checks and applies the save text; null, discarded and "" do nothing, a text
+  // that is no JSON object is reported.
+  template <class Open>
+  void OpenSaveForm(const Token& value, Open&& open);
+};
+
+class ValueGroupSHA256 : public ValueGroupProtected {
  public:
   static constexpr const char* kWarning = "Your data will be deleted if you edit this file!!!!";
 
@@ -69,7 +86,7 @@ class ValueGroupSHA256 : public ValueGroup {
   void SerializedObject(const Token& value) override;
 };
 
-class ValueGroupCipher : public ValueGroup {
+class ValueGroupCipher : public ValueGroupProtected {
  public:
   ValueGroupCipher() = default;
   ValueGroupCipher(const ValueGroupCipher&) = default;

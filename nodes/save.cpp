@@ -22,7 +22,7 @@ namespace {
 std::string SafePath(const std::string& name, const std::string& shown, const char* what) {
   std::string why;
   if (!engine::IsSafeRelativePath(name, &why)) {
-    yDebug::LogExceptionFormat(std::string("yPersistentData:") + what + ":{0}:{1}", shown, why);
+    yDebug::LogExceptionFormat(std::string("yPersistentData:") + what + ":{0}:{1}", engine::ReportText(shown, false), why);
     return {};
   }
   return yApp::yPath(name);
@@ -54,7 +54,8 @@ std::string yPersistentData::PathKey(const std::string& key) {
   try {
     return SafePath(key + std::string(kExtension), key, "PathKey");
   } catch (...) {
-    yDebug::LogExceptionFormat("yPersistentData:PathKey:{0}:{1}", key, engine::CurrentExceptionText());
+    yDebug::LogExceptionFormat("yPersistentData:PathKey:{0}:{1}", engine::ReportText(key, false),
+                               engine::CurrentExceptionText());
     return {};
   }
 }
@@ -82,7 +83,8 @@ std::optional<std::string> yPersistentData::TryGetString(const std::string& key)
     // Read as UTF-8: a bad sequence becomes U+FFFD, so every later text form is valid.
     return engine::text::TruncateCodePoints(*r.value, std::numeric_limits<std::size_t>::max());
   } catch (...) {
-    yDebug::LogExceptionFormat("yPersistentData:GetString:{0}:{1}", key, engine::CurrentExceptionText());
+    yDebug::LogExceptionFormat("yPersistentData:GetString:{0}:{1}", engine::ReportText(key, false),
+                               engine::CurrentExceptionText());
     return std::nullopt;
   }
 }
@@ -93,7 +95,7 @@ bool yPersistentData::HasKey(const std::string& key) {
 }
 
 bool yPersistentData::DeleteKey(const std::string& key) {
-  DebugLine("yPersistentData:DeleteKey:" + key);
+  DebugLine("yPersistentData:DeleteKey:" + engine::ReportText(key, false));
   const std::string path = PathKey(key);
   if (path.empty()) return false;
   const engine::FileResult r = engine::FileIO::Delete(path);
@@ -142,7 +144,7 @@ bool yPersistentData::SetTexture(const std::string& file, const engine::Texture*
   try {
     const auto* texture2D = dynamic_cast<const engine::Texture2D*>(texture);
     if (!texture2D || !texture2D->IsAlive()) {
-      yDebug::LogExceptionFormat("yPersistentData:SetTexture:{0}:not a 2D texture", file);
+      yDebug::LogExceptionFormat("yPersistentData:SetTexture:{0}:not a 2D texture", engine::ReportText(file, false));
       return false;
     }
     const std::string path = FilePath(file);
@@ -151,7 +153,8 @@ bool yPersistentData::SetTexture(const std::string& file, const engine::Texture*
     if (png.empty()) return false;  // reported by the encoder
     return Written("SetTexture", engine::FileIO::WriteAllBytes(path, png));
   } catch (...) {
-    yDebug::LogExceptionFormat("yPersistentData:SetTexture:{0}:{1}", file, engine::CurrentExceptionText());
+    yDebug::LogExceptionFormat("yPersistentData:SetTexture:{0}:{1}", engine::ReportText(file, false),
+                               engine::CurrentExceptionText());
     return false;
   }
 }
@@ -169,14 +172,15 @@ engine::Texture2D* yPersistentData::GetTexture(const std::string& file, engine::
     if (!texture->LoadImage(*bytes.value)) {
       // The loader left its placeholder: not worth handing out.
       engine::DestroyImmediate(texture);
-      yDebug::LogExceptionFormat("yPersistentData:GetTexture:{0}:not an image", file);
+      yDebug::LogExceptionFormat("yPersistentData:GetTexture:{0}:not an image", engine::ReportText(file, false));
       return fallback;
     }
     texture->Compress(true);
     texture->Apply();
     return texture;
   } catch (...) {
-    yDebug::LogExceptionFormat("yPersistentData:GetTexture:{0}:{1}", file, engine::CurrentExceptionText());
+    yDebug::LogExceptionFormat("yPersistentData:GetTexture:{0}:{1}", engine::ReportText(file, false),
+                               engine::CurrentExceptionText());
     return fallback;
   }
 }
@@ -217,7 +221,7 @@ void SaveLevel<Base>::Save() {
   rEri::detail::Guarded(Self(), "Save", [&] {
     const std::optional<std::string> text = SaveText();
     if (!text) return;
-    if (this->CanDebug()) engine::Debug::Log(this->Name() + ":Save:" + *text, Self());
+    if (this->CanDebug()) engine::Debug::Log(this->Name() + ":Save:" + engine::ReportText(*text), Self());
     yPersistentData::SetString(this->Key(), *text);
   });
 }
@@ -254,13 +258,17 @@ void SaveLevel<Base>::Load() {
     const std::optional<std::string> text = yPersistentData::TryGetString(key);
     if (!text) return;
     if (this->CanDebug()) engine::Debug::Log(this->Name() + ":Load:" + engine::ReportText(*text), Self());
+    const std::string operation = "Load:" + engine::ShownPath(yPersistentData::PathKey(key));
     if (text->empty()) {
       if (!ApplyEmptyFile(this))
-        yDebug::LogExceptionFormat(Self(), "{0}:Load:{1}:the file is empty (damaged)", this->Name(),
-                                   engine::ShownPath(yPersistentData::PathKey(key)));
+        yDebug::LogExceptionFormat(Self(), "{0}:{1}:the file is empty (damaged)", this->Name(), operation);
       return;
     }
-    LoadText(*text);
+    try {
+      LoadText(*text);
+    } catch (...) {
+      rEri::detail::ReportCurrentException(Self(), operation);
+    }
   });
 }
 
@@ -269,7 +277,7 @@ void SaveLevel<Base>::Delete() {
   rEri::detail::Guarded(Self(), "Delete", [&] {
     const std::string key = this->Key();
     if (!yPersistentData::HasKey(key)) return;
-    if (this->CanDebug()) engine::Debug::Log(this->Name() + ":Delete:" + key, Self());
+    if (this->CanDebug()) engine::Debug::Log(this->Name() + ":Delete:" + engine::ReportText(key, false), Self());
     yPersistentData::DeleteKey(key);
   });
 }

@@ -197,7 +197,7 @@ float PlayerPrefs::GetFloat(std::string_view key, float defaultValue) {
 
 void PlayerPrefs::SetFloat(std::string_view key, float value) {
   if (!std::isfinite(value)) {
-    Debug::LogWarning("PlayerPrefs:SetFloat:value not finite for key " + std::string(key));
+    Debug::LogWarning("PlayerPrefs:SetFloat:value not finite for key " + ReportText(key));
     return;
   }
   WithEntries([&](json& e) {

@@ -37,7 +37,7 @@ std::optional<TextAsset> Resources::LoadText(std::string_view path) {
     std::string why;
     const auto base = SafeJoin(AssetsRoot(), path, &why);
     if (!base) {
-      Debug::LogWarning("Resources:LoadText:" + std::string(path) + ":" + why);
+      Debug::LogWarning("Resources:LoadText:" + ReportText(path, false) + ":" + why);
       return std::nullopt;
     }
     for (const char* ext : {".json", ".txt", ""}) {

@@ -398,6 +398,42 @@ TEST_F(SaveTest, ASaveFileThatIsNoRegularFileOrTooLargeIsRefused) {
   engine::FileIO::SetMaxReadBytes(0);
 }
 
+// A report quotes at most the start of a bad input, with its length, escaped so that it stays
+// one line, and names the file relative to the data folder.
+TEST_F(SaveTest, AReportQuotesABoundedEscapedStartOfTheInput) {
+  const std::string forged = "12\n[Error] forged line \x1b[31m" + std::string(1 << 20, 'x');
+  auto* n = Asset<NodeInt>("Coins", "bad", std::int32_t{7});
+  auto* s = Asset<NodeString>("Name", "key\nforged", std::string("ok"));
+  auto* g = engine::Assets::Load<NodeGroupBasic>("Group", [&](NodeGroupBasic& g) {
+    g.nodeValue.nodeSetting.key = "group";
+    g.nodeValue.arrayObject.emplace_back(n);
+  });
+  WriteRaw(File("bad"), forged);
+  WriteRaw(File("group"), "{\"Values\": \"" + forged);
+  engine::LogSink sink;
+  n->Load();
+  g->Load();
+  s->Save();
+  const fs::path folder = Folder().parent_path();
+  fs::remove_all(folder);
+  WriteRaw(folder, "a file in place of the folder");
+  s->Save();
+  fs::remove(folder);
+  EXPECT_EQ(n->Value(), 7);
+  ASSERT_GE(sink.Entries().size(), 3u);
+  for (const engine::LogEntry& e : sink.Entries()) {
+    EXPECT_LT(e.text.size(), 500u) << e.text.substr(0, 200);
+    EXPECT_EQ(e.text.find('\n'), std::string::npos) << e.text.substr(0, 200);
+    EXPECT_EQ(e.text.find('\x1b'), std::string::npos) << e.text.substr(0, 200);
+    EXPECT_EQ(e.text.find(engine::Application::persistentDataPath()), std::string::npos) << e.text.substr(0, 200);
+  }
+  const std::string start = "\"12\\n[Error] forged line \\x1B[31m" + std::string(120 - 28, 'x') + "\"... (" +
+                            std::to_string(forged.size()) + " bytes)";
+  EXPECT_TRUE(sink.Contains(LogType::Exception, "Coins:Load:Tovrin/bad.save:")) << sink.Entries().at(0).text.substr(0, 300);
+  EXPECT_TRUE(sink.Contains(LogType::Exception, start)) << sink.Entries().at(0).text.substr(0, 300);
+  EXPECT_TRUE(sink.Contains(LogType::Exception, "Tovrin/key\\nforged.save")) << sink.Entries().back().text.substr(0, 300);
+}
+
 TEST_F(SaveTest, KeysThatLeaveTheFolderAreRefusedWithAReport) {
   const fs::path outside = Folder().parent_path().parent_path();
   const std::vector<std::string> keys = {"../escape", "a/../../escape", "/tmp/escape", "a\\b", std::string("a\0b", 3)};

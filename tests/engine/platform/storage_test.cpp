@@ -269,6 +269,41 @@ TEST_F(StorageTest, DeleteFileAndFolder) {
   EXPECT_FALSE(FileIO::DeleteDirectory(""));
 }
 
+TEST(ReportText, QuotesABoundedEscapedStart) {
+  const std::string x120(120, 'x');
+  struct Case {
+    std::string input;
+    bool quoted;
+    std::string shown;
+  } cases[] = {
+      {"plain", true, "\"plain\""},
+      {"plain", false, "plain"},
+      {"", true, "\"\""},
+      {"a\nb\r\tc", true, "\"a\\nb\\r\\tc\""},
+      {"\x1b[31m\x7f", false, "\\x1B[31m\\x7F"},
+      {std::string("nul\0", 4), false, "nul\\x00"},
+      {"say \"hi\" \\", true, "\"say \\\"hi\\\" \\\\\""},
+      {"say \"hi\"", false, "say \"hi\""},
+      {"J\xC3\xBCrgen \xE2\x82\xAC \xF0\x9F\x98\x80", false, "J\xC3\xBCrgen \xE2\x82\xAC \xF0\x9F\x98\x80"},
+      {"\xC2\x85\xC2\x9B", false, "\\u0085\\u009B"},                  // C1 controls
+      {"\xFF\xC3(\xE2\x82\xC0\x80", false, "\\xFF\\xC3(\\xE2\\x82\\xC0\\x80"},  // not UTF-8
+      {"\xED\xA0\x80", false, "\\xED\\xA0\\x80"},                        // a surrogate
+      {x120, true, "\"" + x120 + "\""},
+      {x120 + "y", true, "\"" + x120 + "\"... (121 bytes)"},
+      {std::string(119, 'x') + "\xC3\xBC\xC3\xBC", false, std::string(119, 'x') + "\xC3\xBC... (123 bytes)"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReportText(c.input, c.quoted), c.shown) << c.shown;
+}
+
+TEST(ReportText, PathsAreShownBelowTheDataFolder) {
+  const std::string base = Application::persistentDataPath();
+  EXPECT_EQ(ShownPath(base + "/Tovrin/a.save"), "Tovrin/a.save");
+  EXPECT_EQ(ShownPath(base + "/x\ny"), "x\\ny");
+  EXPECT_EQ(ShownPath("/elsewhere/f"), "/elsewhere/f");
+  EXPECT_EQ(ShownPath(base + "-other/f"), base + "-other/f");
+  EXPECT_NE(FileIO::ReadAllText(base + "/no such file").error.find(":no such file:"), std::string::npos);
+}
+
 TEST(SafePath, Table) {
   struct Case {
     std::string name;
