@@ -1,10 +1,15 @@
 // The program: registers the build scenes, opens the first one and runs the frame loop on a real
-// clock for a number of frames (or until something asks to quit).
+// clock (or a fixed delta) for a number of frames, or until something asks to quit.
+#include <CLI/CLI.hpp>
+
+#include <charconv>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "app/scenes.h"
@@ -15,43 +20,83 @@
 
 namespace {
 
-void Usage() {
-  std::puts(
-      "usage: tovrin [--frames N] [--dt SECONDS]\n"
-      "  --frames N    stop after N frames (default 300)\n"
-      "  --dt SECONDS  run on a fixed delta, as fast as possible, instead of the real clock\n"
-      "               (the real clock paces frames at 60 per second)");
+// Besides 0: the start failed, or the command line was refused.
+constexpr int kExitStartFailed = 1;
+constexpr int kExitUsage = 2;
+
+constexpr std::int64_t kMaxFrames = 2147483647;
+
+struct Options {
+  std::int64_t frames = 300;
+  double dt = 0;
+  bool fixedClock = false;
+};
+
+// A refused value is quoted in a bounded, single-line form.
+std::string Quote(std::string_view s) {
+  constexpr std::size_t kMax = 40;
+  std::string q = "'";
+  for (char c : s.substr(0, kMax)) q += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c;
+  return q + (s.size() > kMax ? "'..." : "'");
 }
 
-bool ParseInt(const char* s, long& out) {
-  char* end = nullptr;
-  out = std::strtol(s, &end, 10);
-  return end && *end == '\0' && out >= 0;
+CLI::Validator WholeNumber() {
+  return CLI::Validator(
+      [](std::string& s) -> std::string {
+        std::int64_t v = 0;
+        const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+        if (ec == std::errc() && end == s.data() + s.size() && v >= 0 && v <= kMaxFrames) return {};
+        return Quote(s) + " is not a whole number from 0 to " + std::to_string(kMaxFrames);
+      },
+      "");
+}
+
+// Finite seconds from 0 to 1: "-1" and "nan" do not mean "the real clock".
+CLI::Validator Seconds() {
+  return CLI::Validator(
+      [](std::string& s) -> std::string {
+        double v = 0;
+        const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+        const bool whole = ec == std::errc() && end == s.data() + s.size();
+        if (whole && std::isfinite(v) && v >= 0 && v <= 1) return {};
+        return Quote(s) + " is not a number of seconds from 0 to 1";
+      },
+      "");
+}
+
+// Fills `o`. Gives the exit code when the program should end here: 0 after --help, kExitUsage
+// after one line on stderr naming what was refused.
+std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
+  CLI::App cli{"Runs the game headless: opens the first scene of the build list and runs its frames.",
+               "tovrin"};
+  cli.add_option("--frames", o.frames, "stop after N frames (0 to 2147483647)")
+      ->type_name("N")
+      ->capture_default_str()
+      ->check(WholeNumber());
+  cli.add_option("--dt", o.dt, "run on a fixed delta of SECONDS (0 to 1) per frame, as fast as possible")
+      ->type_name("SECONDS")
+      ->default_str("real clock, 60 frames per second")
+      ->check(Seconds());
+  cli.footer("Exit codes: 0 done; 1 could not start (first scene missing); 2 bad command line.");
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return cli.exit(e);
+    std::string line = e.what();
+    for (char& c : line)
+      if (c == '\n' || c == '\r') c = ' ';
+    std::fprintf(stderr, "tovrin: %s (see --help)\n", line.c_str());
+    return kExitUsage;
+  }
+  o.fixedClock = cli.count("--dt") > 0;
+  return std::nullopt;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  long frames = 300;
-  double fixedDt = -1;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "--help" || a == "-h") {
-      Usage();
-      return 0;
-    }
-    if (a == "--frames" && i + 1 < argc) {
-      if (!ParseInt(argv[++i], frames)) {
-        std::fprintf(stderr, "tovrin: --frames needs a whole number\n");
-        return 2;
-      }
-    } else if (a == "--dt" && i + 1 < argc) {
-      fixedDt = std::atof(argv[++i]);
-    } else {
-      Usage();
-      return 2;
-    }
-  }
+  Options opt;
+  if (const std::optional<int> code = ParseCommandLine(argc, argv, opt)) return *code;
 
   // Keep our lines in order with the log's, also when the output is piped.
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
@@ -59,16 +104,19 @@ int main(int argc, char** argv) {
   engine::Debug::SetConsoleOutput(true);
   rEri::InstallPlayerMirror();
   app::RegisterScenes();
-  if (!engine::SceneManager::LoadScene(0)) return 1;
+  if (!engine::SceneManager::LoadScene(0)) {
+    std::fprintf(stderr, "tovrin: the first scene of the build list could not be opened\n");
+    return kExitStartFailed;
+  }
   std::printf("tovrin: opened scene 0 \"%s\"\n", engine::SceneManager::activeSceneName().c_str());
 
   using clock = std::chrono::steady_clock;
   auto last = clock::now();
-  long ran = 0;
-  for (; ran < frames && !engine::Engine::quitRequested(); ++ran) {
+  std::int64_t ran = 0;
+  for (; ran < opt.frames && !engine::Engine::quitRequested(); ++ran) {
     float dt;
-    if (fixedDt >= 0) {
-      dt = static_cast<float>(fixedDt);
+    if (opt.fixedClock) {
+      dt = static_cast<float>(opt.dt);
     } else {
       // Headless: pace the frames instead of spinning.
       std::this_thread::sleep_until(last + std::chrono::microseconds(16667));
@@ -78,8 +126,8 @@ int main(int argc, char** argv) {
     }
     engine::Engine::Step(dt);
   }
-  std::printf("tovrin: ran %ld frames; active scene %d \"%s\"\n", ran, engine::SceneManager::activeSceneIndex(),
-              engine::SceneManager::activeSceneName().c_str());
+  std::printf("tovrin: ran %lld frames; active scene %d \"%s\"\n", static_cast<long long>(ran),
+              engine::SceneManager::activeSceneIndex(), engine::SceneManager::activeSceneName().c_str());
   engine::Engine::Shutdown();
   std::puts("tovrin: shut down cleanly");
   return 0;
