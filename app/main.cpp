@@ -1,10 +1,11 @@
 // The program: registers the build scenes, opens the first one and runs the frame loop on a real
-// clock (or a fixed delta) for a number of frames, or until something asks to quit.
+// clock (or a fixed delta) for a number of frames, until a quit signal or the game asks to quit.
 #include <CLI/CLI.hpp>
 
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -12,15 +13,19 @@
 #include <string_view>
 #include <thread>
 
+#include <signal.h>
+
 #include "app/scenes.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/platform/prefs.h"
 #include "engine/threads.h"
 #include "runtime/player_mirror.h"
 
 namespace {
 
-// Besides 0: the start failed, or the command line was refused.
+// Besides 0: the start failed, or the command line was refused. A quit on a signal exits with
+// 128 + the signal's number, as a shell reports a program ended by it.
 constexpr int kExitStartFailed = 1;
 constexpr int kExitUsage = 2;
 
@@ -77,7 +82,10 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
       ->type_name("SECONDS")
       ->default_str("real clock, 60 frames per second")
       ->check(Seconds());
-  cli.footer("Exit codes: 0 done; 1 could not start (first scene missing); 2 bad command line.");
+  cli.footer(
+      "SIGINT, SIGTERM and SIGHUP quit through the shutdown; a second one ends the program at once.\n"
+      "Exit codes: 0 done; 1 could not start (first scene missing); 2 bad command line; 128 + the\n"
+      "signal after a quit on a signal: 130 SIGINT, 143 SIGTERM, 129 SIGHUP.");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -92,6 +100,35 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
   return std::nullopt;
 }
 
+// ---------------------------------------------------------------------------------------------
+// A quit signal only sets the flag; the frame loop reads it between frames and quits through the
+// shutdown. The handler resets itself, so a second signal of the kind ends a shutdown that hangs.
+volatile std::sig_atomic_t g_quitSignal = 0;
+
+void OnQuitSignal(int sig) { g_quitSignal = sig; }
+
+void InstallQuitSignals() {
+  struct sigaction sa {};
+  sa.sa_handler = OnQuitSignal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESETHAND;
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    // A signal ignored from the start stays ignored (nohup, background jobs of a shell).
+    struct sigaction old {};
+    if (::sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+    ::sigaction(sig, &sa, nullptr);
+  }
+}
+
+const char* SignalName(int sig) {
+  switch (sig) {
+    case SIGINT: return "SIGINT";
+    case SIGTERM: return "SIGTERM";
+    case SIGHUP: return "SIGHUP";
+    default: return "a signal";
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -100,6 +137,7 @@ int main(int argc, char** argv) {
 
   // Keep our lines in order with the log's, also when the output is piped.
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  InstallQuitSignals();
   engine::MainThread::Bind();
   engine::Debug::SetConsoleOutput(true);
   rEri::InstallPlayerMirror();
@@ -113,7 +151,12 @@ int main(int argc, char** argv) {
   using clock = std::chrono::steady_clock;
   auto last = clock::now();
   std::int64_t ran = 0;
-  for (; ran < opt.frames && !engine::Engine::quitRequested(); ++ran) {
+  for (; ran < opt.frames; ++ran) {
+    if (g_quitSignal != 0 && !engine::Engine::quitRequested()) {
+      std::printf("tovrin: quit on %s\n", SignalName(g_quitSignal));
+      engine::Engine::RequestQuit();
+    }
+    if (engine::Engine::quitRequested()) break;
     float dt;
     if (opt.fixedClock) {
       dt = static_cast<float>(opt.dt);
@@ -129,6 +172,9 @@ int main(int argc, char** argv) {
   std::printf("tovrin: ran %lld frames; active scene %d \"%s\"\n", static_cast<long long>(ran),
               engine::SceneManager::activeSceneIndex(), engine::SceneManager::activeSceneName().c_str());
   engine::Engine::Shutdown();
+  // Destruction entries may still set keys; the store is written only by Save.
+  engine::PlayerPrefs::Save();
   std::puts("tovrin: shut down cleanly");
-  return 0;
+  const int sig = g_quitSignal;
+  return sig != 0 ? 128 + sig : 0;
 }
