@@ -15,10 +15,12 @@
 
 #include <signal.h>
 
+#include "app/data_lock.h"
 #include "app/scenes.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/platform/prefs.h"
+#include "engine/platform/storage.h"
 #include "engine/threads.h"
 #include "runtime/player_mirror.h"
 
@@ -83,9 +85,11 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
       ->default_str("real clock, 60 frames per second")
       ->check(Seconds());
   cli.footer(
+      "The data folder is $TOVRIN_DATA_DIR, else $XDG_DATA_HOME/tovrin, else ~/.local/share/tovrin;\n"
+      "one instance at a time holds it.\n"
       "SIGINT, SIGTERM and SIGHUP quit through the shutdown; a second one ends the program at once.\n"
-      "Exit codes: 0 done; 1 could not start (first scene missing); 2 bad command line; 128 + the\n"
-      "signal after a quit on a signal: 130 SIGINT, 143 SIGTERM, 129 SIGHUP.");
+      "Exit codes: 0 done; 1 could not start (data folder in use, first scene missing); 2 bad command\n"
+      "line; 128 + the signal after a quit on a signal: 130 SIGINT, 143 SIGTERM, 129 SIGHUP.");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -137,6 +141,12 @@ int main(int argc, char** argv) {
 
   // Keep our lines in order with the log's, also when the output is piped.
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  app::DataFolderLock lock;
+  std::string why;
+  if (!lock.Acquire(engine::Application::persistentDataPath(), &why)) {
+    std::fprintf(stderr, "tovrin: %s\n", why.c_str());
+    return kExitStartFailed;
+  }
   InstallQuitSignals();
   engine::MainThread::Bind();
   engine::Debug::SetConsoleOutput(true);
