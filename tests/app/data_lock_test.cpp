@@ -27,7 +27,7 @@ TEST(DataFolderLockTest, OneHolderPerFolderUntilReleased) {
   EXPECT_NE(why.find(dir), std::string::npos) << why;
   EXPECT_NE(why.find("in use"), std::string::npos) << why;
 
-  EXPECT_TRUE(other.Acquire(FreshDataDir("-other"), &why)) << why;
+  EXPECT_TRUE(other.Acquire(FreshDataDir("other"), &why)) << why;
 
   first.Release();
   EXPECT_TRUE(second.Acquire(dir, &why)) << why;
@@ -57,7 +57,7 @@ TEST(DataFolderLockTest, SecondInstanceOnOneDataFolderIsRefused) {
   EXPECT_EQ(second.out.find(kOpened), std::string::npos) << "the second instance opened a scene";
 
   // Another folder is not locked by the first instance.
-  const Ran elsewhere = RunProgram({"--frames", "1", "--dt", "0.02"}, FreshDataDir("-other"));
+  const Ran elsewhere = RunProgram({"--frames", "1", "--dt", "0.02"}, FreshDataDir("other"));
   EXPECT_EQ(elsewhere.code, 0) << elsewhere.err;
 
   first.Signal(SIGTERM);

@@ -171,11 +171,12 @@ inline Ran RunProgram(const std::vector<std::string>& args, const std::string& d
   return {code, p.out, p.err};
 }
 
-// A fresh data folder below the test binary's own, named after the running test.
+// A fresh data folder below the test binary's own, named after the running test and `tag`.
 inline std::string FreshDataDir(const std::string& tag = "") {
   namespace fs = std::filesystem;
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = std::string(info->test_suite_name()) + "-" + info->name() + tag;
+  std::string name = std::string(info->test_suite_name()).append("-").append(info->name());
+  if (!tag.empty()) name.append("-").append(tag);
   for (char& c : name)
     if (c == '/') c = '-';
   const fs::path dir = fs::path(std::getenv("TOVRIN_DATA_DIR")) / name;

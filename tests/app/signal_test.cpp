@@ -20,7 +20,7 @@ TEST(SignalTest, QuitSignalsRunTheShutdownAndExitWith128PlusTheSignal) {
   };
   for (const Case c : {Case{SIGINT, 130}, Case{SIGTERM, 143}, Case{SIGHUP, 129}}) {
     SCOPED_TRACE(strsignal(c.sig));
-    const std::string dir = FreshDataDir("-" + std::to_string(c.sig));
+    const std::string dir = FreshDataDir(std::to_string(c.sig));
     Program p({"--frames", "100000000"}, dir);
     ASSERT_TRUE(p.WaitForOutput(kOpened)) << p.err;
     p.Signal(c.sig);
