@@ -39,13 +39,15 @@ struct Options {
   bool fixedClock = false;
 };
 
-// A refused value is quoted in a bounded, single-line form.
-std::string Quote(std::string_view s) {
-  constexpr std::size_t kMax = 40;
-  std::string q = "'";
-  for (char c : s.substr(0, kMax)) q += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c;
-  return q + (s.size() > kMax ? "'..." : "'");
+// Text from the command line is shown bounded and on one line: control characters become '?'.
+std::string Printable(std::string_view s, std::size_t max) {
+  std::string out;
+  for (char c : s.substr(0, max)) out += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c;
+  if (s.size() > max) out += "...";
+  return out;
 }
+
+std::string Quote(std::string_view s) { return std::string("'").append(Printable(s, 40)).append("'"); }
 
 CLI::Validator WholeNumber() {
   return CLI::Validator(
@@ -94,10 +96,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return cli.exit(e);
-    std::string line = e.what();
-    for (char& c : line)
-      if (c == '\n' || c == '\r') c = ' ';
-    std::fprintf(stderr, "tovrin: %s (see --help)\n", line.c_str());
+    std::fprintf(stderr, "tovrin: %s (see --help)\n", Printable(e.what(), 200).c_str());
     return kExitUsage;
   }
   o.fixedClock = cli.count("--dt") > 0;

@@ -33,15 +33,20 @@ TEST(CommandLineTest, BadCommandLineGetsOneLineNamingTheOptionAndExitCode2) {
       {{"--dt"}, "--dt"},
       {{"--bogus"}, "--bogus"},
       {{"--frames", "5", "stray"}, "stray"},
+      // What is quoted stays on one bounded line.
+      {{"--bo\ngus\x1b[2J"}, "--bo?gus?[2J"},
+      {{"--frames", std::string(100000, '7')}, "--frames"},
+      {{std::string(100000, 'x')}, "xxxxxxxxxx"},
   };
   for (const Case& c : cases) {
     std::string shown;
     for (const auto& a : c.args) shown += " '" + a + "'";
-    SCOPED_TRACE("tovrin" + shown);
+    SCOPED_TRACE("tovrin" + shown.substr(0, 100));
     const std::string dir = FreshDataDir();
     const Ran r = RunProgram(c.args, dir);
     EXPECT_EQ(r.code, 2);
     EXPECT_EQ(Lines(r.err), 1u) << r.err;
+    EXPECT_LT(r.err.size(), 300u);
     EXPECT_NE(r.err.find(c.names), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
     EXPECT_FALSE(fs::exists(dir)) << "a refused command line touched the data folder";
