@@ -1,0 +1,188 @@
+#pragma once
+// Runs the built program as a child process with its own data folder and collects its output.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace app::testing {
+
+// The line the program writes once its first scene is open (lock and signal handlers in place),
+// and its last.
+inline constexpr const char* kOpened = "tovrin: opened scene 0";
+inline constexpr const char* kShutDown = "tovrin: shut down cleanly";
+
+inline std::size_t Lines(const std::string& s) {
+  return static_cast<std::size_t>(std::count(s.begin(), s.end(), '\n'));
+}
+
+// A generous guard so that a program that never ends fails the test instead of hanging it.
+inline constexpr std::chrono::seconds kGuard{60};
+
+class Program {
+ public:
+  // Starts the program with `args` and TOVRIN_DATA_DIR=dataDir; stdout and stderr are read here.
+  Program(const std::vector<std::string>& args, const std::string& dataDir) {
+    int out[2], err[2];
+    if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) {
+      ADD_FAILURE() << "pipe: " << std::strerror(errno);
+      return;
+    }
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+    posix_spawn_file_actions_adddup2(&fa, err[1], 2);
+
+    std::vector<std::string> argText{TOVRIN_PROGRAM};
+    argText.insert(argText.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : argText) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    std::vector<std::string> envText;
+    for (char** e = environ; *e; ++e)
+      if (std::strncmp(*e, "TOVRIN_DATA_DIR=", 16) != 0) envText.emplace_back(*e);
+    envText.push_back("TOVRIN_DATA_DIR=" + dataDir);
+    std::vector<char*> envp;
+    for (auto& e : envText) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    // The quit signals start at their defaults, whatever the test runner ignores or blocks.
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t quit, none;
+    sigemptyset(&quit);
+    sigemptyset(&none);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&quit, sig);
+    posix_spawnattr_setsigdefault(&attr, &quit);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+    const int rc = posix_spawn(&pid_, TOVRIN_PROGRAM, &fa, &attr, argv.data(), envp.data());
+    posix_spawnattr_destroy(&attr);
+    posix_spawn_file_actions_destroy(&fa);
+    ::close(out[1]);
+    ::close(err[1]);
+    out_ = out[0];
+    err_ = err[0];
+    if (rc != 0) {
+      ADD_FAILURE() << "posix_spawn " << TOVRIN_PROGRAM << ": " << std::strerror(rc);
+      pid_ = -1;
+    }
+  }
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+  ~Program() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    if (out_ >= 0) ::close(out_);
+    if (err_ >= 0) ::close(err_);
+  }
+
+  // Reads until stdout holds `text`; false when the output ended first.
+  bool WaitForOutput(const std::string& text) {
+    while (out.find(text) == std::string::npos)
+      if (!ReadSome()) return false;
+    return true;
+  }
+
+  void Signal(int sig) {
+    if (pid_ > 0) ::kill(pid_, sig);
+  }
+
+  // Reads to the end of both outputs and waits for the exit. The exit code, or 1000 + the signal
+  // when a signal ended the program.
+  int Finish() {
+    while (ReadSome()) {
+    }
+    if (pid_ <= 0) return -1;
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+  }
+
+  std::string out, err;
+
+ private:
+  // One read from whichever output has data; false once both have ended.
+  bool ReadSome() {
+    pollfd fds[2] = {{out_, POLLIN, 0}, {err_, POLLIN, 0}};
+    if (out_ < 0 && err_ < 0) return false;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now());
+    const int n = left.count() > 0 ? ::poll(fds, 2, static_cast<int>(left.count())) : 0;
+    if (n == 0) {
+      ADD_FAILURE() << "the program did not end within " << kGuard.count() << " s; killed";
+      if (pid_ > 0) ::kill(pid_, SIGKILL);
+      Close(out_);
+      Close(err_);
+      return false;
+    }
+    if (n < 0) return errno == EINTR;
+    ReadFrom(fds[0], out_, out);
+    ReadFrom(fds[1], err_, err);
+    return true;
+  }
+  static void ReadFrom(const pollfd& p, int& fd, std::string& into) {
+    if (fd < 0 || !(p.revents & (POLLIN | POLLHUP | POLLERR))) return;
+    char buf[4096];
+    const ssize_t got = ::read(fd, buf, sizeof buf);
+    if (got > 0)
+      into.append(buf, static_cast<std::size_t>(got));
+    else if (got == 0 || errno != EINTR)
+      Close(fd);
+  }
+  static void Close(int& fd) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+  }
+
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline_ = Clock::now() + kGuard;
+  pid_t pid_ = -1;
+  int out_ = -1, err_ = -1;
+};
+
+struct Ran {
+  int code;
+  std::string out, err;
+};
+
+// Runs the program to its end.
+inline Ran RunProgram(const std::vector<std::string>& args, const std::string& dataDir) {
+  Program p(args, dataDir);
+  const int code = p.Finish();
+  return {code, p.out, p.err};
+}
+
+// A fresh data folder below the test binary's own, named after the running test and `tag`.
+inline std::string FreshDataDir(const std::string& tag = "") {
+  namespace fs = std::filesystem;
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = std::string(info->test_suite_name()).append("-").append(info->name());
+  if (!tag.empty()) name.append("-").append(tag);
+  for (char& c : name)
+    if (c == '/') c = '-';
+  const fs::path dir = fs::path(std::getenv("TOVRIN_DATA_DIR")) / name;
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+  return dir.string();
+}
+
+}  // namespace app::testing
