@@ -127,8 +127,20 @@ BENCHMARK_TEMPLATE(BM_SaveLoadMemory, NO::NodeGroupBasic)->Unit(benchmark::kMicr
 BENCHMARK_TEMPLATE(BM_SaveLoadMemory, NO::NodeGroupSHA256)->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(BM_SaveLoadMemory, NO::NodeGroupCipher)->Unit(benchmark::kMicrosecond);
 
-// One derivation of key and IV: a cipher save and load costs two.
+// One derivation of key and IV. Derivations are cached, so a new pass phrase each time measures
+// the derivation itself; the cached case is what a cipher save and load pay after the first.
 void BM_KeyDerivation(benchmark::State& state) {
+  std::uint64_t n = 0;
+  for (auto _ : state) {
+    const std::string pass = "memory6built-in" + std::to_string(n++);
+    auto bytes = engine::crypto::Pbkdf2HmacSha1(pass, rEri::ToolCrypto::StringCipher::kSalt,
+                                                rEri::ToolCrypto::StringCipher::kIterations, 48);
+    benchmark::DoNotOptimize(bytes.data());
+  }
+}
+BENCHMARK(BM_KeyDerivation)->Unit(benchmark::kMicrosecond);
+
+void BM_KeyDerivationCached(benchmark::State& state) {
   const std::string pass = "memory6built-in";
   for (auto _ : state) {
     auto bytes = engine::crypto::Pbkdf2HmacSha1(pass, rEri::ToolCrypto::StringCipher::kSalt,
@@ -136,7 +148,7 @@ void BM_KeyDerivation(benchmark::State& state) {
     benchmark::DoNotOptimize(bytes.data());
   }
 }
-BENCHMARK(BM_KeyDerivation)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeyDerivationCached)->Unit(benchmark::kMicrosecond);
 
 Token Document() {
   static const Token doc = Group<NO::NodeGroupBasic>("render")->SerializedObjectRaw();

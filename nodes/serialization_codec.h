@@ -1,5 +1,4 @@
 #pragma once
-#pragma once
 // The object serializer: the value model, the record registry, the C++ type mapping, the codec,
 // and the byte-array serializer and deep copy over it. The typed field readers records use while
 // they are rebuilt are in serialization_readers.h, the pack codec of Light in serialization_light.h.

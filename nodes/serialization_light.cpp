@@ -21,19 +21,14 @@ void BasePack::GetObjectData(SerializationInfo& info) const {
   info.AddValue("senderOrder", senderOrder);
 }
 
-#define LIGHT_PACK_FIELDS(Pack)                                                         \
+#define TOVRIN_LIGHT_PACK_FIELDS(Pack, Data)                                                                \
   Pack::Pack(const SerializationInfo& info) : BasePack(info) { GetValue::MyGetObject(info, data, "data"); } \
-  void Pack::GetObjectData(SerializationInfo& info) const {                           \
-    BasePack::GetObjectData(info);                                                    \
-    info.AddValue("data", data);                                                      \
+  void Pack::GetObjectData(SerializationInfo& info) const {                                                 \
+    BasePack::GetObjectData(info);                                                                          \
+    info.AddValue("data", data);                                                                            \
   }
-LIGHT_PACK_FIELDS(BytePack)
-LIGHT_PACK_FIELDS(SBytePack)
-LIGHT_PACK_FIELDS(BoolPack)
-LIGHT_PACK_FIELDS(IntPack)
-LIGHT_PACK_FIELDS(FloatPack)
-LIGHT_PACK_FIELDS(StringPack)
-#undef LIGHT_PACK_FIELDS
+TOVRIN_LIGHT_PACKS(TOVRIN_LIGHT_PACK_FIELDS)
+#undef TOVRIN_LIGHT_PACK_FIELDS
 
 namespace {
 

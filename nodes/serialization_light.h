@@ -42,60 +42,27 @@ class FunctionPack : public BasePack {
   explicit FunctionPack(const SerializationInfo& info) : BasePack(info) {}
 };
 
-class BytePack : public BasePack {
- public:
-  BytePack() = default;
-  explicit BytePack(const SerializationInfo& info);
-  TypeID typeID() const override { return TypeID::BytePack; }
-  void GetObjectData(SerializationInfo& info) const override;
-  std::vector<std::uint8_t> data;
-};
+// The packs of one payload each, one line per kind: the class (also its TypeID) and its data.
+#define TOVRIN_LIGHT_PACKS(X)                                      \
+  X(BytePack, std::vector<std::uint8_t>)                           \
+  X(SBytePack, std::vector<std::int8_t>)                           \
+  X(BoolPack, std::vector<bool>)                                   \
+  X(IntPack, std::vector<std::int32_t>)                            \
+  X(FloatPack, std::vector<float>)                                 \
+  /* a new pack holds the empty text (texts are never null here) */ \
+  X(StringPack, std::string)
 
-class SBytePack : public BasePack {
- public:
-  SBytePack() = default;
-  explicit SBytePack(const SerializationInfo& info);
-  TypeID typeID() const override { return TypeID::SBytePack; }
-  void GetObjectData(SerializationInfo& info) const override;
-  std::vector<std::int8_t> data;
-};
-
-class BoolPack : public BasePack {
- public:
-  BoolPack() = default;
-  explicit BoolPack(const SerializationInfo& info);
-  TypeID typeID() const override { return TypeID::BoolPack; }
-  void GetObjectData(SerializationInfo& info) const override;
-  std::vector<bool> data;
-};
-
-class IntPack : public BasePack {
- public:
-  IntPack() = default;
-  explicit IntPack(const SerializationInfo& info);
-  TypeID typeID() const override { return TypeID::IntPack; }
-  void GetObjectData(SerializationInfo& info) const override;
-  std::vector<std::int32_t> data;
-};
-
-class FloatPack : public BasePack {
- public:
-  FloatPack() = default;
-  explicit FloatPack(const SerializationInfo& info);
-  TypeID typeID() const override { return TypeID::FloatPack; }
-  void GetObjectData(SerializationInfo& info) const override;
-  std::vector<float> data;
-};
-
-// A new pack holds the empty text (texts are never null here).
-class StringPack : public BasePack {
- public:
-  StringPack() = default;
-  explicit StringPack(const SerializationInfo& info);
-  TypeID typeID() const override { return TypeID::StringPack; }
-  void GetObjectData(SerializationInfo& info) const override;
-  std::string data;
-};
+#define TOVRIN_LIGHT_PACK_CLASS(Pack, Data)                         \
+  class Pack : public BasePack {                                    \
+   public:                                                          \
+    Pack() = default;                                               \
+    explicit Pack(const SerializationInfo& info);                   \
+    TypeID typeID() const override { return TypeID::Pack; }         \
+    void GetObjectData(SerializationInfo& info) const override;     \
+    Data data;                                                      \
+  };
+TOVRIN_LIGHT_PACKS(TOVRIN_LIGHT_PACK_CLASS)
+#undef TOVRIN_LIGHT_PACK_CLASS
 
 // Payload codecs: one byte per byte, signed byte and bool (1 or 0; any non-zero reads true), four
 // little-endian bytes per int and per IEEE 754 float, the text's UTF-8 bytes as they are.
