@@ -1,5 +1,7 @@
 #include "core/events.h"
 
+#include <string>
+
 namespace rEri::ToolEventClass {
 
 void EventAudioClip::Invoke(engine::AudioClip* value) const { eventAudioClip.Invoke(value); }
@@ -30,7 +32,10 @@ void EventLong::Invoke(std::int64_t value) const { eventLong.Invoke(value); }
 void EventMaterial::Invoke(engine::Material* value) const { eventMaterial.Invoke(value); }
 void EventObject::Invoke(engine::Object* value) const { eventObject.Invoke(value); }
 void EventSprite::Invoke(engine::Sprite* value) const { eventSprite.Invoke(value); }
-void EventString::Invoke(const std::string& value) const { eventString.Invoke(value); }
+void EventString::Invoke(const std::string& value) const {
+  const std::string text = value;  // a listener may change the caller's text
+  eventString.Invoke(text);
+}
 void EventTexture::Invoke(engine::Texture* value) const { eventTexture.Invoke(value); }
 void EventTimeSpan::Invoke(TimeSpan value) const { eventLong.Invoke(value); }
 void EventTransform::Invoke(engine::Transform* value) const {

@@ -66,7 +66,8 @@ using EventLong = engine::Event<std::int64_t>;
 using EventMaterial = engine::Event<engine::Material*>;
 using EventObject = engine::Event<engine::Object*>;
 using EventSprite = engine::Event<engine::Sprite*>;
-// By value: every listener sees the text as it was when the event was raised.
+// Payloads reach listeners by reference; the text holder raises a copy, so every listener sees
+// the text as it was when the event was raised.
 using EventString = engine::Event<std::string>;
 using EventTexture = engine::Event<engine::Texture*>;
 using EventTimeSpan = engine::Event<TimeSpan>;
@@ -74,8 +75,7 @@ using EventTransform = engine::Event<engine::Transform*>;
 using EventVector2 = engine::Event<engine::Vector2>;
 using EventVector3 = engine::Event<engine::Vector3>;
 using EventVector4 = engine::Event<engine::Vector4>;
-// By reference: a download's bytes are not copied for every listener.
-using EventWWW = engine::Event<const WWWResult&>;
+using EventWWW = engine::Event<WWWResult>;
 
 }  // namespace ToolEvent
 

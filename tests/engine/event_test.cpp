@@ -150,3 +150,57 @@ TEST_F(EventTest, AThrowingListenerIsLoggedWithItsReceiverAndTheNextOneRuns) {
     }
   }
 }
+
+// Counts its copies; the text makes it a payload worth not copying.
+struct Counted {
+  static inline int copies = 0;
+  std::string text = "a payload longer than any short-string buffer";
+  Counted() = default;
+  Counted(const Counted& o) : text(o.text) { ++copies; }
+  Counted& operator=(const Counted& o) {
+    text = o.text;
+    ++copies;
+    return *this;
+  }
+};
+
+class CountedReceiver : public Component {
+ public:
+  std::vector<const Counted*> seen;
+  void ByRef(const Counted& c) { seen.push_back(&c); }
+  void ByValue(Counted c) { seen.push_back(c.text.empty() ? nullptr : &c); }
+};
+
+const Counted* g_freeSeen = nullptr;
+void FreeByRef(const Counted& c) { g_freeSeen = &c; }
+
+// Every form of listener that takes the payload by reference sees the caller's object itself; one
+// that takes it by value makes its own copy, and only that one.
+TEST_F(EventTest, PayloadsReachListenersByReference) {
+  using L = Event<Counted>::Listener;
+  auto* r = GameObject::Create("r")->AddComponent<CountedReceiver>();
+  struct Plain {
+    const Counted* seen = nullptr;
+    void On(const Counted& c) { seen = &c; }
+  } plain;
+  const Counted* lambdaSeen = nullptr;
+  const int key = 0;
+  Event<Counted> ev;
+  ev.AddListener(Bind(r, &CountedReceiver::ByRef));
+  ev.AddListener(L::Bind(&plain, &Plain::On));
+  ev.AddListener(L::Lambda(nullptr, &key, [&](const Counted& c) { lambdaSeen = &c; }));
+  ev.AddPersistentListener(L::Function(&FreeByRef));
+  const Counted payload;
+  Counted::copies = 0;
+  ev.Invoke(payload);
+  EXPECT_EQ(Counted::copies, 0);
+  EXPECT_EQ(r->seen, std::vector<const Counted*>{&payload});
+  EXPECT_EQ(plain.seen, &payload);
+  EXPECT_EQ(lambdaSeen, &payload);
+  EXPECT_EQ(g_freeSeen, &payload);
+
+  ev.AddListener(Bind(r, &CountedReceiver::ByValue));
+  Counted::copies = 0;
+  ev.Invoke(payload);
+  EXPECT_EQ(Counted::copies, 1);
+}
