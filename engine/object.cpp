@@ -63,7 +63,10 @@ Object::Object(const Object& other) : name_(other.name_) {
 
 Object::~Object() {
   // An object freed without going through Destroy (engine reset) must not leave live handles.
-  if (ctl_ && ctl_->object == this) ctl_->object = nullptr;
+  if (ctl_ && ctl_->object == this) {
+    ctl_->object = nullptr;
+    ++detail::g_controlsCleared;
+  }
 }
 
 std::string Object::ToString() const { return name_ + " (" + TypeName() + ")"; }

@@ -252,7 +252,7 @@ struct Numbered : engine::Component {
 std::vector<Numbered*> MakeReceivers(int n, std::vector<int>* log) {
   std::vector<Numbered*> out;
   for (int i = 0; i < n; ++i) {
-    auto* r = engine::GameObject::Create("r" + std::to_string(i))->AddComponent<Numbered>();
+    auto* r = engine::GameObject::Create(std::to_string(i))->AddComponent<Numbered>();
     r->number = i;
     r->log = log;
     out.push_back(r);

@@ -30,7 +30,7 @@ class Numbered : public Component {
 std::vector<Numbered*> MakeReceivers(int n, std::vector<int>* log) {
   std::vector<Numbered*> out;
   for (int i = 0; i < n; ++i) {
-    auto* r = GameObject::Create("r" + std::to_string(i))->AddComponent<Numbered>();
+    auto* r = GameObject::Create(std::to_string(i))->AddComponent<Numbered>();
     r->number = i;
     r->log = log;
     out.push_back(r);
