@@ -43,47 +43,46 @@ struct Sink {
   void OnText(const Text& v) { chars += v ? v->size() : 0; }
 };
 
+// Every write is a change: the gate accepts and the listeners run.
+struct FloatKind {
+  using Value = FloatValue;
+  static constexpr auto kListener = &Sink::OnFloat;
+  float next = 1.0f;
+  float Next() {
+    next = next > 1.0e6f ? 1.0f : next + 1.0f;
+    return next;
+  }
+};
+// Two texts of one length, written in turn.
+struct TextKind {
+  using Value = TextValue;
+  static constexpr auto kListener = &Sink::OnText;
+  const Text texts[2] = {std::string("player-name-0123456789-abcdefghij-A"),
+                         std::string("player-name-0123456789-abcdefghij-B")};
+  std::size_t i = 0;
+  const Text& Next() { return texts[i++ & 1]; }
+};
 
-void BM_FloatWrite(benchmark::State& state) {
+template <class Kind>
+void BM_Write(benchmark::State& state) {
   engine::Engine::Reset();
-  FloatValue value;
+  typename Kind::Value value;
   value.Init(true);
   Sink sink;
   for (int i = 0; i < state.range(0); ++i)
-    value.Listener(true, FloatValue::Callback::Bind(&sink, &Sink::OnFloat), false);
-
-  float next = 1.0f;
+    value.Listener(true, Kind::Value::Callback::Bind(&sink, Kind::kListener), false);
+  Kind kind;
+  value.Value(kind.Next());  // the first write sizes the storage later writes reuse
   const std::uint64_t before = bench::AllocCount();
-  for (auto _ : state) {
-    value.Value(next);  // always a change: the gate accepts and the listeners run
-    next += 1.0f;
-    if (next > 1.0e6f) next = 1.0f;
-  }
+  for (auto _ : state) value.Value(kind.Next());
   bench::ReportAllocations(state, before);
   benchmark::DoNotOptimize(sink.sum);
-  value.Init(false);
-  engine::Engine::Reset();
-}
-
-void BM_TextWrite(benchmark::State& state) {
-  engine::Engine::Reset();
-  TextValue value;
-  value.Init(true);
-  Sink sink;
-  for (int i = 0; i < state.range(0); ++i)
-    value.Listener(true, TextValue::Callback::Bind(&sink, &Sink::OnText), false);
-
-  // Two texts of one length, written in turn: every write is a change.
-  const Text texts[2] = {std::string("player-name-0123456789-abcdefghij-A"), std::string("player-name-0123456789-abcdefghij-B")};
-  value.Value(texts[1]);  // the first write sizes the storage later writes reuse
-  std::size_t i = 0;
-  const std::uint64_t before = bench::AllocCount();
-  for (auto _ : state) value.Value(texts[i++ & 1]);
-  bench::ReportAllocations(state, before);
   benchmark::DoNotOptimize(sink.chars);
   value.Init(false);
   engine::Engine::Reset();
 }
+void BM_FloatWrite(benchmark::State& state) { BM_Write<FloatKind>(state); }
+void BM_TextWrite(benchmark::State& state) { BM_Write<TextKind>(state); }
 
 // The refused write: the gate's cost alone.
 void BM_FloatWriteRefused(benchmark::State& state) {
