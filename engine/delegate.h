@@ -65,15 +65,11 @@ class Delegate<void(A...)> {
   }
 
   // A free function.
-  static Delegate Function(void (*fn)(A...)) { return Function<A...>(fn); }
+  static Delegate Function(void (*fn)(A...)) { return FromFunction(fn); }
   template <class... P>
     requires(std::is_same_v<detail::Plain<P>, A> && ...)
   static Delegate Function(void (*fn)(P...)) {
-    Delegate d;
-    if (!fn) return d;
-    std::memcpy(d.op_, &fn, sizeof(fn));
-    d.thunk_ = &CallFree<P...>;
-    return d;
+    return FromFunction(fn);
   }
 
   // A callable with an explicit identity: equal to another lambda delegate with the same
@@ -107,6 +103,14 @@ class Delegate<void(A...)> {
  private:
   static constexpr std::size_t kOpSize = 2 * sizeof(void*);
 
+  template <class... P>
+  static Delegate FromFunction(void (*fn)(P...)) {
+    Delegate d;
+    if (!fn) return d;
+    std::memcpy(d.op_, &fn, sizeof(fn));
+    d.thunk_ = &CallFree<P...>;
+    return d;
+  }
   template <class T, class M>
   static void CallChecked(const Delegate& d, detail::Pass<A>... args) {
     M m;
