@@ -15,7 +15,7 @@
 // the block of the one order it is calling, and a change to a held block goes to a copy, so
 // nothing is copied while nobody changes the list. Entries of destroyed receivers are dropped from
 // every order when a callback is added, and after an invoke that met more dead than live ones.
-// Main thread only.
+// The payload reaches every callback by reference. Main thread only.
 //
 // A list destroyed by one of its own listeners finishes the callbacks it has taken and stops.
 // A listener that throws is logged as an exception (with its receiver as the context) and the
@@ -42,7 +42,7 @@ class ActionSorted {
   static_assert(sizeof...(A) <= 1, "a listener list passes no argument or one");
 
  public:
-  using Callback = engine::Delegate<void(A...)>;
+  using Callback = engine::Delegate<void(engine::detail::Plain<A>...)>;
 
   ActionSorted() = default;
   // A copy carries every order and callback (callbacks re-pointed as the engine does for copies).
@@ -82,7 +82,7 @@ class ActionSorted {
     }
   }
 
-  void Invoke(A... args) {
+  void Invoke(engine::detail::Pass<A>... args) {
     engine::InvokeFrames::Scope scope(frames_);
     engine::PassCount met;
     for (std::size_t p = 0; p < sortedList.size(); ++p) {
@@ -152,11 +152,11 @@ class ActionSorted {
 template <class... A>
 class ActionSortedBase {
  public:
-  using Callback = engine::Delegate<void(A...)>;
+  using Callback = engine::Delegate<void(engine::detail::Plain<A>...)>;
 
   virtual ~ActionSortedBase() = default;
   virtual void Listener(bool isRegister, Callback call) = 0;
-  virtual void Invoke(A... args) = 0;
+  virtual void Invoke(engine::detail::Pass<A>... args) = 0;
 
  protected:
   ActionSortedBase() = default;
@@ -171,7 +171,7 @@ class ActionSortedSingle final : public ActionSortedBase<A...> {
   using Callback = typename ActionSortedBase<A...>::Callback;
 
   void Listener(bool isRegister, Callback call) override { actionSortedSingle.Listener(isRegister, std::move(call)); }
-  void Invoke(A... args) override { actionSortedSingle.Invoke(args...); }
+  void Invoke(engine::detail::Pass<A>... args) override { actionSortedSingle.Invoke(args...); }
 
   ActionSorted<A...> actionSortedSingle;
 };
@@ -189,7 +189,7 @@ class ActionSortedMulti final : public ActionSortedBase<A...> {
     if (it == actionSortedMulti.end()) return;
     it->second.Listener(isRegister, std::move(call));
   }
-  void Invoke(A... args) override {
+  void Invoke(engine::detail::Pass<A>... args) override {
     MnPlayer::FinalizeId();
     auto it = actionSortedMulti.find(std::string_view(MnPlayer::finalId));
     if (it == actionSortedMulti.end()) return;

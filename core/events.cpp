@@ -1,9 +1,24 @@
 #include "core/events.h"
 
+#include <string>
+
 namespace rEri::ToolEventClass {
+namespace {
+
+template <class E, class V>
+void Raise(const E& event, const V& value) {
+  event.Invoke(value);
+}
+// A listener may change the caller's text: every listener sees it as it was raised.
+void Raise(const ToolEvent::EventString& event, const std::string& value) {
+  const std::string text = value;
+  event.Invoke(text);
+}
+
+}  // namespace
 
 #define TOVRIN_EVENT_INVOKE(Kind, Payload, Param, field) \
-  void Event##Kind::Invoke(Param value) const { field.Invoke(value); }
+  void Event##Kind::Invoke(Param value) const { Raise(field, value); }
 TOVRIN_EVENT_KINDS(TOVRIN_EVENT_INVOKE)
 #undef TOVRIN_EVENT_INVOKE
 

@@ -64,7 +64,7 @@ struct WWWResult {
   X(Material, engine::Material*, engine::Material*, eventMaterial)                           \
   X(Object, engine::Object*, engine::Object*, eventObject)                                   \
   X(Sprite, engine::Sprite*, engine::Sprite*, eventSprite)                                   \
-  /* by value: every listener sees the text as it was when the event was raised */           \
+  /* the holder raises a copy: every listener sees the text as it was when it was raised */  \
   X(String, std::string, const std::string&, eventString)                                    \
   X(Texture, engine::Texture*, engine::Texture*, eventTexture)                               \
   /* this field name: the scene data stores the listeners under it */                        \
@@ -72,8 +72,8 @@ struct WWWResult {
   X(Transform, engine::Transform*, engine::Transform*, eventTransform)                       \
   X(Vector3, engine::Vector3, engine::Vector3, eventVector3)                                 \
   X(Vector4, engine::Vector4, engine::Vector4, eventVector4)                                 \
-  /* by reference: a download's bytes are not copied for every listener */                   \
-  X(WWW, const WWWResult&, const WWWResult&, eventWWW)
+  /* payloads reach listeners by reference: a download's bytes are not copied */            \
+  X(WWW, WWWResult, const WWWResult&, eventWWW)
 
 namespace ToolEvent {
 

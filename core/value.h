@@ -206,7 +206,7 @@ class ValueBase {
   ValueBase& operator=(const ValueBase&) = delete;
   virtual ~ValueBase() = default;
 
-  virtual T Value() = 0;
+  virtual const T& Value() = 0;
   virtual void Value(const T& v) = 0;
 };
 
@@ -215,7 +215,7 @@ class ValueSingle final : public ValueBase<T> {
  public:
   T valueSingle{};
 
-  T Value() override { return valueSingle; }
+  const T& Value() override { return valueSingle; }
   void Value(const T& v) override { valueSingle = v; }
 };
 
@@ -226,7 +226,7 @@ class ValueMulti final : public ValueBase<T> {
  public:
   std::unordered_map<std::string, T> valueMulti;
 
-  T Value() override { return CreateId(); }
+  const T& Value() override { return CreateId(); }
   void Value(const T& v) override { CreateId() = v; }
 
  private:
@@ -352,8 +352,9 @@ class yValue : public yValue<void> {
         actionSortedBase(std::make_unique<ActionSortedSingle<T>>()) {}
   yValue& operator=(const yValue&) = delete;
 
-  // The payload; per player, the entry of the final player id (made from the default).
-  virtual T Value() const { return valueBase->Value(); }
+  // The payload; per player, the entry of the final player id (made from the default). The
+  // reference lasts until the next write or reset.
+  virtual const T& Value() const { return valueBase->Value(); }
   // The change sequence: the gate (CanChange), KeepProperties, store; then, when networked
   // (UseRpc), not applying a received message and acting for the local player, the broadcast
   // (no listener runs now); otherwise the listener pass.
@@ -407,6 +408,9 @@ class yValue : public yValue<void> {
 
  private:
   std::vector<std::unique_ptr<ActionSortedBase<T>>> retiredTyped;
+  // The payload every listener of the outermost pass reads, so that a write inside a listener
+  // does not change it under the listeners still to come.
+  T passPayload{};
 
   void CallClient();
   void ResetValue() override;
@@ -438,8 +442,13 @@ void yValue<T>::CallClient() {
     PlayerIdScope keepId(MnPlayer::CurrentId());
     ++passDepth;
     try {
-      const T payload = Value();
-      actionSortedBase->Invoke(payload);
+      if (passDepth == 1) {
+        passPayload = Value();  // assigned, so a text reuses the storage of the last write
+        actionSortedBase->Invoke(passPayload);
+      } else {
+        const T payload = Value();  // the outer pass still hands out passPayload
+        actionSortedBase->Invoke(payload);
+      }
       actionSortedBaseCall->Invoke();
       finished = true;
     } catch (...) {
@@ -458,7 +467,8 @@ void yValue<T>::Listener(bool register_, const Callback& call, bool onRegister) 
   actionSortedBase->Listener(register_, call);
   if (!(register_ && onRegister)) return;
   try {
-    call(Value());
+    const T payload = Value();  // the callback may reset this value
+    call(payload);
   } catch (...) {
     detail::ReportCurrentException(nodeSetting.objDebug.get(), "Listener");
   }

@@ -3,6 +3,10 @@
 // match, so code can remove "this listener" with a freshly built delegate. A delegate whose
 // receiver is an engine object checks that the receiver is alive before every call and skips
 // the call once it is gone.
+//
+// Arguments travel by const reference (small trivially copyable values by value), so a payload
+// reaches every listener uncopied unless the listener itself takes it by value. A `const T&`
+// parameter is listed as T in the signature: members taking T or const T& bind to one type.
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -12,6 +16,17 @@
 #include "engine/object.h"
 
 namespace engine {
+
+namespace detail {
+// How an argument of declared type A is passed on.
+template <class A>
+using Pass = std::conditional_t<std::is_reference_v<A> || (std::is_trivially_copyable_v<A> && sizeof(A) <= 2 * sizeof(void*)), A,
+                                const A&>;
+// The signature entry of a listener's parameter P.
+template <class P>
+using Plain = std::conditional_t<std::is_lvalue_reference_v<P> && std::is_const_v<std::remove_reference_t<P>>,
+                                 std::remove_cvref_t<P>, P>;
+}  // namespace detail
 
 template <class Sig>
 class Delegate;
@@ -50,12 +65,11 @@ class Delegate<void(A...)> {
   }
 
   // A free function.
-  static Delegate Function(void (*fn)(A...)) {
-    Delegate d;
-    if (!fn) return d;
-    std::memcpy(d.op_, &fn, sizeof(fn));
-    d.thunk_ = &CallFree;
-    return d;
+  static Delegate Function(void (*fn)(A...)) { return FromFunction(fn); }
+  template <class... P>
+    requires(std::is_same_v<detail::Plain<P>, A> && ...)
+  static Delegate Function(void (*fn)(P...)) {
+    return FromFunction(fn);
   }
 
   // A callable with an explicit identity: equal to another lambda delegate with the same
@@ -65,7 +79,7 @@ class Delegate<void(A...)> {
     Delegate d;
     if (receiver) d.receiver_ = receiver->control();
     d.key_ = key;
-    d.fn_ = std::make_shared<std::function<void(A...)>>(std::forward<F>(f));
+    d.fn_ = std::make_shared<std::function<void(detail::Pass<A>...)>>(std::forward<F>(f));
     d.thunk_ = &CallFn;
     return d;
   }
@@ -75,10 +89,10 @@ class Delegate<void(A...)> {
   bool IsAlive() const { return thunk_ && (!receiver_ || receiver_->object); }
   Object* Receiver() const { return receiver_ ? receiver_->object : nullptr; }
 
-  void operator()(A... args) const {
+  void operator()(detail::Pass<A>... args) const {
     if (!thunk_) return;
     if (receiver_ && !receiver_->object) return;
-    thunk_(*this, std::forward<A>(args)...);
+    thunk_(*this, std::forward<detail::Pass<A>>(args)...);
   }
 
   friend bool operator==(const Delegate& a, const Delegate& b) {
@@ -89,31 +103,40 @@ class Delegate<void(A...)> {
  private:
   static constexpr std::size_t kOpSize = 2 * sizeof(void*);
 
-  template <class T, class M>
-  static void CallChecked(const Delegate& d, A... args) {
-    M m;
-    std::memcpy(&m, d.op_, sizeof(M));
-    (static_cast<T*>(d.receiver_->object)->*m)(std::forward<A>(args)...);
+  template <class... P>
+  static Delegate FromFunction(void (*fn)(P...)) {
+    Delegate d;
+    if (!fn) return d;
+    std::memcpy(d.op_, &fn, sizeof(fn));
+    d.thunk_ = &CallFree<P...>;
+    return d;
   }
   template <class T, class M>
-  static void CallRaw(const Delegate& d, A... args) {
+  static void CallChecked(const Delegate& d, detail::Pass<A>... args) {
     M m;
     std::memcpy(&m, d.op_, sizeof(M));
-    (static_cast<T*>(d.self_)->*m)(std::forward<A>(args)...);
+    (static_cast<T*>(d.receiver_->object)->*m)(std::forward<detail::Pass<A>>(args)...);
   }
-  static void CallFree(const Delegate& d, A... args) {
-    void (*fn)(A...);
+  template <class T, class M>
+  static void CallRaw(const Delegate& d, detail::Pass<A>... args) {
+    M m;
+    std::memcpy(&m, d.op_, sizeof(M));
+    (static_cast<T*>(d.self_)->*m)(std::forward<detail::Pass<A>>(args)...);
+  }
+  template <class... P>
+  static void CallFree(const Delegate& d, detail::Pass<A>... args) {
+    void (*fn)(P...);
     std::memcpy(&fn, d.op_, sizeof(fn));
-    fn(std::forward<A>(args)...);
+    fn(std::forward<detail::Pass<A>>(args)...);
   }
-  static void CallFn(const Delegate& d, A... args) { (*d.fn_)(std::forward<A>(args)...); }
+  static void CallFn(const Delegate& d, detail::Pass<A>... args) { (*d.fn_)(std::forward<detail::Pass<A>>(args)...); }
 
   ControlPtr receiver_;  // remapped when a template is copied (see Ref)
   void* self_ = nullptr;
   const void* key_ = nullptr;
-  void (*thunk_)(const Delegate&, A...) = nullptr;
+  void (*thunk_)(const Delegate&, detail::Pass<A>...) = nullptr;
   alignas(void*) unsigned char op_[kOpSize] = {};
-  std::shared_ptr<std::function<void(A...)>> fn_;
+  std::shared_ptr<std::function<void(detail::Pass<A>...)>> fn_;
 
  public:
   Delegate(const Delegate& o)
@@ -144,11 +167,11 @@ template <class M>
 struct MemberSig;
 template <class T, class... A>
 struct MemberSig<void (T::*)(A...)> {
-  using type = void(A...);
+  using type = void(Plain<A>...);
 };
 template <class T, class... A>
 struct MemberSig<void (T::*)(A...) const> {
-  using type = void(A...);
+  using type = void(Plain<A>...);
 };
 }  // namespace detail
 

@@ -12,7 +12,8 @@ namespace engine {
 template <class... A>
 class Event {
  public:
-  using Listener = Delegate<void(A...)>;
+  // A `const T&` argument is listed as T (see delegate.h); the payload is passed by reference.
+  using Listener = Delegate<void(detail::Plain<A>...)>;
 
   Event() = default;
   // Copies (template copies) carry the listeners, re-pointed into the copy where they point
@@ -40,7 +41,7 @@ class Event {
 
   // A listener that throws is logged at exception level with its receiver as the context
   // (LogListenerFault) and the next one is called; nothing leaves Invoke.
-  void Invoke(A... args) const noexcept {
+  void Invoke(detail::Pass<A>... args) const noexcept {
     InvokeFrames::Scope scope(frames_);
     PassCount p, r;
     {

@@ -50,7 +50,10 @@ class InvokeFrames {
 
   class Scope {
    public:
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdangling-pointer"  // the destructor takes the address out again
     explicit Scope(InvokeFrames& f) : frames_(f), outer_(f.top_) { f.top_ = this; }
+#pragma GCC diagnostic pop
     ~Scope() {
       if (!gone_) frames_.top_ = outer_;
     }
@@ -79,31 +82,39 @@ class ListenerList {
  public:
   ListenerList() = default;
   // A copy has its own entries (copied one by one, so links into a copied tree are re-pointed).
-  ListenerList(const ListenerList& o) {
+  ListenerList(const ListenerList& o) : allAliveAt_(o.allAliveAt_) {
     if (o.block_ && !o.block_->items.empty()) block_ = Copy(*o.block_, [](std::size_t, const D&) { return true; });
   }
   ListenerList& operator=(const ListenerList& o) {
     if (this != &o) {
       ListenerList tmp(o);
       std::swap(block_, tmp.block_);
+      allAliveAt_ = tmp.allAliveAt_;
     }
     return *this;
   }
-  ListenerList(ListenerList&& o) noexcept : block_(std::exchange(o.block_, nullptr)) {}
+  ListenerList(ListenerList&& o) noexcept : block_(std::exchange(o.block_, nullptr)), allAliveAt_(o.allAliveAt_) {}
   ListenerList& operator=(ListenerList&& o) noexcept {
     if (this != &o) {
       Release(block_);
       block_ = std::exchange(o.block_, nullptr);
+      allAliveAt_ = o.allAliveAt_;
     }
     return *this;
   }
   ~ListenerList() { Release(block_); }
 
-  // Appends `d` (an empty delegate is ignored); entries whose receiver is gone go first.
+  // Appends `d`; entries whose receiver is gone go first. An empty delegate, or one whose
+  // receiver is already gone, is never called and not stored.
   void Add(D d) {
-    if (!d) return;
-    Keep([](std::size_t, const D& e) { return e.IsAlive(); });
-    if (!block_) block_ = new Block;
+    if (!d.IsAlive()) return;
+    if (allAliveAt_ == detail::g_controlsCleared && (!block_ || block_->refs == 1)) {
+      if (!block_) block_ = new Block;
+    } else {
+      Keep([](std::size_t, const D& e) { return e.IsAlive(); });
+      if (!block_) block_ = new Block;
+      allAliveAt_ = detail::g_controlsCleared;
+    }
     block_->items.push_back(std::move(d));
   }
   // Removes the last entry equal to `d`; false when there is none.
@@ -130,13 +141,14 @@ class ListenerList {
   }
   // Drops the entries whose receiver is gone.
   void Prune() {
-    if (!block_) return;
+    if (!block_ || allAliveAt_ == detail::g_controlsCleared) return;
     for (const D& e : block_->items) {
       if (!e.IsAlive()) {
         Keep([](std::size_t, const D& x) { return x.IsAlive(); });
-        return;
+        break;
       }
     }
+    allAliveAt_ = detail::g_controlsCleared;
   }
   void Clear() noexcept {
     Release(block_);
@@ -228,6 +240,8 @@ class ListenerList {
   }
 
   Block* block_ = nullptr;
+  // The count of cleared control blocks when every entry was last known alive.
+  std::uint64_t allAliveAt_ = ~std::uint64_t{0};
 };
 
 }  // namespace engine

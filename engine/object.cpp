@@ -87,7 +87,10 @@ Object::Object(const Object& other) : name_(other.name_) {
 
 Object::~Object() {
   // An object freed without going through Destroy (engine reset) must not leave live handles.
-  if (ctl_ && ctl_->object == this) ctl_->object = nullptr;
+  if (ctl_ && ctl_->object == this) {
+    ctl_->object = nullptr;
+    ++detail::g_controlsCleared;
+  }
 }
 
 const char* Object::TypeName() const { return TypeNameOf(typeid(*this)); }

@@ -27,6 +27,10 @@ struct ControlBlock {
 using ControlPtr = std::shared_ptr<ControlBlock>;
 
 namespace detail {
+// Control blocks cleared so far (main thread): a listener store whose entries were all alive at
+// one count has no dead entry while the count stays.
+inline std::uint64_t g_controlsCleared = 0;
+
 // While a copy of an object tree is made, links that point into the source tree are
 // redirected to the matching objects of the copy (see CopyScope in object.cpp).
 struct CopyMap {
@@ -170,7 +174,10 @@ class ObjectStore {
   static void MarkDestroyPending(Object* o, bool v) { o->destroyPending_ = v; }
   static bool DestroyPending(const Object* o) { return o->destroyPending_; }
   static void CallOnObjectDestroy(Object* o) { o->OnObjectDestroy(); }
-  static void Kill(Object* o) { o->ctl_->object = nullptr; }
+  static void Kill(Object* o) {
+    o->ctl_->object = nullptr;
+    ++detail::g_controlsCleared;
+  }
 };
 
 template <class T, class... A>

@@ -83,7 +83,7 @@ class OnValueNodes : public OnValue {
   }
 
   // The listener the nodes call.
-  void OnCall(P... value) {
+  void OnCall(const P&... value) {
     try {
       ForcedCall forced(*this);
       if (CanDebug()) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "core_support.h"
+#include "support/listener_cases.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/math.h"
@@ -242,40 +244,14 @@ TEST_F(ActionSortedTest, DestroyedComponentIsSkipped) {
   EXPECT_EQ(counter->calls, 1);
 }
 
-struct Numbered : engine::Component {
-  int number = 0;
-  std::vector<int>* log = nullptr;
-  void On(int) { log->push_back(number); }
-};
+using listener_cases::MakeReceivers;
+using listener_cases::Numbered;
 
-// Receivers 0..n-1, each on its own object.
-std::vector<Numbered*> MakeReceivers(int n, std::vector<int>* log) {
-  std::vector<Numbered*> out;
-  for (int i = 0; i < n; ++i) {
-    auto* r = engine::GameObject::Create("r" + std::to_string(i))->AddComponent<Numbered>();
-    r->number = i;
-    r->log = log;
-    out.push_back(r);
-  }
-  return out;
-}
-
-// Both list shapes; receivers alternate between orders 0 and 1.
+// Both list shapes; even receivers go under order 0, odd ones under order 1, so a list calls the
+// even ones first.
 TEST_F(ActionSortedTest, DeadListenersAreDroppedOnAddAndWhenTheyOutnumberTheLive) {
-  struct Case {
-    const char* name;
-    std::vector<int> destroyed;  // of receivers 0..9
-    bool addOne;                 // then add receiver 10 under order 0; else invoke once
-    std::size_t stored;          // entries kept afterwards
-    std::vector<int> called;     // by the next invoke, in order
-  };
-  const Case cases[] = {
-      {"an add drops the dead", {1, 3, 5}, true, 8, {0, 2, 4, 6, 8, 10, 7, 9}},
-      {"dead outnumber live after an invoke", {0, 1, 2, 3, 4, 5}, false, 4, {6, 8, 7, 9}},
-      {"dead as many as live stay until an add", {0, 2, 4, 6, 8}, false, 10, {1, 3, 5, 7, 9}},
-  };
   for (const bool multi : {false, true}) {
-    for (const Case& c : cases) {
+    for (const auto& c : listener_cases::kDeadCases) {
       SCOPED_TRACE(std::string(c.name) + (multi ? " (per player)" : " (single)"));
       testing::ResetFramework();
       std::vector<int> log;
@@ -296,17 +272,17 @@ TEST_F(ActionSortedTest, DeadListenersAreDroppedOnAddAndWhenTheyOutnumberTheLive
       EXPECT_EQ(stored(), c.stored);
       log.clear();
       list.Invoke(0);
-      EXPECT_EQ(log, c.called);
+      std::vector<int> byOrder = c.called;
+      std::stable_partition(byOrder.begin(), byOrder.end(), [](int n) { return n % 2 == 0; });
+      EXPECT_EQ(log, byOrder);
     }
   }
 }
 
-// A listener kills most receivers of its own order, then either adds a listener there (an add
-// prunes) or invokes the list inside itself (that invoke prunes); the outer invoke goes on over the
-// entries it took.
+// Every entry under one order, so the outer invoke holds the block the changes go to.
 TEST_F(ActionSortedTest, PruningDuringAnInvokeLeavesTheRunningInvokeIntact) {
-  for (const bool addInside : {true, false}) {
-    SCOPED_TRACE(addInside ? "add inside" : "nested invoke");
+  for (const auto& c : listener_cases::kInsideCases) {
+    SCOPED_TRACE(c.addInside ? "add inside" : "nested invoke");
     testing::ResetFramework();
     std::vector<int> log;
     auto r = MakeReceivers(11, &log);
@@ -318,18 +294,13 @@ TEST_F(ActionSortedTest, PruningDuringAnInvokeLeavesTheRunningInvokeIntact) {
           if (!first) return;
           first = false;
           for (int i = 1; i <= 8; ++i) engine::DestroyImmediate(r[i]->gameObject());
-          if (addInside) Add(list, 0, engine::Bind(r[10], &Numbered::On));
+          if (c.addInside) Add(list, 0, engine::Bind(r[10], &Numbered::On));
           list.Invoke(0);
         }));
     for (int i = 1; i <= 9; ++i) Add(list, 0, engine::Bind(r[i], &Numbered::On));
     list.Invoke(0);
-    if (addInside) {
-      EXPECT_EQ(log, (std::vector<int>{-1, -1, 9, 10, 9}));
-      EXPECT_EQ(list.Count(0), 3u);
-    } else {
-      EXPECT_EQ(log, (std::vector<int>{-1, -1, 9, 9}));
-      EXPECT_EQ(list.Count(0), 2u);
-    }
+    EXPECT_EQ(log, c.log);
+    EXPECT_EQ(list.Count(0), c.stored);
   }
 }
 

@@ -133,7 +133,7 @@ TEST_F(EventsTest, TextIsSnapshotAtRaiseAndDownloadIsNotCopied) {
   ToolEventClass::EventWWW www;
   WWWResult result{"body", {1, 2, 3}, {}, ""};
   const WWWResult* got = nullptr;
-  www.eventWWW.AddListener(Delegate<void(const WWWResult&)>::Lambda(nullptr, &k1, [&](const WWWResult& r) { got = &r; }));
+  www.eventWWW.AddListener(ToolEvent::EventWWW::Listener::Lambda(nullptr, &k1, [&](const WWWResult& r) { got = &r; }));
   www.Invoke(result);
   EXPECT_EQ(got, &result);
 }

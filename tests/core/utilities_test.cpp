@@ -279,7 +279,7 @@ TEST_F(SpaceTest, DestroyedListenersAreDroppedByAnAddAndByAShiftMeetingMostlyDea
   GameObject* f[4];
   int keys[4] = {};
   for (int i = 0; i < 4; ++i) {
-    f[i] = GameObject::Create("Follower" + std::to_string(i));
+    f[i] = GameObject::Create(std::string("Follower").append(std::to_string(i)));
     const std::string name = f[i]->name();
     if (i < 3)
       MnSpace::Listener(MnSpace::Callback::Lambda(f[i], &keys[i], [this, name](Vector3) { calls.push_back(name); }),

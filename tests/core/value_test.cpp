@@ -290,6 +290,61 @@ TEST_F(ValueTest, NestedWriteFinishesFirstAndOuterListenersKeepTheirPayload) {
   EXPECT_EQ(v.Value(), 2);
 }
 
+// A payload kind that counts its copies.
+struct Counted {
+  static inline int copies = 0;
+  int n = 0;
+  Counted() = default;
+  explicit Counted(int v) : n(v) {}
+  Counted(const Counted& o) : n(o.n) { ++copies; }
+  Counted& operator=(const Counted& o) {
+    n = o.n;
+    ++copies;
+    return *this;
+  }
+};
+}  // namespace
+
+template <>
+struct Payload<Counted> {
+  static constexpr std::string_view kType = "Counted";
+  static Token ToToken(const Counted& v) { return Token(v.n); }
+  static bool FromToken(const Token&, Counted&, std::string&) { return false; }
+  static std::string ToText(const Counted& v) { return std::to_string(v.n); }
+};
+
+namespace {
+
+class CountedValue final : public yValueEqual<Counted> {
+ protected:
+  bool IsEqual(const Counted& v) const override { return v.n == Value().n; }
+};
+
+// What a write copies does not grow with its listeners, and every listener of one write sees one
+// payload object.
+TEST_F(ValueTest, AWriteCopiesNothingPerListener) {
+  const auto copiesOfAWrite = [](int listeners) {
+    CountedValue v;
+    v.Init(true);
+    std::vector<const Counted*> seen;
+    struct Reader {
+      std::vector<const Counted*>* seen;
+      void On(const Counted& c) { seen->push_back(&c); }
+    };
+    std::vector<Reader> readers(static_cast<std::size_t>(listeners), Reader{&seen});
+    for (Reader& r : readers) v.Listener(true, CountedValue::Callback::Bind(&r, &Reader::On), false);
+    v.Value(Counted(1));  // a first write may size what later writes reuse
+    seen.clear();
+    const Counted payload(2);
+    Counted::copies = 0;
+    v.Value(payload);
+    for (const Counted* s : seen) EXPECT_EQ(s, seen.front());
+    EXPECT_EQ(seen.size(), readers.size());
+    return Counted::copies;
+  };
+  EXPECT_EQ(copiesOfAWrite(10), copiesOfAWrite(0));
+}
+
 TEST_F(ValueTest, ResetFromInsideAListenerLetsThePassFinish) {
   IntValue v;
   v.Init(true);

@@ -8,6 +8,7 @@
 #include "engine/event.h"
 #include "engine/log.h"
 #include "engine/scene.h"
+#include "support/listener_cases.h"
 
 using namespace engine;
 
@@ -19,24 +20,8 @@ class EventTest : public ::testing::Test {
   void TearDown() override { Engine::Reset(); }
 };
 
-class Numbered : public Component {
- public:
-  int number = 0;
-  std::vector<int>* log = nullptr;
-  void On(int) { log->push_back(number); }
-};
-
-// Receivers 0..n-1, each on its own object.
-std::vector<Numbered*> MakeReceivers(int n, std::vector<int>* log) {
-  std::vector<Numbered*> out;
-  for (int i = 0; i < n; ++i) {
-    auto* r = GameObject::Create("r" + std::to_string(i))->AddComponent<Numbered>();
-    r->number = i;
-    r->log = log;
-    out.push_back(r);
-  }
-  return out;
-}
+using listener_cases::MakeReceivers;
+using listener_cases::Numbered;
 
 // Both lists of the event behave alike; the case says which one is under test.
 void Add(Event<int>& ev, bool persistent, Event<int>::Listener l) {
@@ -50,20 +35,8 @@ int Stored(const Event<int>& ev, bool persistent) {
 }
 
 TEST_F(EventTest, DeadListenersAreDroppedOnAddAndWhenTheyOutnumberTheLive) {
-  struct Case {
-    const char* name;
-    std::vector<int> destroyed;  // of receivers 0..9
-    bool addOne;                 // then add receiver 10; else invoke once
-    int stored;                  // entries kept afterwards
-    std::vector<int> called;     // by the next invoke, in order
-  };
-  const Case cases[] = {
-      {"an add drops the dead", {1, 3, 5}, true, 8, {0, 2, 4, 6, 7, 8, 9, 10}},
-      {"dead outnumber live after an invoke", {0, 1, 2, 3, 4, 5}, false, 4, {6, 7, 8, 9}},
-      {"dead as many as live stay until an add", {0, 2, 4, 6, 8}, false, 10, {1, 3, 5, 7, 9}},
-  };
   for (const bool persistent : {false, true}) {
-    for (const Case& c : cases) {
+    for (const auto& c : listener_cases::kDeadCases) {
       SCOPED_TRACE(std::string(c.name) + (persistent ? " (persistent)" : " (run-time)"));
       Engine::Reset();
       std::vector<int> log;
@@ -75,7 +48,7 @@ TEST_F(EventTest, DeadListenersAreDroppedOnAddAndWhenTheyOutnumberTheLive) {
         Add(ev, persistent, Bind(r[10], &Numbered::On));
       else
         ev.Invoke(0);
-      EXPECT_EQ(Stored(ev, persistent), c.stored);
+      EXPECT_EQ(static_cast<std::size_t>(Stored(ev, persistent)), c.stored);
       log.clear();
       ev.Invoke(0);
       EXPECT_EQ(log, c.called);
@@ -83,11 +56,9 @@ TEST_F(EventTest, DeadListenersAreDroppedOnAddAndWhenTheyOutnumberTheLive) {
   }
 }
 
-// A listener kills most receivers, then either adds a listener (an add prunes) or raises the
-// event inside itself (that invoke prunes); the outer invoke goes on over the list it started with.
 TEST_F(EventTest, PruningDuringAnInvokeLeavesTheRunningInvokeIntact) {
-  for (const bool addInside : {true, false}) {
-    SCOPED_TRACE(addInside ? "add inside" : "nested invoke");
+  for (const auto& c : listener_cases::kInsideCases) {
+    SCOPED_TRACE(c.addInside ? "add inside" : "nested invoke");
     Engine::Reset();
     std::vector<int> log;
     auto r = MakeReceivers(11, &log);
@@ -99,22 +70,15 @@ TEST_F(EventTest, PruningDuringAnInvokeLeavesTheRunningInvokeIntact) {
       if (!first) return;
       first = false;
       for (int i = 1; i <= 8; ++i) DestroyImmediate(r[i]->gameObject());
-      if (addInside) ev.AddListener(Bind(r[10], &Numbered::On));
+      if (c.addInside) ev.AddListener(Bind(r[10], &Numbered::On));
       ev.Invoke(0);
     }));
     for (int i = 1; i <= 9; ++i) ev.AddListener(Bind(r[i], &Numbered::On));
     ev.Invoke(0);
-    if (addInside) {
-      EXPECT_EQ(log, (std::vector<int>{-1, -1, 9, 10, 9}));
-      EXPECT_EQ(ev.GetRuntimeListenerCount(), 3);
-    } else {
-      EXPECT_EQ(log, (std::vector<int>{-1, -1, 9, 9}));
-      EXPECT_EQ(ev.GetRuntimeListenerCount(), 2);
-    }
+    EXPECT_EQ(log, c.log);
+    EXPECT_EQ(static_cast<std::size_t>(ev.GetRuntimeListenerCount()), c.stored);
   }
 }
-
-}  // namespace
 
 class Thrower : public Component {
  public:
@@ -150,3 +114,59 @@ TEST_F(EventTest, AThrowingListenerIsLoggedWithItsReceiverAndTheNextOneRuns) {
     }
   }
 }
+
+// Counts its copies; the text makes it a payload worth not copying.
+struct Counted {
+  static inline int copies = 0;
+  std::string text = "a payload longer than any short-string buffer";
+  Counted() = default;
+  Counted(const Counted& o) : text(o.text) { ++copies; }
+  Counted& operator=(const Counted& o) {
+    text = o.text;
+    ++copies;
+    return *this;
+  }
+};
+
+class CountedReceiver : public Component {
+ public:
+  std::vector<const Counted*> seen;
+  void ByRef(const Counted& c) { seen.push_back(&c); }
+  void ByValue(Counted c) { seen.push_back(c.text.empty() ? nullptr : &c); }
+};
+
+const Counted* g_freeSeen = nullptr;
+void FreeByRef(const Counted& c) { g_freeSeen = &c; }
+
+// Every form of listener that takes the payload by reference sees the caller's object itself; one
+// that takes it by value makes its own copy, and only that one.
+TEST_F(EventTest, PayloadsReachListenersByReference) {
+  using L = Event<Counted>::Listener;
+  auto* r = GameObject::Create("r")->AddComponent<CountedReceiver>();
+  struct Plain {
+    const Counted* seen = nullptr;
+    void On(const Counted& c) { seen = &c; }
+  } plain;
+  const Counted* lambdaSeen = nullptr;
+  const int key = 0;
+  Event<Counted> ev;
+  ev.AddListener(Bind(r, &CountedReceiver::ByRef));
+  ev.AddListener(L::Bind(&plain, &Plain::On));
+  ev.AddListener(L::Lambda(nullptr, &key, [&](const Counted& c) { lambdaSeen = &c; }));
+  ev.AddPersistentListener(L::Function(&FreeByRef));
+  const Counted payload;
+  Counted::copies = 0;
+  ev.Invoke(payload);
+  EXPECT_EQ(Counted::copies, 0);
+  EXPECT_EQ(r->seen, std::vector<const Counted*>{&payload});
+  EXPECT_EQ(plain.seen, &payload);
+  EXPECT_EQ(lambdaSeen, &payload);
+  EXPECT_EQ(g_freeSeen, &payload);
+
+  ev.AddListener(Bind(r, &CountedReceiver::ByValue));
+  Counted::copies = 0;
+  ev.Invoke(payload);
+  EXPECT_EQ(Counted::copies, 1);
+}
+
+}  // namespace
