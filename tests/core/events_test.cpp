@@ -164,7 +164,7 @@ TEST_F(EventsTest, EachListedHolderRaisesItsFieldAndReportsAThrowingListener) {
   span.eventLong.AddListener(Delegate<void(TimeSpan)>::Lambda(nullptr, &key, [](TimeSpan) { throw std::runtime_error("s"); }));
   ToolEventClass::EventWWW www;
   www.eventWWW.AddListener(
-      Delegate<void(const WWWResult&)>::Lambda(nullptr, &key, [](const WWWResult&) { throw std::runtime_error("w"); }));
+      Delegate<void(WWWResult)>::Lambda(nullptr, &key, [](const WWWResult&) { throw std::runtime_error("w"); }));
   texture.Invoke(nullptr);
   span.Invoke(TimeSpan{1});
   www.Invoke(WWWResult{});
