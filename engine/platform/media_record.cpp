@@ -82,7 +82,7 @@ void MediaRecorder::Submit(MediaComponent& source, const MediaCall& call) {
   if (!g_recording) return;
   source.record().Add(call);
   if (g_sink) {
-    g_sink->entries_.push_back({source.gameObject() ? source.gameObject()->name() : source.name(), call});
+    g_sink->entries_.push_back({source.ownerName(), call});
   }
 }
 
@@ -102,6 +102,10 @@ std::vector<std::string> MediaSink::Texts() const {
   for (const Entry& e : entries_) out.push_back(e.source + ": " + e.call.Text());
   return out;
 }
+
+const std::string& MediaComponent::ownerName() const { return gameObject() ? gameObject()->name() : name(); }
+
+std::string MediaComponent::Described() const { return fmt::format("{} ({})", ownerName(), TypeName()); }
 
 void MediaComponent::Submit(MediaOp op, std::string arg, float value, Ref<Object> object, int track) {
   MediaCall call;

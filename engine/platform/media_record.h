@@ -130,6 +130,9 @@ class MediaComponent : public Component {
   MediaKind kind() const { return kind_; }
   const MediaRecord& record() const { return record_; }
   MediaRecord& record() { return record_; }
+  // The name of the component's object; "body (Animator)" as warnings name the component.
+  const std::string& ownerName() const;
+  std::string Described() const;
 
  protected:
   explicit MediaComponent(MediaKind kind) : kind_(kind) {}
