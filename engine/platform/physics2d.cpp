@@ -546,7 +546,8 @@ Collider2D* Physics2D::OverlapCircle(Vector2 center, float radius, int layerMask
 }
 
 int Physics2D::bodyCount() {
-  const auto& w = Physics2DWorld::Get();
+  auto& w = Physics2DWorld::Get();
+  w.Sync();
   return w.world ? w.world->GetBodyCount() : 0;
 }
 
