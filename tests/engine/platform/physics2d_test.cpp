@@ -1,5 +1,6 @@
 #include "engine/platform/physics2d.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -245,7 +246,7 @@ TEST_F(Physics2DTest, PointInsideCirclesAndBoxes) {
   };
   Collider2D* all[] = {circle, box, scaled, offsetBox};
   for (const Case& c : cases) {
-    const std::string at = "(" + std::to_string(c.point.x) + ", " + std::to_string(c.point.y) + ")";
+    const std::string at = fmt::format("({}, {})", c.point.x, c.point.y);
     EXPECT_EQ(Physics2D::OverlapPoint(c.point), c.want) << at;
     for (Collider2D* col : all) EXPECT_EQ(col->OverlapPoint(c.point), col == c.want) << col->name() << " at " << at;
   }
@@ -335,9 +336,9 @@ struct Recorder : Component, ContactReceiver2D {
   void Note(const char* kind, const Contact2D& c) {
     if (log) {
       const GameObject* other = c.otherObject.get();
-      log->push_back(gameObject()->name() + " " + kind + " " + (other ? other->name() : "?") +
-                     (c.otherCollider.IsDestroyed() ? " (gone)" : "") +
-                     (Time::inFixedTimeStep() ? "" : " outside the step"));
+      log->push_back(fmt::format("{} {} {}{}{}", gameObject()->name(), kind, other ? other->name() : "?",
+                                 c.otherCollider.IsDestroyed() ? " (gone)" : "",
+                                 Time::inFixedTimeStep() ? "" : " outside the step"));
     }
     if (action) action(c);
   }
