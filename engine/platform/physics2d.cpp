@@ -272,6 +272,15 @@ void Collider2D::DropFixture() {
   ownBody_ = nullptr;
 }
 
+// Density 1: the body's mass is its own setting, the shapes only place the centre and inertia.
+b2Fixture* Collider2D::AddFixture(b2Body* body, const b2Shape& shape) {
+  b2FixtureDef def;
+  def.shape = &shape;
+  def.density = 1;
+  def.userData.pointer = reinterpret_cast<uintptr_t>(this);
+  return body->CreateFixture(&def);
+}
+
 Collider2D::Pose Collider2D::WorldPose() const {
   const Transform* t = transform();
   const Vector3 s = t->lossyScale();
@@ -308,11 +317,7 @@ b2Fixture* CircleCollider2D::MakeFixture(b2Body* body, Vector2 local, Vector2 sc
   b2CircleShape shape;
   shape.m_p = ToB2(local);
   shape.m_radius = WorldRadius(scale);
-  b2FixtureDef def;
-  def.shape = &shape;
-  def.density = 1;
-  def.userData.pointer = reinterpret_cast<uintptr_t>(static_cast<Collider2D*>(this));
-  return body->CreateFixture(&def);
+  return AddFixture(body, shape);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -345,11 +350,7 @@ b2Fixture* BoxCollider2D::MakeFixture(b2Body* body, Vector2 local, Vector2 scale
   const Vector2 h = HalfSides(size_, scale);
   b2PolygonShape shape;
   shape.SetAsBox(std::max(h.x, kMinHalfSide), std::max(h.y, kMinHalfSide), ToB2(local), 0.0f);
-  b2FixtureDef def;
-  def.shape = &shape;
-  def.density = 1;
-  def.userData.pointer = reinterpret_cast<uintptr_t>(static_cast<Collider2D*>(this));
-  return body->CreateFixture(&def);
+  return AddFixture(body, shape);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -24,6 +24,7 @@
 
 class b2Body;
 class b2Fixture;
+class b2Shape;
 class b2World;
 
 namespace engine {
@@ -67,6 +68,7 @@ class Collider2D : public Component {
   // Adds this collider's fixture to `body`; `local` is the offset from the body's origin in the
   // body frame, already scaled.
   virtual b2Fixture* MakeFixture(b2Body* body, Vector2 local, Vector2 scale) = 0;
+  b2Fixture* AddFixture(b2Body* body, const b2Shape& shape);
 
  private:
   friend class Physics2D;

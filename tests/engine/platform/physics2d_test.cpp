@@ -365,25 +365,38 @@ class ContactTest : public Physics2DTest {
     return -1;
   }
   std::vector<std::string> Take() { return std::exchange(log, {}); }
+  // A unit box at the origin and a ball of radius 0.25 moving through it from (-2, 0) at 10 per
+  // second, without gravity.
+  struct Crossing {
+    BoxCollider2D* gate;
+    Rigidbody2D* ball;
+  };
+  static Crossing Pass(const char* gateName = "gate", bool trigger = true) {
+    Physics2D::gravity({0, 0});
+    BoxCollider2D* gate = Box(gateName, {0, 0}, {1, 1});
+    gate->isTrigger(trigger);
+    Rigidbody2D* ball = Ball("ball", {-2, 0}, 0.25f);
+    ball->velocity({10, 0});
+    return {gate, ball};
+  }
   std::vector<std::string> log;
 };
 
 using Lines = std::vector<std::string>;
 
+// Box2D's pair order decides which side hears a contact first; the tests do not depend on it.
+Lines Sorted(Lines l) {
+  std::sort(l.begin(), l.end());
+  return l;
+}
+
 TEST_F(ContactTest, TriggerEnterAndExitReachBothObjects) {
-  Physics2D::gravity({0, 0});
-  BoxCollider2D* gate = Box("gate", {0, 0}, {1, 1});
-  gate->isTrigger(true);
-  Rigidbody2D* ball = Ball("ball", {-2, 0}, 0.25f);
-  ball->velocity({10, 0});
+  auto [gate, ball] = Pass();
   Listen(gate);
   Listen(ball);
 
   EXPECT_GT(StepUntilLogged(), 0);
-  const Lines enter = Take();
-  EXPECT_EQ(enter.size(), 2u);
-  EXPECT_NE(std::find(enter.begin(), enter.end(), "gate trigger enter ball"), enter.end());
-  EXPECT_NE(std::find(enter.begin(), enter.end(), "ball trigger enter gate"), enter.end());
+  EXPECT_EQ(Sorted(Take()), (Lines{"ball trigger enter gate", "gate trigger enter ball"}));
   EXPECT_NEAR(ball->velocity().x, 10, 1e-5f) << "a trigger does not stop the body";
   const float enteredAt = ball->transform()->position().x;
   // Box2D finds a new overlap at the start of the next step, which then moves the ball on.
@@ -391,10 +404,7 @@ TEST_F(ContactTest, TriggerEnterAndExitReachBothObjects) {
   EXPECT_LE(enteredAt, -0.75f + 2 * 10 * kDt);
 
   EXPECT_GT(StepUntilLogged(), 0);
-  const Lines exit = Take();
-  EXPECT_EQ(exit.size(), 2u);
-  EXPECT_NE(std::find(exit.begin(), exit.end(), "gate trigger exit ball"), exit.end());
-  EXPECT_NE(std::find(exit.begin(), exit.end(), "ball trigger exit gate"), exit.end());
+  EXPECT_EQ(Sorted(Take()), (Lines{"ball trigger exit gate", "gate trigger exit ball"}));
   EXPECT_GE(ball->transform()->position().x, 0.75f);
 
   Engine::Run(20, kDt);
@@ -408,27 +418,18 @@ TEST_F(ContactTest, SolidContactsEnterOnLandingAndExitWhenLifted) {
   Listen(ball);
 
   EXPECT_GT(StepUntilLogged(), 0);
-  const Lines enter = Take();
-  EXPECT_EQ(enter.size(), 2u);
-  EXPECT_NE(std::find(enter.begin(), enter.end(), "floor collision enter ball"), enter.end());
-  EXPECT_NE(std::find(enter.begin(), enter.end(), "ball collision enter floor"), enter.end());
+  EXPECT_EQ(Sorted(Take()), (Lines{"ball collision enter floor", "floor collision enter ball"}));
   Engine::Run(50, kDt);
   EXPECT_EQ(Take(), Lines{}) << "resting makes no more events";
   EXPECT_NEAR(ball->transform()->position().y, 1, 0.02f) << "the ball rests on the floor";
 
   ball->transform()->position({0, 5, 0});
-  EXPECT_EQ(StepUntilLogged(1), 1);
-  const Lines exit = Take();
-  EXPECT_EQ(exit.size(), 2u);
-  EXPECT_NE(std::find(exit.begin(), exit.end(), "ball collision exit floor"), exit.end());
+  EXPECT_EQ(StepUntilLogged(1), 1) << "the teleport ends the contact in the next step";
+  EXPECT_EQ(Sorted(Take()), (Lines{"ball collision exit floor", "floor collision exit ball"}));
 }
 
 TEST_F(ContactTest, RemovalsInsideACallbackAreSafe) {
-  Physics2D::gravity({0, 0});
-  BoxCollider2D* gate = Box("gate", {0, 0}, {1, 1});
-  gate->isTrigger(true);
-  Rigidbody2D* ball = Ball("ball", {-2, 0}, 0.25f);
-  ball->velocity({10, 0});
+  auto [gate, ball] = Pass();
   // The first receiver on the ball removes the gate's collider and the second receiver.
   Ref<BoxCollider2D> gateRef = gate;
   Recorder* first = Listen(ball);
@@ -455,14 +456,10 @@ TEST_F(ContactTest, RemovalsInsideACallbackAreSafe) {
 }
 
 TEST_F(ContactTest, ACallbackMayDestroyTheOtherObjectOrItsOwn) {
-  Physics2D::gravity({0, 0});
   for (bool own : {false, true}) {
     Engine::Reset();
-    Physics2D::gravity({0, 0});
     log.clear();
-    BoxCollider2D* wall = Box("wall", {0, 0}, {1, 4});
-    Rigidbody2D* ball = Ball("ball", {-2, 0}, 0.25f);
-    ball->velocity({10, 0});
+    auto [wall, ball] = Pass("wall", false);
     Recorder* r = Listen(ball);
     Listen(wall);
     r->action = [own](const Contact2D& c) {
@@ -480,11 +477,7 @@ TEST_F(ContactTest, ACallbackMayDestroyTheOtherObjectOrItsOwn) {
 }
 
 TEST_F(ContactTest, AThrowingReceiverIsLoggedAndTheNextOneStillRuns) {
-  Physics2D::gravity({0, 0});
-  BoxCollider2D* gate = Box("gate", {0, 0}, {1, 1});
-  gate->isTrigger(true);
-  Rigidbody2D* ball = Ball("ball", {-2, 0}, 0.25f);
-  ball->velocity({10, 0});
+  auto [gate, ball] = Pass();
   Recorder* thrower = Listen(ball);
   thrower->log = nullptr;
   thrower->action = [](const Contact2D&) { throw std::runtime_error("boom"); };
@@ -496,11 +489,7 @@ TEST_F(ContactTest, AThrowingReceiverIsLoggedAndTheNextOneStillRuns) {
 }
 
 TEST_F(ContactTest, InactiveObjectsGetNoEvents) {
-  Physics2D::gravity({0, 0});
-  BoxCollider2D* gate = Box("gate", {0, 0}, {1, 1});
-  gate->isTrigger(true);
-  Rigidbody2D* ball = Ball("ball", {-2, 0}, 0.25f);
-  ball->velocity({10, 0});
+  auto [gate, ball] = Pass();
   Recorder* r = Listen(ball);
   Listen(gate);
   // The ball's receiver deactivates the gate, which ends the contact: the exit reaches the ball
