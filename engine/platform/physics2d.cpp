@@ -5,9 +5,13 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string_view>
+
+#include <fmt/format.h>
 
 #include "engine/engine.h"
 #include "engine/internal/guard.h"
+#include "engine/log.h"
 
 namespace engine {
 
@@ -45,6 +49,38 @@ b2BodyType ToB2(RigidbodyType2D t) {
 }
 
 Collider2D* ColliderOf(b2Fixture* f) { return reinterpret_cast<Collider2D*>(f->GetUserData().pointer); }
+
+bool Finite(float v) { return std::isfinite(v); }
+bool Finite(Vector2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+
+// Box2D aborts on values that are not finite: a setter refuses them with a warning and keeps
+// the old value.
+template <class... V>
+bool Accept(const Object* who, std::string_view what, V... values) {
+  if ((Finite(values) && ...)) return true;
+  Debug::LogWarning(fmt::format("{}:not a finite number, refused", what), who);
+  return false;
+}
+
+// The transform's placement in the plane, or false (warned once until it is finite again) when
+// some part of it is not finite: the body then stays where it was.
+bool Placement(const Component& c, bool& warned, b2Vec2& p, float& angle) {
+  const Transform* t = c.transform();
+  const Vector3 pos = t->position();
+  const Vector3 scale = t->lossyScale();
+  p = b2Vec2(pos.x, pos.y);
+  angle = ZAngle(t->rotation());
+  if (Finite(Vector2(pos.x, pos.y)) && Finite(angle) && Finite(Vector2(scale.x, scale.y))) {
+    warned = false;
+    return true;
+  }
+  if (!warned)
+    Debug::LogWarning(fmt::format("{}:the transform's placement is not finite; the body stays where it was",
+                                  c.TypeName()),
+                      &c);
+  warned = true;
+  return false;
+}
 
 }  // namespace
 
@@ -126,6 +162,9 @@ struct Physics2DWorld {
   }
 
   void Place(Collider2D& c) {
+    b2Vec2 p;
+    float a;
+    if (!Placement(c, c.badPlacement_, p, a)) return;
     Transform* t = c.transform();
     Rigidbody2D* rb = c.GetComponent<Rigidbody2D>();
     b2Body* host = rb && rb->body_ ? rb->body_ : nullptr;
@@ -137,8 +176,8 @@ struct Physics2DWorld {
       if (!host) {
         b2BodyDef def;
         def.type = b2_staticBody;
-        def.position = ToB2(Xy(t->position()));
-        def.angle = ZAngle(t->rotation());
+        def.position = p;
+        def.angle = a;
         c.ownBody_ = world->CreateBody(&def);
         host = c.ownBody_;
       } else {
@@ -151,8 +190,6 @@ struct Physics2DWorld {
       c.dirty_ = false;
     }
     if (c.ownBody_) {
-      const b2Vec2 p = ToB2(Xy(t->position()));
-      const float a = ZAngle(t->rotation());
       if (!(c.ownBody_->GetPosition() == p) || c.ownBody_->GetAngle() != a) c.ownBody_->SetTransform(p, a);
     }
   }
@@ -195,9 +232,9 @@ struct Physics2DWorld {
     }
   }
 
-  std::vector<Collider2D*> Query(Vector2 lo, Vector2 hi, int layerMask, const auto& exact) {
+  std::vector<Collider2D*> Query(std::string_view what, Vector2 lo, Vector2 hi, int layerMask, const auto& exact) {
     std::vector<Collider2D*> found;
-    if (!world) return found;
+    if (!Accept(nullptr, what, lo, hi) || !world) return found;
     Sync();
     struct Callback : b2QueryCallback {
       std::vector<Collider2D*>* out;
@@ -224,6 +261,7 @@ struct Physics2DWorld {
 Collider2D::Collider2D(const Collider2D& o) : Component(o), offset_(o.offset_), isTrigger_(o.isTrigger_) {}
 
 void Collider2D::offset(Vector2 v) {
+  if (!Accept(this, "Collider2D:offset", v)) return;
   offset_ = v;
   ShapeChanged();
 }
@@ -281,20 +319,26 @@ b2Fixture* Collider2D::AddFixture(b2Body* body, const b2Shape& shape) {
   return body->CreateFixture(&def);
 }
 
+// The shape as the world holds it: the host body's placement and the scale it was built with.
 Collider2D::Pose Collider2D::WorldPose() const {
-  const Transform* t = transform();
-  const Vector3 s = t->lossyScale();
-  return Pose{Xy(t->TransformPoint(Vector3(offset_.x, offset_.y, 0))), ZAngle(t->rotation()), {s.x, s.y}};
+  const b2Vec2 c = host_->GetWorldPoint(ToB2(Vector2::Scale(offset_, builtScale_)));
+  return Pose{FromB2(c), host_->GetAngle(), builtScale_};
 }
 
-bool Collider2D::OverlapPoint(Vector2 point) const { return registered_ && ContainsPoint(WorldPose(), point); }
+bool Collider2D::InWorld() const {
+  Physics2DWorld::Get().Sync();
+  return fixture_ != nullptr;
+}
+
+bool Collider2D::OverlapPoint(Vector2 point) const { return InWorld() && ContainsPoint(WorldPose(), point); }
 
 bool Collider2D::OverlapCircle(Vector2 center, float radius) const {
-  return registered_ && TouchesCircle(WorldPose(), center, std::max(radius, 0.0f));
+  return InWorld() && TouchesCircle(WorldPose(), center, std::max(radius, 0.0f));
 }
 
 // ---------------------------------------------------------------------------------------------
 void CircleCollider2D::radius(float r) {
+  if (!Accept(this, "CircleCollider2D:radius", r)) return;
   radius_ = std::max(r, 0.0f);
   ShapeChanged();
 }
@@ -322,6 +366,7 @@ b2Fixture* CircleCollider2D::MakeFixture(b2Body* body, Vector2 local, Vector2 sc
 
 // ---------------------------------------------------------------------------------------------
 void BoxCollider2D::size(Vector2 s) {
+  if (!Accept(this, "BoxCollider2D:size", s)) return;
   size_ = Vector2(std::max(s.x, 0.0f), std::max(s.y, 0.0f));
   ShapeChanged();
 }
@@ -378,27 +423,32 @@ void Rigidbody2D::bodyType(RigidbodyType2D t) {
 }
 
 void Rigidbody2D::gravityScale(float g) {
+  if (!Accept(this, "Rigidbody2D:gravityScale", g)) return;
   gravityScale_ = g;
   if (body_) body_->SetGravityScale(g);
 }
 
 void Rigidbody2D::mass(float m) {
+  if (!Accept(this, "Rigidbody2D:mass", m)) return;
   mass_ = std::max(m, 0.0001f);
   massDirty_ = true;
 }
 
 void Rigidbody2D::drag(float d) {
+  if (!Accept(this, "Rigidbody2D:drag", d)) return;
   drag_ = std::max(d, 0.0f);
   if (body_) body_->SetLinearDamping(drag_);
 }
 
 void Rigidbody2D::angularDrag(float d) {
+  if (!Accept(this, "Rigidbody2D:angularDrag", d)) return;
   angularDrag_ = std::max(d, 0.0f);
   if (body_) body_->SetAngularDamping(angularDrag_);
 }
 
 Vector2 Rigidbody2D::velocity() const { return body_ ? FromB2(body_->GetLinearVelocity()) : velocity_; }
 void Rigidbody2D::velocity(Vector2 v) {
+  if (!Accept(this, "Rigidbody2D:velocity", v)) return;
   if (type_ == RigidbodyType2D::Static) return;
   velocity_ = v;
   if (body_) body_->SetLinearVelocity(ToB2(v));
@@ -408,12 +458,14 @@ float Rigidbody2D::angularVelocity() const {
   return body_ ? body_->GetAngularVelocity() * kRadToDeg : angularVelocity_;
 }
 void Rigidbody2D::angularVelocity(float degPerSec) {
+  if (!Accept(this, "Rigidbody2D:angularVelocity", degPerSec)) return;
   if (type_ == RigidbodyType2D::Static) return;
   angularVelocity_ = degPerSec;
   if (body_) body_->SetAngularVelocity(degPerSec * kDegToRad);
 }
 
 void Rigidbody2D::AddForce(Vector2 force, ForceMode2D mode) {
+  if (!Accept(this, "Rigidbody2D:AddForce", force)) return;
   if (!body_ || type_ != RigidbodyType2D::Dynamic) return;
   if (mode == ForceMode2D::Force) {
     body_->ApplyForceToCenter(ToB2(force), true);
@@ -425,6 +477,7 @@ void Rigidbody2D::AddForce(Vector2 force, ForceMode2D mode) {
 
 Vector2 Rigidbody2D::position() const { return body_ ? FromB2(body_->GetPosition()) : Xy(transform()->position()); }
 void Rigidbody2D::position(Vector2 p) {
+  if (!Accept(this, "Rigidbody2D:position", p)) return;
   Transform* t = transform();
   t->position(Vector3(p.x, p.y, t->position().z));
   SyncFromTransform();
@@ -434,6 +487,7 @@ float Rigidbody2D::rotation() const {
   return body_ ? body_->GetAngle() * kRadToDeg : transform()->eulerAngles().z;
 }
 void Rigidbody2D::rotation(float deg) {
+  if (!Accept(this, "Rigidbody2D:rotation", deg)) return;
   transform()->rotation(Quaternion::Euler(0, 0, deg));
   if (!body_) return;
   SyncFromTransform();
@@ -447,8 +501,11 @@ void Rigidbody2D::OnEnable() {
   Transform* t = transform();
   b2BodyDef def;
   def.type = ToB2(type_);
-  def.position = ToB2(Xy(t->position()));
-  def.angle = ZAngle(t->rotation());
+  // A transform that is not finite places the body at the origin until it is.
+  if (!Placement(*this, badPlacement_, def.position, def.angle)) {
+    def.position = b2Vec2(0, 0);
+    def.angle = 0;
+  }
   def.gravityScale = gravityScale_;
   def.linearDamping = drag_;
   def.angularDamping = angularDrag_;
@@ -504,7 +561,10 @@ void Rigidbody2D::SyncFromTransform() {
   const Vector2 p = Xy(t->position());
   const Quaternion q = t->rotation();
   if (p.x == written_.x && p.y == written_.y && NearlySame(q, writtenRotation_)) return;
-  body_->SetTransform(ToB2(p), ZAngle(q));
+  b2Vec2 at;
+  float angle;
+  if (!Placement(*this, badPlacement_, at, angle)) return;
+  body_->SetTransform(at, angle);
   written_ = p;
   writtenRotation_ = q;
 }
@@ -523,22 +583,23 @@ void Rigidbody2D::WriteBack() {
 // ---------------------------------------------------------------------------------------------
 Vector2 Physics2D::gravity() { return Physics2DWorld::Get().gravity; }
 void Physics2D::gravity(Vector2 g) {
+  if (!Accept(nullptr, "Physics2D:gravity", g)) return;
   Physics2DWorld& w = Physics2DWorld::Get();
   w.gravity = g;
   if (w.world) w.world->SetGravity(ToB2(g));
 }
 
 Collider2D* Physics2D::OverlapPoint(Vector2 point, int layerMask) {
-  auto all = Physics2DWorld::Get().Query(point, point, layerMask,
-                                         [&](const Collider2D& c) { return c.OverlapPoint(point); });
+  auto all = Physics2DWorld::Get().Query("Physics2D:OverlapPoint", point, point, layerMask,
+                                         [&](const Collider2D& c) { return c.ContainsPoint(c.WorldPose(), point); });
   return all.empty() ? nullptr : all.front();
 }
 
 std::vector<Collider2D*> Physics2D::OverlapCircleAll(Vector2 center, float radius, int layerMask) {
   radius = std::max(radius, 0.0f);
   const Vector2 r(radius, radius);
-  return Physics2DWorld::Get().Query(center - r, center + r, layerMask,
-                                     [&](const Collider2D& c) { return c.OverlapCircle(center, radius); });
+  return Physics2DWorld::Get().Query("Physics2D:OverlapCircle", center - r, center + r, layerMask,
+                                     [&](const Collider2D& c) { return c.TouchesCircle(c.WorldPose(), center, radius); });
 }
 
 Collider2D* Physics2D::OverlapCircle(Vector2 center, float radius, int layerMask) {

@@ -56,7 +56,7 @@ class Collider2D : public Component {
   // The shape changed: rebuilt before the next step or query.
   void ShapeChanged() { dirty_ = true; }
 
-  // The shape in the collider's world frame: centre, rotation (radians) and scale.
+  // The shape in the world frame: centre, rotation (radians) and scale. Only while in the world.
   struct Pose {
     Vector2 center;
     float angle = 0;
@@ -75,6 +75,7 @@ class Collider2D : public Component {
   friend class Rigidbody2D;
   friend struct Physics2DWorld;
   void DropFixture();
+  bool InWorld() const;  // brings the world up to date first
 
   Vector2 offset_;
   bool isTrigger_ = false;
@@ -85,6 +86,7 @@ class Collider2D : public Component {
   Vector2 builtScale_{1, 1};
   bool dirty_ = true;
   bool registered_ = false;
+  bool badPlacement_ = false;  // warned that the transform is not finite
 };
 
 class CircleCollider2D : public Collider2D {
@@ -188,6 +190,7 @@ class Rigidbody2D : public Component {
   // The placement last written to the transform: a different one is a teleport.
   Vector2 written_;
   Quaternion writtenRotation_;
+  bool badPlacement_ = false;
 };
 
 // The contact handed to a receiver: this side's collider and the other side.

@@ -3,7 +3,9 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -219,6 +221,62 @@ TEST_F(Physics2DTest, ABodyTakesTheCollidersOfItsObject) {
 
   DestroyImmediate(c);
   EXPECT_EQ(Physics2D::bodyCount(), 0);
+}
+
+TEST_F(Physics2DTest, NumbersThatAreNotFiniteAreRefused) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  Rigidbody2D* b = Ball("ball", {0, 0});
+  auto* circle = b->GetComponent<CircleCollider2D>();
+  BoxCollider2D* box = Box("box", {5, 0}, {1, 1});
+  b->velocity({1, 2});
+  ASSERT_EQ(Physics2D::OverlapPoint({5, 0}), box);
+  LogSink sink;
+  struct Case {
+    const char* what;
+    std::function<void()> set;
+  } cases[] = {
+      {"Rigidbody2D:velocity", [&] { b->velocity({nan, 0}); }},
+      {"Rigidbody2D:AddForce", [&] { b->AddForce({0, inf}); }},
+      {"Rigidbody2D:angularVelocity", [&] { b->angularVelocity(nan); }},
+      {"Rigidbody2D:gravityScale", [&] { b->gravityScale(inf); }},
+      {"Rigidbody2D:mass", [&] { b->mass(nan); }},
+      {"Rigidbody2D:drag", [&] { b->drag(nan); }},
+      {"Rigidbody2D:angularDrag", [&] { b->angularDrag(-inf); }},
+      {"Rigidbody2D:position", [&] { b->position({nan, nan}); }},
+      {"Rigidbody2D:rotation", [&] { b->rotation(inf); }},
+      {"CircleCollider2D:radius", [&] { circle->radius(nan); }},
+      {"Collider2D:offset", [&] { circle->offset({inf, 0}); }},
+      {"BoxCollider2D:size", [&] { box->size({nan, 1}); }},
+      {"Physics2D:gravity", [&] { Physics2D::gravity({0, nan}); }},
+      {"Physics2D:OverlapCircle", [&] { EXPECT_TRUE(Physics2D::OverlapCircleAll({0, 0}, nan).empty()); }},
+      {"Physics2D:OverlapPoint", [&] { EXPECT_EQ(Physics2D::OverlapPoint({inf, 0}), nullptr); }},
+  };
+  for (const Case& c : cases) {
+    sink.Clear();
+    c.set();
+    EXPECT_TRUE(sink.Contains(LogType::Warning, std::string(c.what) + ":not a finite number, refused")) << c.what;
+  }
+  EXPECT_EQ(b->velocity(), Vector2(1, 2));
+  EXPECT_EQ(b->mass(), 1);
+  EXPECT_EQ(circle->radius(), 0.5f);
+  EXPECT_EQ(box->size(), Vector2(1, 1));
+  EXPECT_EQ(Physics2D::gravity(), Vector2(0, -kG));
+
+  // A transform that is not finite leaves the bodies where they were, with one warning each.
+  sink.Clear();
+  b->transform()->position({nan, 0, 0});
+  box->transform()->localScale({inf, 1, 1});
+  Engine::Run(3, kDt);
+  EXPECT_EQ(sink.Count(LogType::Warning), 3u);
+  for (const char* who : {"Rigidbody2D", "CircleCollider2D", "BoxCollider2D"})
+    EXPECT_TRUE(sink.Contains(LogType::Warning, std::string(who) + ":the transform's placement is not finite")) << who;
+  EXPECT_EQ(Physics2D::OverlapPoint({5, 0}), box) << "the box keeps its last good shape in the world";
+  EXPECT_TRUE(box->OverlapPoint({5.4f, 0}));
+  EXPECT_TRUE(std::isfinite(b->transform()->position().x)) << "the dynamic body wrote its placement back";
+  b->transform()->position({0, 0, 0});
+  Engine::Step(kDt);
+  EXPECT_NEAR(b->position().y, b->velocity().y * kDt, 1e-5f) << "a finite transform places the body again";
 }
 
 // ---------------------------------------------------------------------------------------------
