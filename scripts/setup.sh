@@ -4,11 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
-<<<<<<< HEAD
-  libssl-dev nlohmann-json3-dev libfmt-dev libcli11-dev libglm-dev libstb-dev
-=======
-  libssl-dev nlohmann-json3-dev libfmt-dev libglm-dev libstb-dev libbox2d-dev
->>>>>>> p2d
+  libssl-dev nlohmann-json3-dev libfmt-dev libcli11-dev libglm-dev libstb-dev libbox2d-dev
   clang libclang-rt-14-dev
 )
 missing=()
