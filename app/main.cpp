@@ -11,7 +11,7 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/threads.h"
-#include "runtime/player_mirror.h"
+#include "runtime/node_port.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   engine::MainThread::Bind();
   engine::Debug::SetConsoleOutput(true);
-  rEri::InstallPlayerMirror();
+  rEri::InstallNodePort();
   app::RegisterScenes();
   if (!engine::SceneManager::LoadScene(0)) return 1;
   std::printf("tovrin: opened scene 0 \"%s\"\n", engine::SceneManager::activeSceneName().c_str());
