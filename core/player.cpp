@@ -32,8 +32,9 @@ void MnPlayer::ResetForTests() {
   canDebug = false;
   finalId.clear();
   isMy = false;
-  myId = "0";
-  currentId = "0";
+  // Whole strings, not character copies: GCC 12 misreads the inlined copy into a static string.
+  myId = std::string(1, '0');
+  currentId = std::string(1, '0');
 }
 
 void MnPlayer::Awaked() {
