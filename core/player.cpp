@@ -57,8 +57,7 @@ void MnPlayer::Mirror() noexcept {
 
 void MnPlayer::WriteMirror(bool value) noexcept { NodePort::Write(nodeIsMy, value); }
 
-PlayerIdScope::~PlayerIdScope() {
-  if (!armed_) return;
+void PlayerIdScope::Restore() noexcept {
   try {
     MnPlayer::CurrentId(saved_);
   } catch (...) {
