@@ -22,7 +22,7 @@
 #include "engine/platform/prefs.h"
 #include "engine/platform/storage.h"
 #include "engine/threads.h"
-#include "runtime/player_mirror.h"
+#include "runtime/node_port.h"
 
 namespace {
 
@@ -149,7 +149,7 @@ int main(int argc, char** argv) {
   InstallQuitSignals();
   engine::MainThread::Bind();
   engine::Debug::SetConsoleOutput(true);
-  rEri::InstallPlayerMirror();
+  rEri::InstallNodePort();
   app::RegisterScenes();
   if (!engine::SceneManager::LoadScene(0)) {
     std::fprintf(stderr, "tovrin: the first scene of the build list could not be opened\n");

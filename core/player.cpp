@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "core/player_mirror.h"
+#include "core/node_port.h"
 #include "core/services_contract.h"
 
 namespace rEri {
@@ -54,10 +54,9 @@ void MnPlayer::Mirror() noexcept {
   if (MnPlayer* p = ins.get()) p->WriteMirror(isMy);
 }
 
-void MnPlayer::WriteMirror(bool value) noexcept { PlayerMirror::Write(nodeIsMy, value); }
+void MnPlayer::WriteMirror(bool value) noexcept { NodePort::Write(nodeIsMy, value); }
 
-PlayerIdScope::~PlayerIdScope() {
-  if (!armed_) return;
+void PlayerIdScope::Restore() noexcept {
   try {
     MnPlayer::CurrentId(saved_);
   } catch (...) {

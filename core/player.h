@@ -4,6 +4,7 @@
 // Ids are texts: "0" is the local player (and everything without an owner), "-1" is no owner.
 // Code runs for CurrentId(); IsMy() tells whether that is the local player. A View at the root
 // of a hierarchy gives the components below it their owner id.
+#include <cstddef>
 #include <string>
 #include <utility>
 
@@ -54,6 +55,17 @@ class MnPlayer : public SingletonM<MnPlayer> {
   inline static std::string currentId = "0";
 };
 
+// Ids are a few characters: a plain loop beats a library compare call on the per-frame paths.
+inline bool SameId(const std::string& a, const std::string& b) noexcept {
+  const std::size_t n = a.size();
+  if (n != b.size()) return false;
+  const char* x = a.data();
+  const char* y = b.data();
+  for (std::size_t i = 0; i < n; ++i)
+    if (x[i] != y[i]) return false;
+  return true;
+}
+
 // The one player-id guard: it makes an id current (or keeps the current one) and, when it ends,
 // also by an exception, restores the id that was current when it began. Guards nest, each
 // restoring its own saved id; a moved guard hands its restore to the new one, so a stack of
@@ -63,7 +75,9 @@ class PlayerIdScope {
   PlayerIdScope() : saved_(MnPlayer::CurrentId()) {}
   explicit PlayerIdScope(const std::string& id) : saved_(MnPlayer::CurrentId()) { MnPlayer::CurrentId(id); }
   PlayerIdScope(PlayerIdScope&& o) noexcept : saved_(std::move(o.saved_)), armed_(o.armed_) { o.armed_ = false; }
-  ~PlayerIdScope();
+  ~PlayerIdScope() {
+    if (armed_ && !SameId(saved_, MnPlayer::CurrentId())) Restore();
+  }
   PlayerIdScope(const PlayerIdScope&) = delete;
   PlayerIdScope& operator=(const PlayerIdScope&) = delete;
   PlayerIdScope& operator=(PlayerIdScope&&) = delete;
@@ -74,6 +88,8 @@ class PlayerIdScope {
   void Dismiss() noexcept { armed_ = false; }
 
  private:
+  void Restore() noexcept;
+
   std::string saved_;
   bool armed_ = true;
 };

@@ -67,6 +67,15 @@ void StAnalytics::ResetForTests() {
 
 // ---------------------------------------------------------------------------------------------
 void MnPhoton::RPC(yRpcTarget, std::vector<std::string>) {}
+void MnPhoton::Connect(bool) {}
+void MnPhoton::JoinOrCreateRoom(bool) {}
+void MnPhoton::LeaveRoom() {}
+void MnPhoton::SetCustomProperties() {}
+void MnPhoton::GetCustomProperties() {}
+void MnPhoton::GameVersion(const std::string&) {}
+void MnPhoton::IsMessageQueueRunning(bool) {}
+void MnPhoton::SendRate(int) {}
+void MnPhoton::IsOpen(bool) {}
 
 void MnRPC::AllRpc(const std::string& senderId, const std::string& key, const std::string& data) {
   try {
@@ -116,18 +125,64 @@ void MnMulti::OnRoomJoinSuccess(const std::string& id) {
   detail::Guarded(this, "OnRoomJoinSuccess", [&] {
     PlayerIdScope scope(id);
     MnPlayer::MyId(id);
-    // Value node, with the room layer's nodes: isBusy := false.
+    NodePort::Write(isBusy, false);
     NodeSetting::inRoom = true;
-    // Value nodes: inRoom := true; then the onRoomJoinSuccess event node fires.
+    NodePort::Write(inRoom, true);
+    NodePort::Fire(onRoomJoinSuccess);
   });
 }
 
 void MnMulti::OnRoomLeft() {
   detail::Guarded(this, "OnRoomLeft", [&] {
-    // Value node: isBusy := false.
+    NodePort::Write(isBusy, false);
     NodeSetting::inRoom = false;
-    // Value nodes: inRoom := false; then the onRoomLeft event node fires.
+    NodePort::Write(inRoom, false);
+    NodePort::Fire(onRoomLeft);
   });
 }
+
+// ---------------------------------------------------------------------------------------------
+namespace yNew {
+
+void MnRoomPlayer::PlayerJoined(const std::string& id) {
+  detail::Guarded(this, "PlayerJoined", [&] {
+    if (!dictPlayer.try_emplace(id, OnlinePlayer{id, 0}).second) {
+      engine::Debug::LogWarning(detail::ObjectName(this) + ":PlayerJoined:AlreadyJoined:" + id, this);
+      return;
+    }
+    UpdatePlayers();
+  });
+}
+
+void MnRoomPlayer::PlayerLeft(const std::string& id) {
+  detail::Guarded(this, "PlayerLeft", [&] {
+    dictPlayer.erase(id);
+    UpdatePlayers();
+  });
+}
+
+void MnRoomPlayer::ClearPlayers() {
+  detail::Guarded(this, "ClearPlayers", [&] {
+    if (!CanUpdate()) return;
+    dictPlayer.clear();
+    UpdatePlayers();
+  });
+}
+
+void MnRoomPlayer::UpdatePlayers() {
+  detail::Guarded(this, "UpdatePlayers", [&] {
+    if (!CanUpdate()) return;
+    std::vector<OnlinePlayer> list;
+    list.reserve(dictPlayer.size());
+    int index = 0;
+    for (auto& [id, player] : dictPlayer) {  // the map keeps ids in text order
+      player.indexId = index++;
+      list.push_back(player);
+    }
+    listPlayer = std::move(list);
+  });
+}
+
+}  // namespace yNew
 
 }  // namespace rEri

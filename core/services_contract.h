@@ -9,6 +9,7 @@
 
 #include "core/base.h"
 #include "core/interfaces.h"
+#include "core/node_port.h"
 #include "core/node_setting.h"
 #include "engine/delegate.h"
 
@@ -52,12 +53,24 @@ class StAnalytics final {
 };
 
 // ---------------------------------------------------------------------------------------------
-// The transport adapter. No network library is attached: every operation does nothing.
+// The transport adapter. No network library is attached: every operation does nothing, so
+// nothing is sent and no room callback of MnMulti ever comes.
 class MnPhoton : public SingletonM<MnPhoton> {
  public:
   const char* TypeName() const override { return "MnPhoton"; }
   // The peer message: the sender's key and its payload text.
   void RPC(yRpcTarget target, std::vector<std::string> parameters);
+  // true connects to the online service, false disconnects.
+  void Connect(bool value);
+  void JoinOrCreateRoom(bool value);
+  void LeaveRoom();
+  void SetCustomProperties();
+  void GetCustomProperties();
+  // Set-only settings.
+  void GameVersion(const std::string& value);
+  void IsMessageQueueRunning(bool value);
+  void SendRate(int value);
+  void IsOpen(bool value);
 };
 
 // Applies received peer messages to the registered nodes under the sender's id.
@@ -93,13 +106,23 @@ class MnRPC : public SingletonM<MnRPC> {
   void OnDestroyed() override;
 };
 
-// The room-state manager the transport reports to.
+// The room-state manager the transport reports to. Its nodes are scene data; it writes them
+// through the core's node port.
 class MnMulti : public SingletonM<MnMulti> {
  public:
+  NodePort::BoolNode isBusy;  // a room operation is under way
+  NodePort::BoolNode inRoom;
+  NodePort::EventNode onRoomJoinSuccess;
+  NodePort::EventNode onRoomLeft;
+
   const char* TypeName() const override { return "MnMulti"; }
 
-  // The local player joined a room under `id`.
+  // The local player joined a room under `id`: it becomes MyId, the busy node clears, the room
+  // flag and the in-room node go true and the joined event fires, all under `id`; the caller's
+  // current id comes back afterwards.
   void OnRoomJoinSuccess(const std::string& id);
+  // The busy node clears, the room flag and the in-room node go false, the left event fires.
+  // MyId keeps the room id.
   void OnRoomLeft();
 };
 
@@ -110,11 +133,29 @@ struct OnlinePlayer {
   int indexId = 0;  // position in the room's ordered player list
 };
 
+// The room's player table. The transport's player callbacks (through scene wiring) report joins
+// and leaves; while canUpdatePlayers reads true, each join, leave or clear rebuilds listPlayer.
 class MnRoomPlayer : public SingletonM<MnRoomPlayer> {
  public:
-  const char* TypeName() const override { return "MnRoomPlayer"; }
-  // The room's players ordered by id; empty outside a room.
+  NodePort::BoolNode canUpdatePlayers;
+  // The joined players by id.
+  std::map<std::string, OnlinePlayer, std::less<>> dictPlayer;
+  // The joined players ordered by id text, indexId counting from 0; empty outside a room and
+  // before the first join.
   std::vector<OnlinePlayer> listPlayer;
+
+  const char* TypeName() const override { return "MnRoomPlayer"; }
+
+  // An id already in the table is reported and changes nothing.
+  void PlayerJoined(const std::string& id);
+  void PlayerLeft(const std::string& id);
+  // Only while the gate is open: empties the table and the list.
+  void ClearPlayers();
+  // Only while the gate is open: rebuilds listPlayer from the table.
+  void UpdatePlayers();
+
+ private:
+  bool CanUpdate() const { return NodePort::Read(canUpdatePlayers, false); }
 };
 
 }  // namespace yNew

@@ -1,6 +1,6 @@
 #include "runtime/startup.h"
 
-#include "runtime/player_mirror.h"
+#include "runtime/node_port.h"
 
 #include <cmath>
 #include <utility>
@@ -58,7 +58,7 @@ void ApplicationInit::ReleaseRoot() {
 // ---------------------------------------------------------------------------------------------
 // ---------------------------------------------------------------------------------------------
 void MnSingleton::Awaked() {
-  InstallPlayerMirror();
+  InstallNodePort();
   invariantCulture = true;
   yApp::CanDebug = false;
   if (yNode::NodeObject::NodeBool* n = nodeDebug.get()) n->Value(false);

@@ -15,17 +15,6 @@ using yNode::NodeObject::NodeFloat;
 
 namespace {
 
-// Ids are a few characters: a plain loop beats a library compare call on the tick path.
-inline bool SameId(const std::string& a, const std::string& b) {
-  const std::size_t n = a.size();
-  if (n != b.size()) return false;
-  const char* x = a.data();
-  const char* y = b.data();
-  for (std::size_t i = 0; i < n; ++i)
-    if (x[i] != y[i]) return false;
-  return true;
-}
-
 float Read(const engine::Ref<NodeFloat>& node, float fallback) {
   const NodeFloat* n = node.get();
   return n ? n->Value() : fallback;

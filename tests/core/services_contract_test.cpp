@@ -152,6 +152,26 @@ TEST_F(ServicesTest, RoomJoinTakesTheRoomIdAndLeavingKeepsIt) {
   EXPECT_EQ(MnPlayer::MyId(), "12");
 }
 
+TEST_F(ServicesTest, EveryTransportOperationDoesNothing) {
+  auto* photon = GameObject::Create("Photon")->AddComponent<MnPhoton>();
+  engine::LogSink sink;
+  photon->RPC(yRpcTarget::All, {"key", "1"});
+  photon->Connect(true);
+  photon->JoinOrCreateRoom(true);
+  photon->LeaveRoom();
+  photon->SetCustomProperties();
+  photon->GetCustomProperties();
+  photon->GameVersion("1");
+  photon->IsMessageQueueRunning(false);
+  photon->SendRate(20);
+  photon->IsOpen(false);
+  photon->Connect(false);
+  EXPECT_TRUE(sink.Entries().empty());
+  EXPECT_FALSE(NodeSetting::inRoom);
+  EXPECT_EQ(MnPlayer::MyId(), "0");
+  EXPECT_EQ(MnPlayer::CurrentId(), "0");
+}
+
 // ---------------------------------------------------------------------------------------------
 struct Item : IAnalyticsSend {
   Item(std::string l, std::vector<std::string>* s) : label(std::move(l)), sent(s) {}

@@ -1,5 +1,5 @@
-#include "runtime/player_mirror.h"
-#include "core/player_mirror.h"
+#include "runtime/node_port.h"
+#include "core/node_port.h"
 
 #include <gtest/gtest.h>
 
@@ -26,25 +26,19 @@ class PlayerMirrorTest : public testing::CoreTest {
  protected:
   void SetUp() override {
     CoreTest::SetUp();
-    InstallPlayerMirror();
+    InstallNodePort();
     node_ = engine::Assets::Load<NodeBool>("isMy");
     node_->Listener(true, engine::Delegate<void(bool)>::Bind(&seen_, &Seen::On), false);
   }
 
-  // The context component links the node; P is MnPlayer, a template parameter only so that
-  // these tests wait (skipped) until MnPlayer carries the link.
-  template <class P = MnPlayer>
-  P* Context() {
+  // The context component, linked to the mirror node before its creation entry.
+  MnPlayer* Context() {
     GameObject* go = GameObject::Create("Player");
     go->SetActive(false);
-    P* p = go->AddComponent<P>();
-    if constexpr (requires(P& q) { q.nodeIsMy = node_; }) p->nodeIsMy = node_;
+    MnPlayer* p = go->AddComponent<MnPlayer>();
+    p->nodeIsMy = node_;
     go->SetActive(true);
     return p;
-  }
-  template <class P = MnPlayer>
-  static constexpr bool Linked() {
-    return requires(P& q) { q.nodeIsMy; };
   }
 
   NodeBool* node_ = nullptr;
@@ -52,15 +46,14 @@ class PlayerMirrorTest : public testing::CoreTest {
 };
 
 TEST_F(PlayerMirrorTest, WriteGoesThroughTheGate) {
-  PlayerMirror::Write(node_, true);
-  PlayerMirror::Write(node_, true);  // equal: refused, no listener
-  PlayerMirror::Write(node_, false);
-  PlayerMirror::Write(nullptr, true);
+  NodePort::Write(node_, true);
+  NodePort::Write(node_, true);  // equal: refused, no listener
+  NodePort::Write(node_, false);
+  NodePort::Write(nullptr, true);
   EXPECT_EQ(seen_.values, (std::vector<bool>{true, false}));
 }
 
 TEST_F(PlayerMirrorTest, FollowsEveryRecomputationWhileTheContextLives) {
-  if (!Linked()) GTEST_SKIP() << "MnPlayer has no nodeIsMy link yet";
   MnPlayer::CurrentId("3");
   EXPECT_TRUE(seen_.values.empty());  // no context component: nothing written
   Context();
@@ -76,7 +69,6 @@ TEST_F(PlayerMirrorTest, FollowsEveryRecomputationWhileTheContextLives) {
 }
 
 TEST_F(PlayerMirrorTest, DestructionWritesTrueThenFalse) {
-  if (!Linked()) GTEST_SKIP() << "MnPlayer has no nodeIsMy link yet";
   MnPlayer* p = Context();
   MnPlayer::MyId("7");
   MnPlayer::CurrentId("3");
