@@ -9,7 +9,7 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/platform/storage.h"
-#include "runtime/player_mirror.h"
+#include "runtime/node_port.h"
 #include "runtime/startup.h"
 
 namespace app::testing {
@@ -47,7 +47,7 @@ std::string Problems(const engine::LogSink& sink) {
 
 TEST_F(ScenesTest, EveryBuildSceneLoadsAndRunsWithoutWarningOrError) {
   // As the program starts.
-  rEri::InstallPlayerMirror();
+  rEri::InstallNodePort();
   RegisterScenes();
   const int count = SceneManager::sceneCountInBuildSettings();
   ASSERT_GT(count, 0);
