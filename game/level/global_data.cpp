@@ -79,12 +79,15 @@ void ReportTutorial(const LevelProblem& p) { ReportProblem("GlobalData:LoadTutor
 // The move count a member holds, or the reason it is refused.
 std::optional<int> MovesOf(const nlohmann::ordered_json& value, std::string& why) {
   std::int64_t n = 0;
-  if (value.is_number_integer()) {
-    if (value.is_number_unsigned() && value.get<std::uint64_t>() > static_cast<std::uint64_t>(kMaxMoves)) {
-      n = kMaxMoves + 1;
-    } else {
-      n = value.get<std::int64_t>();
+  if (value.is_number_unsigned()) {
+    const auto u = value.get<std::uint64_t>();
+    if (u > static_cast<std::uint64_t>(kMaxMoves)) {
+      why = "OutOfRange:" + std::to_string(u);
+      return std::nullopt;
     }
+    n = static_cast<std::int64_t>(u);
+  } else if (value.is_number_integer()) {
+    n = value.get<std::int64_t>();
   } else if (value.is_string()) {
     const auto parsed = engine::text::ParseInt(value.get_ref<const std::string&>());
     if (!parsed) {
