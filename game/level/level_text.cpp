@@ -116,3 +116,14 @@ void ReportProblem(std::string_view operation, std::string_view file, const Leve
     rEri::yDebug::LogExceptionFormat("{0}:{1}:{2}:{3}", operation, file, problem.where, problem.detail);
   }
 }
+
+std::vector<std::string_view> SplitText(std::string_view text, char separator) {
+  std::vector<std::string_view> parts;
+  std::size_t start = 0;
+  for (;;) {
+    const auto at = text.find(separator, start);
+    parts.push_back(text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
+    if (at == std::string_view::npos) return parts;
+    start = at + 1;
+  }
+}

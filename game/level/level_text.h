@@ -58,3 +58,6 @@ class FieldReader {
 
 // One problem as a failure report: "<operation>:<file>[:<where>]:<detail>".
 void ReportProblem(std::string_view operation, std::string_view file, const LevelProblem& problem);
+
+// The parts of a text between separators, as String.Split gives them ("" is one empty part).
+std::vector<std::string_view> SplitText(std::string_view text, char separator);

@@ -36,17 +36,6 @@ namespace {
 // Colour order of the cannon and random lists, with the kind each colour contributes.
 constexpr int kBlue = 0, kRed = 1, kYellow = 2, kGreen = 3, kPurple = 69, kPink = 70;
 
-std::vector<std::string_view> Split(std::string_view text, char separator) {
-  std::vector<std::string_view> parts;
-  std::size_t start = 0;
-  for (;;) {
-    const auto at = text.find(separator, start);
-    parts.push_back(text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
-    if (at == std::string_view::npos) return parts;
-    start = at + 1;
-  }
-}
-
 // Authored forced colours outside 0..4, 69 and 70 (a level writes -1 for "any") become a random
 // colour.
 int ForcedColour(int authored) {
@@ -88,12 +77,12 @@ bool MapData::AnalysicCanonData(std::vector<LevelProblem>* problems) {
   };
   std::vector<std::string_view> numbers[2];
   for (int i = 0; i < 2; ++i) {
-    numbers[i] = Split(*texts[i].second, ',');
+    numbers[i] = SplitText(*texts[i].second, ',');
     shortText(texts[i].first, numbers[i].size());
   }
   std::vector<std::string_view> picks[6];
   for (int c = 0; c < 6; ++c) {
-    picks[c] = Split(*colours[c].text, ',');
+    picks[c] = SplitText(*colours[c].text, ',');
     shortText(colours[c].attribute, picks[c].size());
   }
   if (!ok) return false;
@@ -129,7 +118,7 @@ bool MapData::AnalysicRandomData(std::vector<LevelProblem>* problems) {
       {"@randomPurpleChance", &randomPurpleChance, kPurple}, {"@randomPinkChance", &randomPinkChance, kPink},
   };
   std::vector<std::string_view> picks[6];
-  for (int c = 0; c < 6; ++c) picks[c] = Split(*colours[c].text, ',');
+  for (int c = 0; c < 6; ++c) picks[c] = SplitText(*colours[c].text, ',');
   const std::size_t lists = picks[5].size();  // the pink text sets the number of lists
   bool ok = true;
   for (int c = 0; c < 5; ++c) {
