@@ -82,31 +82,24 @@ const std::string* FieldReader::Text(std::string_view name) {
   return &m->text;
 }
 
+template <class T, class Parse>
+bool FieldReader::Parsed(std::string_view name, T& out, Parse parse, const char* refusal) {
+  const std::string* t = Text(name);
+  if (!t) return false;
+  const auto v = parse(*t);
+  if (!v) return Fail(name, refusal + engine::ReportText(*t), "number");
+  out = *v;
+  return true;
+}
+
 bool FieldReader::Int(std::string_view name, int& out) {
-  const std::string* t = Text(name);
-  if (!t) return false;
-  const auto v = engine::text::ParseInt(*t);
-  if (!v) return Fail(name, "NotAnInteger:" + engine::ReportText(*t), "number");
-  out = *v;
-  return true;
+  return Parsed(name, out, engine::text::ParseInt, "NotAnInteger:");
 }
-
 bool FieldReader::Float(std::string_view name, float& out) {
-  const std::string* t = Text(name);
-  if (!t) return false;
-  const auto v = engine::text::ParseFloat(*t);
-  if (!v) return Fail(name, "NotANumber:" + engine::ReportText(*t), "number");
-  out = *v;
-  return true;
+  return Parsed(name, out, engine::text::ParseFloat, "NotANumber:");
 }
-
 bool FieldReader::Bool(std::string_view name, bool& out) {
-  const std::string* t = Text(name);
-  if (!t) return false;
-  const auto v = engine::text::ParseBool(*t);
-  if (!v) return Fail(name, "NotABoolean:" + engine::ReportText(*t), "number");
-  out = *v;
-  return true;
+  return Parsed(name, out, engine::text::ParseBool, "NotABoolean:");
 }
 
 void ReportProblem(std::string_view operation, std::string_view file, const LevelProblem& problem) {

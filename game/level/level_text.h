@@ -49,6 +49,8 @@ class FieldReader {
  private:
   std::string Where(std::string_view name) const;
   bool Fail(std::string_view name, std::string detail, const char* rule);
+  template <class T, class Parse>
+  bool Parsed(std::string_view name, T& out, Parse parse, const char* refusal);
 
   const LevelDocument::Object& object_;
   std::string where_;
