@@ -1,0 +1,28 @@
+#pragma once
+// The rules a level file must keep, each checked by name, and the gift tables a level holds.
+#include <string_view>
+#include <vector>
+
+#include "game/level/map_data.h"
+
+struct GiftEntry {
+  int a = 0;  // the kind when b is -1, else the accessory
+  int b = 0;  // the kind, or -1
+};
+
+// "@giftBubbleDatabase": tables separated by ":", entries by ",", fields a|b|f by "|"; entries
+// whose f is "0" are left out. An entry that is not three fields with whole numbers a and b is
+// listed under rule "gift-entry" and left out.
+std::vector<std::vector<GiftEntry>> ParseGiftTables(std::string_view text, std::vector<LevelProblem>* problems);
+
+// Every problem of a level text, the reader's own ("json", "attribute", "number",
+// "cannon-entries", "random-entries", "duplicate-cell") and these:
+//   "cannon-entries"  each cannon text has exactly six entries
+//   "column"          columns 0..11 on unshifted rows, 0..10 on shifted (odd) rows
+//   "kid-colour"      kids only on bubbles of a normal colour
+//   "kid-count"       at least one kid
+//   "map-size-even"   the top row is even
+//   "gift-table"      every gift kind used has its table with at least one kept entry
+//   "random-list"     every random kind used has a list with at least one colour
+// Empty: a valid level.
+std::vector<LevelProblem> CheckLevel(std::string_view text);

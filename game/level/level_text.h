@@ -1,0 +1,65 @@
+#pragma once
+// The one step that turns level text into a document; the rest of the loader reads only this
+// flat form, so a different JSON parser replaces this step alone.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "game/level/map_data.h"
+
+struct LevelDocument {
+  struct Member {
+    std::string name;
+    bool isText = false;  // false: present but not a JSON string
+    std::string text;
+  };
+  using Object = std::vector<Member>;
+
+  Object level;                               // the members of "Level" but "Bubble"
+  bool hasBubbleList = false;
+  std::vector<std::optional<Object>> bubbles;  // nullopt: an element that is not an object
+
+  static const Member* Find(const Object& object, std::string_view name);
+};
+
+// Not JSON, a root without the "Level" object, or a "Bubble" member that is not an array: nullopt,
+// with the problem listed.
+std::optional<LevelDocument> ParseLevelDocument(std::string_view text, std::vector<LevelProblem>& problems);
+
+// The members of a JSON object in the flat form, for readers of other text assets.
+LevelDocument::Object FlattenObject(const nlohmann::ordered_json& object, std::string_view skip = {});
+
+// Reads attributes of one flat object. A missing attribute, one that is not a JSON string, and a
+// text that does not parse are listed in `problems` under `where` + attribute; the field keeps
+// its value and ok() turns false.
+class FieldReader {
+ public:
+  FieldReader(const LevelDocument::Object& object, std::string where, std::vector<LevelProblem>& problems)
+      : object_(object), where_(std::move(where)), problems_(problems) {}
+
+  const std::string* Text(std::string_view name);
+  bool Int(std::string_view name, int& out);
+  bool Float(std::string_view name, float& out);
+  bool Bool(std::string_view name, bool& out);
+  bool ok() const { return ok_; }
+
+ private:
+  std::string Where(std::string_view name) const;
+  bool Fail(std::string_view name, std::string detail, const char* rule);
+  template <class T, class Parse>
+  bool Parsed(std::string_view name, T& out, Parse parse, const char* refusal);
+
+  const LevelDocument::Object& object_;
+  std::string where_;
+  std::vector<LevelProblem>& problems_;
+  bool ok_ = true;
+};
+
+// One problem as a failure report: "<operation>:<file>[:<where>]:<detail>".
+void ReportProblem(std::string_view operation, std::string_view file, const LevelProblem& problem);
+
+// The parts of a text between separators, as String.Split gives them ("" is one empty part).
+std::vector<std::string_view> SplitText(std::string_view text, char separator);
