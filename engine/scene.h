@@ -346,10 +346,10 @@ std::unique_ptr<Component> CloneAs(const Component& c) {
   return std::make_unique<T>(static_cast<const T&>(c));
 }
 // Copies of objects copy every component by its copy constructor; a component type that cannot
-// be copied makes its objects uncopyable (Instantiate reports it).
+// be copied, or that declares kCopyable = false, makes its objects uncopyable (Instantiate reports it).
 template <class T>
 void EnsureCloner() {
-  if constexpr (std::is_copy_constructible_v<T>) {
+  if constexpr (std::is_copy_constructible_v<T> && !requires { requires !T::kCopyable; }) {
     static const bool once = (RegisterCloner(typeid(T), &CloneAs<T>), true);
     (void)once;
   }

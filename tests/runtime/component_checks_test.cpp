@@ -39,6 +39,11 @@ class OptsOut : public engine::Component {
   static constexpr bool kCopyable = false;
   std::unique_ptr<int> owned;
 };
+// Could be copied, but says it must not be.
+class StaysSingle : public engine::Component {
+ public:
+  static constexpr bool kCopyable = false;
+};
 
 static_assert(engine::OwnTypeName<Unnamed>);
 static_assert(engine::OwnTypeName<NamesItself>);
@@ -64,11 +69,14 @@ TEST_F(ComponentChecksTest, AClassWithoutItsOwnNameReportsItsClassNameNotItsBase
 }
 
 TEST_F(ComponentChecksTest, AnOptedOutComponentIsAddedButItsObjectIsNotCopied) {
-  engine::GameObject* go = engine::GameObject::Create("Owner");
-  ASSERT_NE(go->AddComponent<OptsOut>(), nullptr);
+  engine::GameObject* a = engine::GameObject::Create("A");
+  ASSERT_NE(a->AddComponent<OptsOut>(), nullptr);
+  engine::GameObject* b = engine::GameObject::Create("B");
+  ASSERT_NE(b->AddComponent<StaysSingle>(), nullptr);
   engine::LogSink sink;
-  EXPECT_EQ(engine::Instantiate(go), nullptr);
-  EXPECT_EQ(sink.Count(engine::LogType::Error), 1u);
+  EXPECT_EQ(engine::Instantiate(a), nullptr);
+  EXPECT_EQ(engine::Instantiate(b), nullptr);
+  EXPECT_EQ(sink.Count(engine::LogType::Error), 2u);
 }
 
 }  // namespace

@@ -21,7 +21,6 @@ namespace {
 
 using engine::Engine;
 using engine::GameObject;
-using yNode::NodeObject::NodeBool;
 using yNode::NodeObject::NodeFloat;
 
 // A tick node of the test's own (not one of the rig's).
