@@ -183,6 +183,12 @@ TEST_F(CallBoundaryTest, EngineCallsIntoOtherCodeLogAndTheFrameGoesOn) {
            if (std::exchange(*once, false)) f();
          });
        }},
+      {"input hook", "Input hook",
+       [](std::function<void()> f) {
+         Engine::AddHook(FramePhase::Input, "pointer", [f, once = std::make_shared<bool>(true)] {
+           if (std::exchange(*once, false)) f();
+         });
+       }},
       {"scene load completion", "AsyncOperation",
        [](std::function<void()> f) {
          SceneManager::AddToBuild(0, "Empty", [](SceneBuilder&) {});
