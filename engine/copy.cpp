@@ -55,7 +55,7 @@ GameObject* Lifecycle::CopyTree(const GameObject* original, Transform* parent) {
   for (const auto& o : srcObjs)
     for (Component* c : o->components())
       if (c->IsAlive() && !Cloners().count(std::type_index(typeid(*c)))) {
-        Debug::LogError(std::string("Instantiate: a component of type ") + typeid(*c).name() + " cannot be copied",
+        Debug::LogError(std::string("Instantiate: a component of type ") + TypeNameOf(typeid(*c)) + " cannot be copied",
                         original);
         return nullptr;
       }

@@ -77,6 +77,8 @@ TEST_F(ComponentChecksTest, AnOptedOutComponentIsAddedButItsObjectIsNotCopied) {
   EXPECT_EQ(engine::Instantiate(a), nullptr);
   EXPECT_EQ(engine::Instantiate(b), nullptr);
   EXPECT_EQ(sink.Count(engine::LogType::Error), 2u);
+  // The refusal names the class as its TypeName does.
+  EXPECT_TRUE(sink.Contains(engine::LogType::Error, "a component of type OptsOut cannot be copied"));
 }
 
 }  // namespace
