@@ -50,10 +50,14 @@ class InvokeFrames {
 
   class Scope {
    public:
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdangling-pointer"  // the destructor takes the address out again
+#endif
     explicit Scope(InvokeFrames& f) : frames_(f), outer_(f.top_) { f.top_ = this; }
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
     ~Scope() {
       if (!gone_) frames_.top_ = outer_;
     }
