@@ -37,31 +37,31 @@ struct NodeSettings {
 
 // A value node's settings: its authored payload and its equality gate.
 template <class P>
-struct ValueSpec {
+struct ValueSettings {
   P value{};
   bool isCompare = true;
   NodeSettings setting{};
 };
 
 // An event node's settings.
-struct EventSpec {
+struct EventSettings {
   NodeSettings setting{};
 };
 
 namespace detail {
 
 template <class N>
-struct SpecOf {
+struct SettingsOf {
   static_assert(sizeof(N) == 0, "NodeKey::Define knows value nodes and event nodes; this kind has no settings record");
 };
 template <class N>
   requires requires { typename N::PayloadType; }
-struct SpecOf<N> {
-  using type = ValueSpec<typename N::PayloadType>;
+struct SettingsOf<N> {
+  using type = ValueSettings<typename N::PayloadType>;
 };
 template <>
-struct SpecOf<NodeObject::NodeVoid> {
-  using type = EventSpec;
+struct SettingsOf<NodeObject::NodeVoid> {
+  using type = EventSettings;
 };
 
 // Reports "<key>:<operation>:<what>" as a failure.
@@ -91,13 +91,13 @@ inline const char* FirstDifference(const NodeSetting& had, const NodeSettings& w
   return nullptr;
 }
 template <class V, class P>
-const char* FirstDifference(const V& had, const ValueSpec<P>& want) {
+const char* FirstDifference(const V& had, const ValueSettings<P>& want) {
   if (!Same(had.value, want.value)) return "value";
   if (had.isCompare != want.isCompare) return "isCompare";
   return FirstDifference(had.nodeSetting, want.setting);
 }
 template <class V>
-const char* FirstDifference(const V& had, const EventSpec& want) {
+const char* FirstDifference(const V& had, const EventSettings& want) {
   return FirstDifference(had.nodeSetting, want.setting);
 }
 
@@ -109,13 +109,13 @@ inline void Apply(NodeSetting& to, const NodeSettings& s) {
   to.analytics = s.analytics;
 }
 template <class V, class P>
-void Apply(V& to, const ValueSpec<P>& s) {
+void Apply(V& to, const ValueSettings<P>& s) {
   to.value = s.value;
   to.isCompare = s.isCompare;
   Apply(to.nodeSetting, s.setting);
 }
 template <class V>
-void Apply(V& to, const EventSpec& s) {
+void Apply(V& to, const EventSettings& s) {
   Apply(to.nodeSetting, s.setting);
 }
 
@@ -129,20 +129,20 @@ class NodeKey {
   constexpr explicit NodeKey(std::string_view name) : name_(name) {}
   constexpr std::string_view name() const { return name_; }
 
-  // The node named by the key: made with `spec` when no node of that name exists, else the node
+  // The node named by the key: made with `settings` when no node of that name exists, else the node
   // defined before with the same settings.
-  template <class S = typename detail::SpecOf<N>::type>
-  N* Define(const S& spec = {}) const {
+  template <class S = typename detail::SettingsOf<N>::type>
+  N* Define(const S& settings = {}) const {
     if (engine::Asset* a = engine::Assets::Find<engine::Asset>(std::string(name_))) {
       N* n = OfKind(a, "Define");
       if (!n) return nullptr;
-      if (const char* diff = detail::FirstDifference(n->nodeValue, spec)) {
+      if (const char* diff = detail::FirstDifference(n->nodeValue, settings)) {
         detail::ReportKey(name_, "Define", std::string("defined again with another ") + diff);
         return nullptr;
       }
       return n;
     }
-    return engine::Assets::Load<N>(std::string(name_), [&spec](N& n) { detail::Apply(n.nodeValue, spec); });
+    return engine::Assets::Load<N>(std::string(name_), [&settings](N& n) { detail::Apply(n.nodeValue, settings); });
   }
 
   // The node the key's Define made.

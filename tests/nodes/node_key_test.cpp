@@ -13,7 +13,7 @@
 namespace rEri {
 namespace {
 
-using yNode::EventSpec;
+using yNode::EventSettings;
 using yNode::NodeKey;
 using yNode::NodeObject::NodeBool;
 using yNode::NodeObject::NodeFloat;
@@ -38,10 +38,10 @@ TEST_F(NodeKeyTest, DefineMakesTheNodeWithItsSettingsAndFindsItAgain) {
   EXPECT_EQ(kSpeed.Define({.value = 2.5f, .isCompare = false, .setting = {.key = "speedKey", .isMulti = true}}), n);
   EXPECT_EQ(kSpeed.Get(), n);
   constexpr NodeKey<NodeVoid> kHit{"hit"};
-  NodeVoid* hit = kHit.Define(EventSpec{.setting = {.useRpc = true}});
+  NodeVoid* hit = kHit.Define(EventSettings{.setting = {.useRpc = true}});
   ASSERT_NE(hit, nullptr);
   EXPECT_TRUE(hit->nodeValue.nodeSetting.useRpc);
-  EXPECT_EQ(kHit.Define(EventSpec{.setting = {.useRpc = true}}), hit);
+  EXPECT_EQ(kHit.Define(EventSettings{.setting = {.useRpc = true}}), hit);
   // A NaN payload is the same setting as itself.
   constexpr NodeKey<NodeFloat> kNan{"nan"};
   NodeFloat* nan = kNan.Define({.value = std::numeric_limits<float>::quiet_NaN()});
