@@ -120,13 +120,7 @@ const char* TypeNameOf(const std::type_info& t) {
   static std::unordered_map<std::type_index, std::string> names;
   std::lock_guard<std::mutex> hold(lock);
   auto [it, added] = names.try_emplace(std::type_index(t));
-  if (added) {
-    int status = 0;
-    char* plain = abi::__cxa_demangle(t.name(), nullptr, nullptr, &status);
-    std::string full = status == 0 && plain ? plain : t.name();
-    std::free(plain);
-    it->second = Unqualified(full);
-  }
+  if (added) it->second = Unqualified(detail::TypeNameOf(t));
   return it->second.c_str();
 }
 

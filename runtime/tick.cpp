@@ -39,9 +39,9 @@ float Seconds(float s) { return s > 0 ? s : 0.0f; }
 // The framework's own place in the per-frame order: the tick sources write the frame's times
 // before the other components' per-frame calls read them; Tickp1 runs after them.
 [[maybe_unused]] const bool kTickOrder = [] {
-  engine::ExecutionOrder::Set<yTick::Tickn1>(-2);
-  engine::ExecutionOrder::Set<yTick::Tick>(-1);
-  engine::ExecutionOrder::Set<yTick::Tickp1>(1);
+  engine::ExecutionOrder::Set<yTick::Tickn1>(-2, "runtime: tick sources");
+  engine::ExecutionOrder::Set<yTick::Tick>(-1, "runtime: tick sources");
+  engine::ExecutionOrder::Set<yTick::Tickp1>(1, "runtime: tick sources");
   return true;
 }();
 
