@@ -1,0 +1,157 @@
+#pragma once
+// The puzzle board: the field of one level on the hexagonal grid (grid.h), its set-up from the
+// level record, the flight contact and attach of shots, the turn pass (matching, pops, drops),
+// the element processes, the scroll and the win and loss test. The controller reaches it only
+// through IBubbleBoard.
+#include <string>
+#include <vector>
+
+#include "core/base.h"
+#include "engine/math.h"
+#include "engine/object.h"
+#include "engine/routine.h"
+#include "engine/scene.h"
+#include "game/bubble/bubble.h"
+#include "game/level/map_data.h"
+
+// The board base: every operation has a trivial default body.
+class IBubbleBoard : public rEri::BaseM {
+ public:
+  const char* TypeName() const override { return "IBubbleBoard"; }
+
+  virtual bool isDoneLoading() { return false; }
+  virtual MapData* GetMapData() { return nullptr; }
+  virtual std::vector<engine::Ref<Bubble>>* GetBubbleList() { return nullptr; }
+  virtual void ClearBubbleList() {}
+  virtual void InitBubbleBoard() {}
+  virtual bool IsMoving() { return false; }
+  virtual void SetNeedUpdateBoard(bool) {}
+  virtual void increaseBubbleType() {}
+  virtual void UpdateWinLose() {}
+  virtual void AddFlyingBubble(Bubble*) {}
+  virtual void AddFlyingBubble(Bubble*, Bubble*) {}
+  virtual void AddFlyingBubble(Bubble*, int, int) {}
+  virtual int GetRandomColor() { return 0; }
+  virtual bool IsValidPosition(int, int) { return false; }
+  virtual void AddCannonBubble(Bubble*, int, int) {}
+  virtual void DropEveryThing() {}
+  // The base answers a blank bubble; the board answers the bubble hit, or null.
+  virtual Bubble* MeetAnyBubble(engine::Vector3, bool, Bubble*) { return nullptr; }
+  virtual engine::Vector3 IndexToPosition(int, int) { return {}; }
+  virtual void ResetBadBubbles(int, int) {}
+  virtual void ResetGiftBubble(Bubble*) {}
+};
+
+class BubbleBoard : public IBubbleBoard {
+ public:
+  const char* TypeName() const override { return "BubbleBoard"; }
+
+  bool needUpdateBoard = false;
+  bool needUpdateDrop = false;
+  engine::Ref<engine::GameObject> BubblePrefab;  // scene data
+  MapData mapData;
+  bool hasMapData = false;
+  float TopDest = 0;
+  bool didFinishLoading = false;
+  int currentLoadState = 0;
+  std::vector<engine::Ref<Bubble>> _bubbleList;
+  float lowestBubblePos = 0;
+  int lowestBubbleY = 0;
+  // The grid, [array row][column]; lengthY rows.
+  std::vector<std::vector<engine::Ref<Bubble>>> _bubblesArray;
+  int lengthY = 0;
+  std::vector<engine::Ref<Bubble>> _nextProcessList;
+  std::vector<engine::Ref<Bubble>> _connectedList;
+  engine::Ref<Bubble> _lastFlyingBubble;
+  std::vector<engine::Ref<Bubble>> _CloudBubbles;
+  float reduceY = -0.06f;
+  float movingspeed = 0.03f;
+  float movingDelay = 0;
+  float distance = 0;
+  static inline bool needUpdateMoving = false;
+  engine::Ref<engine::Transform> tmpTransform;
+  bool needMovingBack = false;
+  int _indY = 0;
+  int oldId = -1;
+  int count = 0;
+  std::vector<int> RandomRange{27, 28, 50, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61};
+  float drop_time = 0;
+  bool needDelay = true;
+  bool isMoving = false;
+  bool isMovingBack = false;
+
+  // --- board interface -------------------------------------------------------------------
+  bool isDoneLoading() override { return didFinishLoading; }
+  MapData* GetMapData() override { return hasMapData ? &mapData : nullptr; }
+  std::vector<engine::Ref<Bubble>>* GetBubbleList() override { return &_bubbleList; }
+  void ClearBubbleList() override { _bubbleList.clear(); }
+  void InitBubbleBoard() override;
+  bool IsMoving() override { return isMoving; }
+  void SetNeedUpdateBoard(bool updateBoard) override { needUpdateBoard = updateBoard; }
+  void UpdateWinLose() override;
+  void AddFlyingBubble(Bubble* root, Bubble* metBubble) override;
+  void AddFlyingBubble(Bubble* root, int x, int y) override;
+  int GetRandomColor() override;
+  bool IsValidPosition(int x, int y) override;
+  void AddCannonBubble(Bubble* b, int x, int y) override;
+  void DropEveryThing() override;
+  Bubble* MeetAnyBubble(engine::Vector3 pos, bool transparentCheck, Bubble* root) override;
+  engine::Vector3 IndexToPosition(int x, int y) override;
+  void ResetBadBubbles(int typeID, int ID) override;
+  void ResetGiftBubble(Bubble* root) override;
+
+  // --- model, geometry, loading ----------------------------------------------------------
+  float Pitch() const { return Bubble::BUBBLE_RADIUS + reduceY; }
+  bool IsShiftedRow(int y) const;
+  // The bubble at cell (x, y), or null outside the grid or when the cell is empty.
+  Bubble* At(int x, int y) const;
+  Bubble* AtArray(int arrayRow, int x) const;
+  void SetAtArray(int arrayRow, int x, Bubble* b);
+  // Grows the grid by two rows, keeping every cell.
+  void GrowGrid();
+  void UpdateLoadingMap();
+  Bubble* CreateBubbleAt(int x, int y, int id, int special, int subID, int dataValue);
+  void SetBubbleLinks(Bubble* bubble);
+  void AddLinkedBubbles(Bubble* bubble, Bubble* temp);
+  bool IsNormalID(int id) const { return Bubble::IsNormalID(id); }
+  std::vector<engine::Ref<Bubble>> GetNormalList() const;
+  bool isRandomID(int value) const;
+  int GetRandomNormalBubble(int value);
+  void GetRandomGiftBubble(Bubble* root, const std::string& giftDB);
+
+  // --- flight, contact, attach -----------------------------------------------------------
+  void UpdateFlyingBubble();
+  void CalculateVelocity(Bubble* root, Bubble* b);
+  void AppendFlyingBubble(Bubble* root, int x, int y, int indY);
+  engine::Routine MoveTouchedBubble(engine::Ref<Bubble> root, engine::Ref<Bubble> touchedBubble);
+
+  // --- turn pass: matching, pops, drops --------------------------------------------------
+  void GetConnectedBubble(Bubble* bubble, std::vector<engine::Ref<Bubble>>& container, bool isCheckSecuredBubble,
+                          int times, int condition, int counter);
+  void ClearVisited(bool isReset);
+  void UpdateProcessList();
+  void GetLockedChainList(Bubble* bubble);
+  bool CanRemovable(Bubble* b);
+  static bool CanRemovableID(int id);
+
+  // --- element processes -----------------------------------------------------------------
+  void UpdateProccessListForSpecialBubble(Bubble* root, std::vector<engine::Ref<Bubble>>* container,
+                                          std::vector<engine::Ref<Bubble>>* checkList);
+  void FireProcess(Bubble* root, std::vector<engine::Ref<Bubble>>* checkList);
+  void WaterProcess(Bubble* root, int fromRow, int toRow);
+  void VineBubbleProcess(Bubble* root, int fromCol, int toCol, int fromRow, int toRow);
+  void SunBubbleProcess(Bubble* root);
+  void FVSBubbleProcess(Bubble* root);
+  void WVSBubbleProcess(Bubble* root);
+  engine::Routine WaitBoardMoving(float waitBoardMoving, engine::Ref<Bubble> root);
+
+  // --- scroll, win and loss --------------------------------------------------------------
+  void UpdateBoardedBubbles();
+  engine::Routine UpdateMoving(float d);
+  void MovingBack(float d);
+
+ protected:
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+};

@@ -1,0 +1,68 @@
+#pragma once
+// The board's hexagonal offset grid as pure arithmetic: twelve columns, rows counting upward to
+// the top row `mapSizeY`, array row = mapSizeY - y, some rows shifted half a cell to the right.
+// The board, the validator and the level generator all read the grid through these functions.
+#include <array>
+#include <cmath>
+
+struct GridCell {
+  int x = 0;
+  int y = 0;
+  bool operator==(const GridCell&) const = default;
+};
+
+struct BoardGrid {
+  static constexpr int kColumns = 12;
+  // Array rows below the level's lowest possible row at set-up: grid rows mapSizeY .. -4.
+  static constexpr int kExtraRows = 5;
+
+  // Row y is shifted when (1 - (y mod 2)) differs from isStartWithLeft; with isStartWithLeft
+  // true (every level) the odd rows are shifted. Negative rows follow the same parity.
+  static constexpr bool IsShifted(int y, bool isStartWithLeft) {
+    const int odd = ((y % 2) + 2) % 2;
+    return (1 - odd) != (isStartWithLeft ? 1 : 0);
+  }
+  static constexpr int Shift(int y, bool isStartWithLeft) { return IsShifted(y, isStartWithLeft) ? 1 : 0; }
+  static constexpr int ArrayRow(int mapSizeY, int y) { return mapSizeY - y; }
+  static constexpr int RowOf(int mapSizeY, int arrayRow) { return mapSizeY - arrayRow; }
+
+  // Columns a row can hold: 0..11 on unshifted rows, 0..10 on shifted ones (the twelfth shifted
+  // cell would stick out past the right wall).
+  static constexpr int LastColumn(int y, bool isStartWithLeft) { return IsShifted(y, isStartWithLeft) ? 10 : 11; }
+
+  // Neighbours in link order: left, upper-left, upper-right, right, lower-right, lower-left.
+  // Cells may lie outside the grid; callers test bounds.
+  static constexpr std::array<GridCell, 6> LinkOrder(int x, int y, bool isStartWithLeft) {
+    const int s = Shift(y, isStartWithLeft);
+    return {{{x - 1, y},
+             {x - 1 + s, y + 1},
+             {x + s, y + 1},
+             {x + 1, y},
+             {x + s, y - 1},
+             {x - 1 + s, y - 1}}};
+  }
+  // Neighbours in the special processes' order: left, up-left, up-right, right, down-left,
+  // down-right.
+  static constexpr std::array<GridCell, 6> AreaOrder(int x, int y, bool isStartWithLeft) {
+    const int s = Shift(y, isStartWithLeft);
+    return {{{x - 1, y},
+             {x - 1 + s, y + 1},
+             {x + s, y + 1},
+             {x + 1, y},
+             {x - 1 + s, y - 1},
+             {x + s, y - 1}}};
+  }
+
+  // Cell centre in board-local units: column pitch r, row pitch `pitch` (r + reduceY).
+  struct Centre {
+    float x;
+    float y;
+  };
+  static Centre CellCentre(int x, int y, int mapSizeY, bool isStartWithLeft, float r, float pitch) {
+    const float half = IsShifted(y, isStartWithLeft) ? r / 2 : 0.0f;
+    return {static_cast<float>(x) * r + half, static_cast<float>(y - mapSizeY) * pitch};
+  }
+
+  // Nearest integer, halves to the even neighbour (the snap's rounding).
+  static int RoundHalfEven(float v) { return static_cast<int>(std::nearbyint(v)); }
+};

@@ -1,0 +1,19 @@
+#pragma once
+// The booster bar: boosters and the counter-boosters shown for the level's hazards.
+#include <set>
+#include <string>
+
+#include "core/base.h"
+
+class BoosterManager : public rEri::SingletonM<BoosterManager> {
+ public:
+  const char* TypeName() const override { return "BoosterManager"; }
+
+  // Hazard kinds whose counter-booster is shown: 14 minus-two, 13 death, 64 lantern drain.
+  std::set<int> activeAntiBoosters;
+  bool interactable = true;
+
+  static void SetActiveAntiBooster(int id);
+  static void SetInteractable(bool v);
+  static void UpdateColor(int id, const std::string& partName, int effectID);
+};

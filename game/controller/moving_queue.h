@@ -1,0 +1,24 @@
+#pragma once
+// Moves its object along a line with an optional arc, in unscaled time.
+#include <functional>
+
+#include "core/base.h"
+#include "engine/math.h"
+#include "engine/routine.h"
+#include "engine/scene.h"
+
+class MovingQueue : public rEri::BaseM {
+ public:
+  const char* TypeName() const override { return "MovingQueue"; }
+  using NextAction = std::function<engine::Routine()>;
+
+  bool isMoving = false;
+
+  void moveTo(engine::Vector3 destination, float duration, engine::Vector3 manipulate, NextAction nextAction,
+              float delayTime);
+  engine::Routine tweenTo(engine::Vector3 destination, float duration, engine::Vector3 manipulate,
+                          NextAction nextAction, float delayTime);
+  engine::Routine tweenToLocal(engine::Vector3 destination, float duration, engine::Vector3 manipulate,
+                               NextAction nextAction);
+  void moveToLocal(engine::Vector3 destination, float duration, engine::Vector3 manipulate, NextAction nextAction);
+};

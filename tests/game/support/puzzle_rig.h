@@ -1,0 +1,60 @@
+#pragma once
+// A puzzle level driven frame by frame through the real engine: the puzzle scene, a level record
+// made from rows of text, the board set up from it, and shots launched at an angle or a velocity.
+//
+//   PuzzleRig rig({"0 0 1 1", " 2 2 2"}, {.mapSizeY = 10});
+//   Bubble* shot = rig.Shoot(1, 90);   // a red shot straight up from the launcher
+//   rig.StepUntilLanded();
+//   rig.Step();                        // the turn pass
+#include <string>
+#include <vector>
+
+#include "engine/math.h"
+#include "game/level/map_data.h"
+
+class Bubble;
+class BubbleBoard;
+class GameplayController;
+
+struct RigOptions {
+  int mapSizeY = 10;
+  int level = 1;       // the selectedLevel the record is stored under
+  int moves = 30;
+  int target = -1;     // kids to free; -1 counts the kid bubbles of the rows
+  std::string randomTexts;  // random list texts (red..pink), empty for the defaults
+  std::string gift;    // gift tables
+};
+
+class PuzzleRig {
+ public:
+  // Rows from the top row (mapSizeY) down; tokens separated by blanks, one per cell from column 0:
+  // "." empty, a number a kind ID, "ID/sub" kind and accessory, "ID:data" kind and data value
+  // ("19:2/51" all three). Rows are laid out as the grid shifts them; a leading blank is ignored.
+  explicit PuzzleRig(const std::vector<std::string>& rows, RigOptions options = {});
+  // A full record (all its bubbles), stored under options.level.
+  explicit PuzzleRig(const MapData& record, RigOptions options = {});
+  ~PuzzleRig();
+  PuzzleRig(const PuzzleRig&) = delete;
+  PuzzleRig& operator=(const PuzzleRig&) = delete;
+
+  GameplayController* controller() const;
+  BubbleBoard* board() const;
+  Bubble* At(int x, int y) const;
+
+  // One frame of 1/60 s, or `frames` of `dt`.
+  void Step(int frames = 1, float dt = 1.0f / 60.0f);
+  // Frames until `seconds` of game time have passed.
+  void StepSeconds(float seconds, float dt = 1.0f / 60.0f);
+
+  // A shot of kind `id` (element bits `effectID`) from the launcher at `angle` degrees (90 is
+  // straight up), added to the controller's flying list with its flight started.
+  Bubble* Shoot(int id, float angle, int effectID = 0);
+  // A shot placed at a world position with a velocity per frame.
+  Bubble* Launch(int id, engine::Vector3 worldPosition, engine::Vector2 velocity, int effectID = 0);
+  // Steps until no shot is in flight (at most `maxFrames`); false when one still flies.
+  bool StepUntilLanded(int maxFrames = 600);
+
+ private:
+  struct Impl;
+  Impl* impl_;
+};
