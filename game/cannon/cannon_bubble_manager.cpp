@@ -1,0 +1,3 @@
+#include "game/cannon/cannon_bubble_manager.h"
+
+void CannonBubbleManager::Randomchance() {}

@@ -1,0 +1,3 @@
+#include "game/kid/kid.h"
+
+void Kid::Move() { moved = true; }
