@@ -170,6 +170,9 @@ class BubbleBoard : public IBubbleBoard {
   void UpdateBoardedBubbles();
   engine::Routine UpdateMoving(float d);
   void MovingBack(float d);
+  // The per-frame step calls it after the turn pass and the win and loss test: starts the
+  // requested scroll pass (fit or overshoot out, or the move back after one).
+  void StartScrollPass();
 
  protected:
   void Awake() override;
