@@ -75,7 +75,7 @@ class BubbleBoard : public IBubbleBoard {
   int _indY = 0;
   int oldId = -1;
   int count = 0;
-  std::vector<int> RandomRange{27, 28, 50, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61};
+  std::vector<int> RandomRange{kRandomKindIds.begin(), kRandomKindIds.end()};
   float drop_time = 0;
   bool needDelay = true;
   bool isMoving = false;
