@@ -11,6 +11,7 @@
 #include "engine/object.h"
 #include "engine/routine.h"
 #include "engine/scene.h"
+#include "game/board/grid.h"
 #include "game/bubble/bubble.h"
 #include "game/level/map_data.h"
 
@@ -76,7 +77,7 @@ class BubbleBoard : public IBubbleBoard {
   int _indY = 0;
   int oldId = -1;
   int count = 0;
-  std::vector<int> RandomRange{27, 28, 50, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61};
+  std::vector<int> RandomRange{kRandomKindIds.begin(), kRandomKindIds.end()};
   float drop_time = 0;
   bool needDelay = true;
   bool isMoving = false;
@@ -111,6 +112,11 @@ class BubbleBoard : public IBubbleBoard {
   void SetAtArray(int arrayRow, int x, Bubble* b);
   // Grows the grid by two rows, keeping every cell.
   void GrowGrid();
+  // Grows the grid until it holds `arrayRow`; false (reported) for a row above the top or far
+  // beyond the grid.
+  bool EnsureArrayRow(int arrayRow);
+  // Cell centre in board-local coordinates at depth z.
+  engine::Vector3 CellCentre(int x, int y, float z) const;
   void UpdateLoadingMap();
   Bubble* CreateBubbleAt(int x, int y, int id, int special, int subID, int dataValue);
   void SetBubbleLinks(Bubble* bubble);
@@ -120,12 +126,27 @@ class BubbleBoard : public IBubbleBoard {
   bool isRandomID(int value) const;
   int GetRandomNormalBubble(int value);
   void GetRandomGiftBubble(Bubble* root, const std::string& giftDB);
+  // Set-up of the kinds that need more than their look: smoke covers and cannons.
+  void SetUpLoadedKind(Bubble* b, int id);
+  void SetUpCannon(Bubble* b, int k);
 
   // --- flight, contact, attach -----------------------------------------------------------
   void UpdateFlyingBubble();
   void CalculateVelocity(Bubble* root, Bubble* b);
   void AppendFlyingBubble(Bubble* root, int x, int y, int indY);
   engine::Routine MoveTouchedBubble(engine::Ref<Bubble> root, engine::Ref<Bubble> touchedBubble);
+  // The scroll request of the per-frame step.
+  void StartRequestedScroll();
+  // Leaves the flight list, stops and becomes a child of the board: the start of every attach.
+  void PrepareLanding(Bubble* root);
+  // The snap: the cell nearest to a board-local position, column bounded to the row.
+  GridCell SnapCell(engine::Vector3 local) const;
+  // A landing shot without a free cell pops as one that fell out below.
+  void TreatAsFallen(Bubble* root);
+  // The wall-corner rule of the angled bumpers; true when it attached the shot.
+  bool AttachAtWallCorner(Bubble* root, Bubble* bumper);
+  // A collider other than the shot's own within `radius` of its centre.
+  static bool TouchesOtherCollider(Bubble* root, float radius);
 
   // --- turn pass: matching, pops, drops --------------------------------------------------
   void GetConnectedBubble(Bubble* bubble, std::vector<engine::Ref<Bubble>>& container, bool isCheckSecuredBubble,
