@@ -15,6 +15,8 @@
 #include "game/bubble/bubble.h"
 #include "game/level/map_data.h"
 
+class GameplayController;
+
 // The board base: every operation has a trivial default body.
 class IBubbleBoard : public rEri::BaseM {
  public:
@@ -75,7 +77,7 @@ class BubbleBoard : public IBubbleBoard {
   int _indY = 0;
   int oldId = -1;
   int count = 0;
-  std::vector<int> RandomRange{27, 28, 50, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61};
+  std::vector<int> RandomRange{kRandomKindIds.begin(), kRandomKindIds.end()};
   float drop_time = 0;
   bool needDelay = true;
   bool isMoving = false;
@@ -156,6 +158,11 @@ class BubbleBoard : public IBubbleBoard {
   void GetLockedChainList(Bubble* bubble);
   bool CanRemovable(Bubble* b);
   static bool CanRemovableID(int id);
+  // Parts of the turn pass: the pop of every listed bubble, and the drop test.
+  void PopListed(GameplayController* ctrl);
+  void DropUnheld(GameplayController* ctrl);
+  // Out of the bubble list and its grid cell.
+  void TakeOffGrid(Bubble* b);
 
   // --- element processes -----------------------------------------------------------------
   void UpdateProccessListForSpecialBubble(Bubble* root, std::vector<engine::Ref<Bubble>>* container,
@@ -167,11 +174,30 @@ class BubbleBoard : public IBubbleBoard {
   void FVSBubbleProcess(Bubble* root);
   void WVSBubbleProcess(Bubble* root);
   engine::Routine WaitBoardMoving(float waitBoardMoving, engine::Ref<Bubble> root);
+  // Cell (x, y) lies on the array: column 0..11, array row 0..lengthY - 1.
+  bool InArray(int x, int y) const;
+  // Appends to the turn's pop list unless listed; true when added.
+  bool ListForPop(Bubble* b);
+  bool IsListedForPop(const Bubble* b) const;
+  // The fire-vine-sun and water-vine-sun sweeps: rows y - 3 .. y + 3, column by column.
+  void Sweep(Bubble* root, bool leftToRight, int perColumn);
 
   // --- scroll, win and loss --------------------------------------------------------------
   void UpdateBoardedBubbles();
   engine::Routine UpdateMoving(float d);
   void MovingBack(float d);
+  // The per-frame step calls it after the turn pass and the win and loss test: starts the
+  // requested scroll pass (fit or overshoot out, or the move back after one).
+  void StartScrollPass();
+  // The board object's world height (tmpTransform, else the component's own transform).
+  engine::Transform* BoardTransform() const;
+  float BoardHeight() const;
+  void SetBoardHeight(float y);
+  // One frame of a glide toward `destination`: a step of movingspeed, or the snap onto it when
+  // it is that close; true once there.
+  bool GlideStep(float destination);
+  // Where the fit scroll puts the board for the current lowest row.
+  float FitDestination() const;
 
  protected:
   void Awake() override;
