@@ -77,10 +77,11 @@ class BoardFixture : public ::testing::Test {
     board->UpdateBoardedBubbles();
   }
 
-  // A bubble of kind `id` at a cell, its ID set as the kind asks.
+  // A bubble of kind `id` at a cell, its ID set as the kind asks; the lowest bubble follows.
   Bubble* Put(int x, int y, int id = 0) {
     Bubble* b = board->CreateBubbleAt(x, y, id, 0, 0, -1);
     if (b) b->ID = id;
+    board->UpdateBoardedBubbles();
     return b;
   }
 

@@ -9,6 +9,7 @@ using Contact = BoardFixture;
 TEST_F(Contact, HitIsAStrictSquareAroundTheBubble) {
   Level(10);
   Bubble* b = Put(5, 8);
+  board->lowestBubblePos = -100;  // probes from below count too
   const engine::Vector3 c = World(5, 8);
   struct Case {
     float dx, dy;
@@ -95,6 +96,7 @@ TEST_F(Contact, AtMostOneShotAttachesPerFrame) {
   Level(10);
   Put(2, 8);
   Put(8, 8);
+  board->lowestBubblePos = -100;
   Bubble* first = Shot(1, World(2, 8) - engine::Vector3(0, 0.3f, 0), {0, 0.1f});
   Bubble* second = Shot(1, World(8, 8) - engine::Vector3(0, 0.3f, 0), {0, 0.1f});
   engine::Engine::Step(1.0f / 60);
