@@ -186,9 +186,6 @@ class BubbleBoard : public IBubbleBoard {
   void UpdateBoardedBubbles();
   engine::Routine UpdateMoving(float d);
   void MovingBack(float d);
-  // The per-frame step calls it after the turn pass and the win and loss test: starts the
-  // requested scroll pass (fit or overshoot out, or the move back after one).
-  void StartScrollPass();
   // The board object's world height (tmpTransform, else the component's own transform).
   engine::Transform* BoardTransform() const;
   float BoardHeight() const;
