@@ -15,6 +15,8 @@
 #include "game/bubble/bubble.h"
 #include "game/level/map_data.h"
 
+class GameplayController;
+
 // The board base: every operation has a trivial default body.
 class IBubbleBoard : public rEri::BaseM {
  public:
@@ -154,6 +156,11 @@ class BubbleBoard : public IBubbleBoard {
   void GetLockedChainList(Bubble* bubble);
   bool CanRemovable(Bubble* b);
   static bool CanRemovableID(int id);
+  // Parts of the turn pass: the pop of every listed bubble, and the drop test.
+  void PopListed(GameplayController* ctrl);
+  void DropUnheld(GameplayController* ctrl);
+  // Out of the bubble list and its grid cell.
+  void TakeOffGrid(Bubble* b);
 
   // --- element processes -----------------------------------------------------------------
   void UpdateProccessListForSpecialBubble(Bubble* root, std::vector<engine::Ref<Bubble>>* container,
@@ -165,6 +172,13 @@ class BubbleBoard : public IBubbleBoard {
   void FVSBubbleProcess(Bubble* root);
   void WVSBubbleProcess(Bubble* root);
   engine::Routine WaitBoardMoving(float waitBoardMoving, engine::Ref<Bubble> root);
+  // Cell (x, y) lies on the array: column 0..11, array row 0..lengthY - 1.
+  bool InArray(int x, int y) const;
+  // Appends to the turn's pop list unless listed; true when added.
+  bool ListForPop(Bubble* b);
+  bool IsListedForPop(const Bubble* b) const;
+  // The fire-vine-sun and water-vine-sun sweeps: rows y - 3 .. y + 3, column by column.
+  void Sweep(Bubble* root, bool leftToRight, int perColumn);
 
   // --- scroll, win and loss --------------------------------------------------------------
   void UpdateBoardedBubbles();
@@ -173,6 +187,15 @@ class BubbleBoard : public IBubbleBoard {
   // The per-frame step calls it after the turn pass and the win and loss test: starts the
   // requested scroll pass (fit or overshoot out, or the move back after one).
   void StartScrollPass();
+  // The board object's world height (tmpTransform, else the component's own transform).
+  engine::Transform* BoardTransform() const;
+  float BoardHeight() const;
+  void SetBoardHeight(float y);
+  // One frame of a glide toward `destination`: a step of movingspeed, or the snap onto it when
+  // it is that close; true once there.
+  bool GlideStep(float destination);
+  // Where the fit scroll puts the board for the current lowest row.
+  float FitDestination() const;
 
  protected:
   void Awake() override;
