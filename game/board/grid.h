@@ -11,6 +11,10 @@ struct GridCell {
   bool operator==(const GridCell&) const = default;
 };
 
+// The random kinds, in the order of a level's random lists: kind kRandomKindIds[k] draws its
+// colour from list k. 51 is the kid accessory, not a random kind.
+inline constexpr std::array<int, 13> kRandomKindIds = {27, 28, 50, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61};
+
 struct BoardGrid {
   static constexpr int kColumns = 12;
   // Array rows below the level's lowest possible row at set-up: grid rows mapSizeY .. -4.

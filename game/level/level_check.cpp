@@ -2,18 +2,21 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <string>
+#include <utility>
 
 #include "engine/platform/storage.h"
 #include "engine/platform/text_format.h"
+#include "game/board/grid.h"
 #include "game/level/level_text.h"
 
 namespace {
 
 constexpr std::array<int, 6> kNormalColours = {0, 1, 2, 3, 69, 70};
-// The random kinds, in the order of the level's random lists.
-constexpr std::array<int, 13> kRandomKinds = {27, 28, 50, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61};
 constexpr int kFirstGiftKind = 65, kLastGiftKind = 68;
+constexpr int kCloud = 63;
+constexpr std::array<int, 9> kChainKinds = {16, 17, 18, 35, 36, 37, 38, 39, 40};
 
 template <class List>
 bool Holds(const List& list, int value) {
@@ -22,6 +25,83 @@ bool Holds(const List& list, int value) {
 
 std::string Cell(const std::array<int, 5>& b) {
   return "Cell:" + std::to_string(b[MapData::kGridX]) + "," + std::to_string(b[MapData::kGridY]);
+}
+
+using CellKinds = std::map<std::pair<int, int>, int>;  // (x, y) -> kind of the cells inside the grid
+
+int KindAt(const CellKinds& cells, int x, int y) {
+  const auto it = cells.find({x, y});
+  return it == cells.end() ? -1 : it->second;
+}
+
+// Whether the bubbles a lock's chain walk reaches include every chain: the walk goes outward from
+// the lock along its line on both sides, each side taking consecutive chains of its two kinds;
+// the downward sides stop above row 0.
+struct WalkSide {
+  int step;  // index into BoardGrid::LinkOrder
+  std::array<int, 2> chains;
+  bool down;
+};
+
+void WalkChains(const CellKinds& cells, int x, int y, int lockKind, int mapSizeY,
+                std::map<std::pair<int, int>, bool>& held) {
+  static constexpr WalkSide kRow[2] = {{0, {35, 16}, false}, {3, {38, 16}, false}};
+  static constexpr WalkSide kUpLeft[2] = {{1, {36, 17}, false}, {4, {39, 17}, true}};
+  static constexpr WalkSide kUpRight[2] = {{2, {40, 18}, false}, {5, {37, 18}, true}};
+  const WalkSide* sides = nullptr;
+  switch (lockKind) {
+    case 19: case 44: case 47: sides = kRow; break;      // Lock 1
+    case 20: case 45: case 48: sides = kUpLeft; break;   // Lock 3
+    case 21: case 46: case 49: sides = kUpRight; break;  // Lock 2
+    default: return;
+  }
+  for (int s = 0; s < 2; ++s) {
+    int cx = x, cy = y;
+    for (;;) {
+      const GridCell next = BoardGrid::LinkOrder(cx, cy, true)[static_cast<std::size_t>(sides[s].step)];
+      if (next.x < 0 || next.x >= BoardGrid::kColumns || next.y > mapSizeY || (sides[s].down && next.y < 1)) break;
+      if (!Holds(sides[s].chains, KindAt(cells, next.x, next.y))) break;
+      held[{next.x, next.y}] = true;
+      cx = next.x;
+      cy = next.y;
+    }
+  }
+}
+
+// Every bubble inside the grid is linked, through neighbours of any kind, to the top row or to a
+// cloud; the board drops the others at the first shot.
+void CheckHeld(const MapData& m, const CellKinds& cells, std::vector<LevelProblem>& problems) {
+  std::map<std::pair<int, int>, bool> held;
+  std::vector<std::pair<int, int>> queue;
+  for (const auto& [cell, kind] : cells) {
+    if (cell.second == m.mapSizeY || kind == kCloud) {
+      held[cell] = true;
+      queue.push_back(cell);
+    }
+  }
+  for (std::size_t i = 0; i < queue.size(); ++i) {
+    for (const GridCell n : BoardGrid::LinkOrder(queue[i].first, queue[i].second, m.isStartWithLeft)) {
+      if (!cells.count({n.x, n.y}) || held[{n.x, n.y}]) continue;
+      held[{n.x, n.y}] = true;
+      queue.emplace_back(n.x, n.y);
+    }
+  }
+  for (const auto& b : m.bubbleData) {
+    const std::pair<int, int> cell{b[MapData::kGridX], b[MapData::kGridY]};
+    if (cells.count(cell) && !held[cell]) problems.push_back({"connected", Cell(b), "NotHeld"});
+  }
+}
+
+// Every chain lies on the walk of some lock, so popping that lock frees it.
+void CheckChains(const MapData& m, const CellKinds& cells, std::vector<LevelProblem>& problems) {
+  std::map<std::pair<int, int>, bool> held;
+  for (const auto& [cell, kind] : cells) WalkChains(cells, cell.first, cell.second, kind, m.mapSizeY, held);
+  for (const auto& b : m.bubbleData) {
+    const std::pair<int, int> cell{b[MapData::kGridX], b[MapData::kGridY]};
+    if (Holds(kChainKinds, b[MapData::kTypeID]) && cells.count(cell) && !held[cell]) {
+      problems.push_back({"chain-walk", Cell(b), "Kind:" + std::to_string(b[MapData::kTypeID]) + ":NoLockOnItsLine"});
+    }
+  }
 }
 
 }  // namespace
@@ -77,15 +157,23 @@ std::vector<LevelProblem> CheckLevel(std::string_view text) {
 
   int kids = 0;
   std::vector<int> giftKinds;
+  CellKinds cells;
   for (std::size_t i = 0; i < m.bubbleData.size(); ++i) {
     const auto& b = m.bubbleData[i];
     const std::string where = Cell(b);
-    const int x = b[MapData::kGridX];
-    const bool shifted = (b[MapData::kGridY] & 1) != 0;  // every level starts with the left side
-    if (x < 0 || x > (shifted ? 10 : 11)) {
+    const int x = b[MapData::kGridX], y = b[MapData::kGridY];
+    const bool shifted = BoardGrid::IsShifted(y, m.isStartWithLeft);
+    bool inside = true;
+    if (x < 0 || x > BoardGrid::LastColumn(y, m.isStartWithLeft)) {
       problems.push_back({"column", where, std::string(shifted ? "ShiftedRow" : "UnshiftedRow") + ":Column:" +
                                                std::to_string(x)});
+      inside = false;
     }
+    if (y < 0) {
+      problems.push_back({"row", where, "Row:" + std::to_string(y) + ":Rows:0.." + std::to_string(m.mapSizeY)});
+      inside = false;
+    }
+    if (inside) cells[{x, y}] = b[MapData::kTypeID];
     const int kind = b[MapData::kTypeID];
     if (b[MapData::kSubID] == MapData::kKidSubID) {
       ++kids;
@@ -93,15 +181,17 @@ std::vector<LevelProblem> CheckLevel(std::string_view text) {
     }
     if (kind >= kFirstGiftKind && kind <= kLastGiftKind && !Holds(giftKinds, kind)) giftKinds.push_back(kind);
     // The board resolves the kind when it is random, else the data value.
-    const int random = Holds(kRandomKinds, kind) ? kind : b[MapData::kDataValue];
-    const auto k = std::find(kRandomKinds.begin(), kRandomKinds.end(), random) - kRandomKinds.begin();
-    if (k < static_cast<std::ptrdiff_t>(kRandomKinds.size()) &&
+    const int random = Holds(kRandomKindIds, kind) ? kind : b[MapData::kDataValue];
+    const auto k = std::find(kRandomKindIds.begin(), kRandomKindIds.end(), random) - kRandomKindIds.begin();
+    if (k < static_cast<std::ptrdiff_t>(kRandomKindIds.size()) &&
         (static_cast<std::size_t>(k) >= m.randomlist.size() || m.randomlist[k].empty())) {
       problems.push_back({"random-list", where, "Kind:" + std::to_string(random) + ":List" + std::to_string(k) +
                                                     (static_cast<std::size_t>(k) >= m.randomlist.size() ? ":Missing"
                                                                                                        : ":Empty")});
     }
   }
+  CheckHeld(m, cells, problems);
+  CheckChains(m, cells, problems);
   if (kids == 0) problems.push_back({"kid-count", "Bubble", "Kids:0"});
   if (m.mapSizeY % 2 != 0) problems.push_back({"map-size-even", "Bubble", "TopRow:" + std::to_string(m.mapSizeY)});
 

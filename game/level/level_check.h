@@ -19,6 +19,9 @@ std::vector<std::vector<GiftEntry>> ParseGiftTables(std::string_view text, std::
 // "cannon-entries", "random-entries", "duplicate-cell") and these:
 //   "cannon-entries"  each cannon text has exactly six entries
 //   "column"          columns 0..11 on unshifted rows, 0..10 on shifted (odd) rows
+//   "row"             rows 0..mapSizeY
+//   "connected"       every bubble linked, through neighbours of any kind, to the top row or a cloud
+//   "chain-walk"      every chain on the walk of a lock along that lock's line
 //   "kid-colour"      kids only on bubbles of a normal colour
 //   "kid-count"       at least one kid
 //   "map-size-even"   the top row is even

@@ -17,16 +17,79 @@ std::string Rules(const std::vector<LevelProblem>& problems) {
   return out;
 }
 
-TEST(LevelCheckTest, WellFormedLevelKeepsEveryRule) {
-  EXPECT_EQ(Rules(CheckLevel(GoodLevel().dump())), "");
+// GoodLevel with the bubble that holds its lowest one to the top row.
+Json HeldLevel() {
   Json doc = GoodLevel();
+  doc["Level"]["Bubble"].push_back(Bubble(4, 2, 2));
+  return doc;
+}
+
+TEST(LevelCheckTest, WellFormedLevelKeepsEveryRule) {
+  EXPECT_EQ(Rules(CheckLevel(HeldLevel().dump())), "");
+  Json doc = HeldLevel();
   doc["Level"]["@giftBubbleDatabase"] = "5|-1|1,1|51|0:0|15|2";
   doc["Level"]["Bubble"].push_back(Bubble(10, 1, 65));      // shifted row, last column
   doc["Level"]["Bubble"].push_back(Bubble(11, 0, 66));      // unshifted row, last column
   doc["Level"]["Bubble"].push_back(Bubble(0, 0, 27));       // random kind 0: list {70}
   doc["Level"]["Bubble"].push_back(Bubble(3, 0, 19, 0, 28));  // lock whose inner colour is random list 1
   doc["Level"]["Bubble"].push_back(Bubble(5, 2, 69, 51));   // a kid on purple
+  doc["Level"]["Bubble"].push_back(Bubble(10, 2, 1));       // holds the gift at 10,1
+  doc["Level"]["Bubble"].push_back(Bubble(0, 1, 2));        // holds 0,0 and 3,0 through 1,1..2,0
+  doc["Level"]["Bubble"].push_back(Bubble(1, 1, 2));
+  doc["Level"]["Bubble"].push_back(Bubble(2, 0, 2));
+  doc["Level"]["Bubble"].push_back(Bubble(10, 0, 2));       // held by the gift row below the top
   EXPECT_EQ(Rules(CheckLevel(doc.dump())), "");
+}
+
+TEST(LevelCheckTest, GridRulesAcceptWhatTheBoardHolds) {
+  struct Case {
+    const char* name;
+    std::vector<Json> bubbles;  // added to HeldLevel, whose top row is 2
+  };
+  const Case cases[] = {
+      {"a bubble hanging from a cloud", {Bubble(8, 1, 63), Bubble(8, 0, 1)}},
+      {"a lone cloud", {Bubble(8, 0, 63)}},
+      {"row chains on both sides of a lock", {Bubble(7, 2, 19, 0, 1), Bubble(6, 2, 35), Bubble(8, 2, 38), Bubble(9, 2, 16)}},
+      // 20 holds along up-left / down-right; 6,1 is shifted, so the next step down-right is 7,0.
+      {"a diagonal chain below its lock", {Bubble(6, 2, 20, 0, 1), Bubble(6, 1, 17), Bubble(5, 1, 1)}},
+      // 21 on the shifted row 1 holds up-right from 8,2.
+      {"a chain up-right from a lock", {Bubble(7, 1, 21, 0, 2), Bubble(8, 2, 40)}},
+  };
+  for (const auto& c : cases) {
+    Json doc = HeldLevel();
+    for (const auto& b : c.bubbles) doc["Level"]["Bubble"].push_back(b);
+    EXPECT_EQ(Rules(CheckLevel(doc.dump())), "") << c.name;
+  }
+}
+
+TEST(LevelCheckTest, GridRulesNameWhatTheBoardWouldDrop) {
+  struct Case {
+    const char* name;
+    std::vector<Json> bubbles;  // added to HeldLevel, whose top row is 2
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"a bubble held by nothing", {Bubble(8, 0, 1)}, "connected@Cell:8,0=NotHeld;"},
+      {"a pair held only by each other", {Bubble(8, 1, 1), Bubble(9, 1, 1)},
+       "connected@Cell:8,1=NotHeld;connected@Cell:9,1=NotHeld;"},
+      {"a row below the bottom", {Bubble(4, -1, 1)}, "row@Cell:4,-1=Row:-1:Rows:0..2;"},
+      {"a chain with no lock", {Bubble(8, 2, 16)}, "chain-walk@Cell:8,2=Kind:16:NoLockOnItsLine;"},
+      {"a chain behind a gap", {Bubble(6, 2, 19, 0, 1), Bubble(8, 2, 16), Bubble(9, 2, 1)},
+       "chain-walk@Cell:8,2=Kind:16:NoLockOnItsLine;"},
+      // 35 is held only on a lock's left side, 38 only on its right.
+      {"a left-side chain on the right", {Bubble(6, 2, 19, 0, 1), Bubble(7, 2, 35)},
+       "chain-walk@Cell:7,2=Kind:35:NoLockOnItsLine;"},
+      {"a diagonal chain on a row lock", {Bubble(6, 2, 19, 0, 1), Bubble(7, 2, 17)},
+       "chain-walk@Cell:7,2=Kind:17:NoLockOnItsLine;"},
+      // The downward walks stop above row 0.
+      {"a chain on row 0", {Bubble(6, 2, 20, 0, 1), Bubble(6, 1, 17), Bubble(7, 0, 17)},
+       "chain-walk@Cell:7,0=Kind:17:NoLockOnItsLine;"},
+  };
+  for (const auto& c : cases) {
+    Json doc = HeldLevel();
+    for (const auto& b : c.bubbles) doc["Level"]["Bubble"].push_back(b);
+    EXPECT_EQ(Rules(CheckLevel(doc.dump())), c.expected) << c.name;
+  }
 }
 
 TEST(LevelCheckTest, EachBrokenRuleIsNamed) {
@@ -50,11 +113,13 @@ TEST(LevelCheckTest, EachBrokenRuleIsNamed) {
       {"negative column", [](Json& l) { l["Bubble"].push_back(Bubble(-1, 2, 0)); },
        "column@Cell:-1,2=UnshiftedRow:Column:-1;"},
       {"two bubbles on a cell", [](Json& l) { l["Bubble"].push_back(Bubble(0, 2, 3)); },
-       "duplicate-cell@Bubble[3]=Cell:0,2:FirstAt:Bubble[0];"},
+       "duplicate-cell@Bubble[4]=Cell:0,2:FirstAt:Bubble[0];"},
       {"kid on a lock", [](Json& l) { l["Bubble"].push_back(Bubble(6, 2, 19, 51, 0)); }, "kid-colour@Cell:6,2=Kind:19;"},
       {"kid on kind 4", [](Json& l) { l["Bubble"].push_back(Bubble(6, 2, 4, 51)); }, "kid-colour@Cell:6,2=Kind:4;"},
       {"no kid", [](Json& l) { l["Bubble"][1]["@normalBubbleSubType"] = "0"; }, "kid-count@Bubble=Kids:0;"},
-      {"odd top row", [](Json& l) { l["Bubble"].push_back(Bubble(0, 3, 1)); }, "map-size-even@Bubble=TopRow:3;"},
+      {"odd top row", [](Json& l) { l["Bubble"].push_back(Bubble(0, 3, 1)); },
+       // with the top row one higher, 4,2 and 4,1 hang from nothing
+       "connected@Cell:4,1=NotHeld;connected@Cell:4,2=NotHeld;map-size-even@Bubble=TopRow:3;"},
       {"gift without a table", [](Json& l) { l["Bubble"].push_back(Bubble(6, 2, 66)); },
        "gift-table@@giftBubbleDatabase:Table1=Kind:66:Missing;"},
       {"gift table with every entry left out",
@@ -76,7 +141,7 @@ TEST(LevelCheckTest, EachBrokenRuleIsNamed) {
        "random-list@Cell:6,2=Kind:50:List2:Missing;"},
   };
   for (const auto& c : cases) {
-    Json doc = GoodLevel();
+    Json doc = HeldLevel();
     c.change(doc["Level"]);
     EXPECT_EQ(Rules(CheckLevel(doc.dump())), c.expected) << c.name;
   }
