@@ -210,11 +210,7 @@ TEST_F(MoverTest, BubbleTweenHoldsItsMovingFlagForTheWholeMove) {
 // The sounds
 
 TEST_F(PopTest, EachSoundPlaysItsClipOnceOnTheEffectsSource) {
-  auto clip = [](const char* name) {
-    engine::AudioClip* c = engine::New<engine::AudioClip>(0.1f);
-    c->name(name);
-    return engine::Ref<engine::AudioClip>(c);
-  };
+  auto clip = &PopTest::Clip;
   sfx->sfxBomb = clip("Bomb");
   sfx->sfxSwap = clip("Swap");
   sfx->sfxReadyGo = clip("ReadyGo");

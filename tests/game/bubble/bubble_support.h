@@ -93,11 +93,7 @@ class PopTest : public BubbleTest {
     auto* source = sfxObject->AddComponent<engine::AudioSource>();
     sfx = sfxObject->AddComponent<MnSfx>();
     sfx->audioSourceFx = source;
-    auto clip = [](const char* name) {
-      engine::AudioClip* c = engine::New<engine::AudioClip>(0.1f);
-      c->name(name);
-      return engine::Ref<engine::AudioClip>(c);
-    };
+    auto clip = &PopTest::Clip;
     sfx->sfxPop = clip("Pop");
     sfx->sfxMetalPop = clip("MetalPop");
     sfx->sfxSpikePop = clip("SpikePop");
@@ -114,6 +110,13 @@ class PopTest : public BubbleTest {
   void TearDown() override {
     sink.reset();
     BubbleTest::TearDown();
+  }
+
+  // A short clip named `name`.
+  static engine::Ref<engine::AudioClip> Clip(const char* name) {
+    engine::AudioClip* c = engine::New<engine::AudioClip>(0.1f);
+    c->name(name);
+    return c;
   }
 
   // A board bubble of kind `id` in cell (x, y).
