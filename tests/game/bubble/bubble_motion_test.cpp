@@ -210,17 +210,6 @@ TEST_F(MoverTest, BubbleTweenHoldsItsMovingFlagForTheWholeMove) {
 // The sounds
 
 TEST_F(PopTest, EachSoundPlaysItsClipOnceOnTheEffectsSource) {
-  auto clip = &PopTest::Clip;
-  sfx->sfxBomb = clip("Bomb");
-  sfx->sfxSwap = clip("Swap");
-  sfx->sfxReadyGo = clip("ReadyGo");
-  sfx->sfxSpikeHit = clip("SpikeHit");
-  sfx->sfxParentHappy = clip("ParentHappy");
-  sfx->sfxFailed1 = clip("Failed1");
-  sfx->sfxVillainLaugh = clip("VillainLaugh");
-  sfx->sfxVillainHit = clip("VillainHit");
-  sfx->sfxLanternTap = clip("LanternTap");
-  sfx->sfxCry = clip("Cry");
   struct Case {
     void (*play)();
     std::string clip;

@@ -93,7 +93,11 @@ class PopTest : public BubbleTest {
     auto* source = sfxObject->AddComponent<engine::AudioSource>();
     sfx = sfxObject->AddComponent<MnSfx>();
     sfx->audioSourceFx = source;
-    auto clip = &PopTest::Clip;
+    auto clip = [](const char* name) {
+      engine::AudioClip* c = engine::New<engine::AudioClip>(0.1f);
+      c->name(name);
+      return engine::Ref<engine::AudioClip>(c);
+    };
     sfx->sfxPop = clip("Pop");
     sfx->sfxMetalPop = clip("MetalPop");
     sfx->sfxSpikePop = clip("SpikePop");
@@ -103,6 +107,16 @@ class PopTest : public BubbleTest {
     sfx->sfxDeathHit = clip("DeathHit");
     sfx->sfxFireworksShoot = clip("FireworksShoot");
     sfx->sfxFireworksBurst = clip("FireworksBurst");
+    sfx->sfxBomb = clip("Bomb");
+    sfx->sfxSwap = clip("Swap");
+    sfx->sfxReadyGo = clip("ReadyGo");
+    sfx->sfxSpikeHit = clip("SpikeHit");
+    sfx->sfxParentHappy = clip("ParentHappy");
+    sfx->sfxFailed1 = clip("Failed1");
+    sfx->sfxVillainLaugh = clip("VillainLaugh");
+    sfx->sfxVillainHit = clip("VillainHit");
+    sfx->sfxLanternTap = clip("LanternTap");
+    sfx->sfxCry = clip("Cry");
     for (const char* name : {"Vine", "Fire", "Sun", "Water", "Dragon1", "Dragon2"}) sfx->sfxEffect.push_back(clip(name));
     board = engine::GameObject::Create("Board");
     sink.emplace();
@@ -110,13 +124,6 @@ class PopTest : public BubbleTest {
   void TearDown() override {
     sink.reset();
     BubbleTest::TearDown();
-  }
-
-  // A short clip named `name`.
-  static engine::Ref<engine::AudioClip> Clip(const char* name) {
-    engine::AudioClip* c = engine::New<engine::AudioClip>(0.1f);
-    c->name(name);
-    return c;
   }
 
   // A board bubble of kind `id` in cell (x, y).
