@@ -150,6 +150,7 @@ void BuildBubbleRegistry(MnPrefab& registry, engine::Transform* parent) {
   registry.giftPrefab = Body("Gift", parent);
   registry.giftExplosion = Body("GiftExplosion", parent);
   registry.face = Mark("Face", parent);
+  registry.face->AddComponent<MovingQueue>();  // the freed kid's face flies to the goal icon
   registry.dragonEgg = Body("DragonEgg", parent);
   registry.dragonEffect = Body("DragonEffect", parent);
   registry.scoredTextPrefab = Mark("ScoredText", parent);
