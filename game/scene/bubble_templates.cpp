@@ -59,6 +59,8 @@ engine::GameObject* BuildBubbleTemplate(engine::Transform* parent) {
   auto* collider = t.Add<engine::CircleCollider2D>();
   collider->radius(Bubble::BUBBLE_COLLIDE_RADIUS);
   bubble->movingQueue = mover;
+  // Only a popped bubble whose kill ID is 0 thaws its iced neighbours; every board bubble should.
+  bubble->KillID = 0;
   return t.root();
 }
 

@@ -406,3 +406,23 @@ TEST_F(PopTest, WaterShotsSweepsEndWithTheBubble) {
 
 }  // namespace
 }  // namespace bubble_test
+
+namespace bubble_test {
+namespace {
+
+// The bubble template stores a kill ID of 0, so an ice bubble on the board thaws when a
+// neighbour pops.
+TEST_F(PopTest, BoardBubblesThawIcedNeighboursAsMade) {
+  Bubble* green = OnBoard(3, 5, 10);
+  Bubble* ice = OnBoard(12, 6, 10);
+  EXPECT_EQ(green->KillID, 0);
+  green->linkedBubbles = {ice};
+  ice->linkedBubbles = {green};
+  green->DisconnectBubble(true);
+  engine::Engine::Run(30, 0.01f);
+  EXPECT_EQ(ice->FrostedState, 0);
+  EXPECT_EQ(ice->ID, 3);
+}
+
+}  // namespace
+}  // namespace bubble_test
