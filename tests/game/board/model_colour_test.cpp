@@ -4,7 +4,7 @@
 
 #include "board_fixture.h"
 
-namespace board_test {
+namespace board_model {
 namespace {
 
 // Scripted random words: 1 draws the first index, 0xFFFFFFFF the last (0 is refused by the
@@ -116,4 +116,4 @@ TEST_F(Colours, EmptyOrMissingRandomListIsReportedAndKeepsTheKind) {
 }
 
 }  // namespace
-}  // namespace board_test
+}  // namespace board_model
