@@ -1,0 +1,870 @@
+#include "tools/level_gen/level_gen.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "game/board/grid.h"
+
+namespace level_gen {
+namespace {
+
+// Kinds the generator places.
+constexpr int kBlue = 0, kRed = 1, kYellow = 2, kGreen = 3, kPurple = 69, kPink = 70;
+constexpr int kIce = 12, kDeath = 13, kQuestion = 26, kCloud = 63, kDrain = 64, kGift = 65, kCannon = 78;
+constexpr int kSmokeShown = 72, kSmokeHidden = 73, kSmokeSmallShown = 76, kSmokeSmallHidden = 77;
+constexpr int kPlusTwo = 15, kMinusTwo = 14, kKid = 51;
+constexpr int kEmpty = -1;
+
+enum Mech : int {
+  kPlus, kMinus, kLantern, kLock, kChain, kCloudM, kIceM, kSmoke, kBumper, kGiftM, kQuestionM, kRandomM,
+  kCannonM, kDeathM, kDrainM, kMechCount
+};
+
+const std::vector<Mechanic> kMechanics = {
+    {"plus two", 11, "Pop a bubble with a plus sign to win two more shots.", ""},
+    {"minus two", 21, "Careful! Popping a minus sign takes two shots away.", "AntiVillain"},
+    {"lanterns", 31, "Pop red groups to charge the red lantern, then tap it for a fire shot.", ""},
+    {"locks", 41, "A lock pops with a group of the colour inside it.", ""},
+    {"chains", 51, "Chains only fall away when the lock on their line pops.", ""},
+    {"clouds", 61, "Clouds hold bubbles up. Clear everything around them!", ""},
+    {"ice", 71, "Ice thaws when a bubble next to it pops.", ""},
+    {"smoke", 81, "Smoke hides what is behind it. Shoot through the gaps.", ""},
+    {"bumpers", 91, "Bumpers bounce your shots. Use them to reach hidden kids.", ""},
+    {"gifts", 101, "Pop a bubble next to a gift to see what is inside.", ""},
+    {"question", 111, "Question bubbles change colour after every shot.", ""},
+    {"random", 121, "These bubbles pick their colour when the level starts.", ""},
+    {"cannons", 131, "Cannons fire new bubbles every few shots. Pop them early!", ""},
+    {"death", 141, "Never let a shot land next to a skull without touching a colour.", "AntiDeath"},
+    {"lantern drain", 151, "A drain bubble empties your lanterns when it is hit.", "AntiLanternDrain"},
+};
+
+// The later lanterns, each on its own level; the first one is in kMechanics.
+struct LanternStep {
+  int firstLevel;
+  int colour;
+  const char* hint;
+};
+constexpr LanternStep kLanterns[] = {
+    {31, kRed, nullptr},
+    {33, kBlue, "The blue lantern charges from blue groups."},
+    {35, kGreen, "The green lantern charges from green groups."},
+    {37, kYellow, "The yellow lantern charges from yellow groups."},
+};
+constexpr int kPurpleLevel = 211, kPinkLevel = 221;
+constexpr int kLastFocusLevel = 160;  // after this, levels mix every mechanic met so far
+
+// A portable stream: the standard fixes mt19937's words; the range mapping is our own.
+class Stream {
+ public:
+  Stream(std::uint32_t seed, int level) {
+    std::seed_seq seq{seed, static_cast<std::uint32_t>(level), 0x6c657665u};
+    g_.seed(seq);
+  }
+  int Range(int lo, int hiExclusive) {
+    if (hiExclusive <= lo) return lo;
+    return lo + static_cast<int>(g_() % static_cast<std::uint32_t>(hiExclusive - lo));
+  }
+  double Real() { return g_() / 4294967296.0; }
+  bool Chance(double p) { return Real() < p; }
+  template <class T>
+  const T& Pick(const std::vector<T>& v) {
+    return v[static_cast<std::size_t>(Range(0, static_cast<int>(v.size())))];
+  }
+  template <class T>
+  void Shuffle(std::vector<T>& v) {
+    for (std::size_t i = v.size(); i > 1; --i) std::swap(v[i - 1], v[static_cast<std::size_t>(Range(0, static_cast<int>(i)))]);
+  }
+
+ private:
+  std::mt19937 g_;
+};
+
+// ---- the board being designed: array rows from the top, odd rows shifted -------------------
+
+struct Cell {
+  int kind = kEmpty;
+  int sub = 0;
+  int data = -1;
+};
+
+struct Pos {
+  int r, c;
+  bool operator==(const Pos&) const = default;
+};
+
+class Board {
+ public:
+  explicit Board(int rows) : rows_(rows), cells_(static_cast<std::size_t>(rows) * 12) {}
+  int Rows() const { return rows_; }
+  static int Cols(int r) { return (r & 1) ? 11 : 12; }
+  bool Inside(int r, int c) const { return r >= 0 && r < rows_ && c >= 0 && c < Cols(r); }
+  Cell& At(int r, int c) { return cells_[static_cast<std::size_t>(r) * 12 + static_cast<std::size_t>(c)]; }
+  const Cell& At(int r, int c) const { return cells_[static_cast<std::size_t>(r) * 12 + static_cast<std::size_t>(c)]; }
+  bool Full(int r, int c) const { return Inside(r, c) && At(r, c).kind != kEmpty; }
+  static int Mirror(int r, int c) { return (r & 1) ? 10 - c : 11 - c; }
+  static double X(int r, int c) { return c + ((r & 1) ? 0.5 : 0.0); }  // 0 .. 11, centre 5.5
+  static double Y(int r) { return r * 0.866; }
+  // Neighbours by array row: odd array rows are the shifted ones, as odd grid rows are.
+  std::vector<Pos> Around(int r, int c) const {
+    std::vector<Pos> out;
+    const int y = rows_ - 1 - r;  // even top row, so y and r share their parity
+    for (const GridCell n : BoardGrid::LinkOrder(c, y, true)) {
+      const int nr = rows_ - 1 - n.y;
+      if (Inside(nr, n.x)) out.push_back({nr, n.x});
+    }
+    return out;
+  }
+  template <class F>
+  void ForEach(F f) {
+    for (int r = 0; r < rows_; ++r)
+      for (int c = 0; c < Cols(r); ++c) f(r, c, At(r, c));
+  }
+  int Count() const {
+    int n = 0;
+    for (const Cell& cell : cells_) n += cell.kind != kEmpty;
+    return n;
+  }
+  // Drops what the board would drop: cells linked neither to the top row nor to a cloud.
+  void Prune() {
+    std::vector<char> held(cells_.size(), 0);
+    std::vector<Pos> queue;
+    ForEach([&](int r, int c, Cell& cell) {
+      if (cell.kind != kEmpty && (r == 0 || cell.kind == kCloud)) {
+        held[Index(r, c)] = 1;
+        queue.push_back({r, c});
+      }
+    });
+    for (std::size_t i = 0; i < queue.size(); ++i) {
+      for (const Pos n : Around(queue[i].r, queue[i].c)) {
+        if (!Full(n.r, n.c) || held[Index(n.r, n.c)]) continue;
+        held[Index(n.r, n.c)] = 1;
+        queue.push_back(n);
+      }
+    }
+    ForEach([&](int r, int c, Cell& cell) {
+      if (!held[Index(r, c)]) cell = Cell{};
+    });
+  }
+  static std::size_t Index(int r, int c) { return static_cast<std::size_t>(r) * 12 + static_cast<std::size_t>(c); }
+
+ private:
+  int rows_;
+  std::vector<Cell> cells_;
+};
+
+bool IsNormal(int kind) {
+  return kind == kBlue || kind == kRed || kind == kYellow || kind == kGreen || kind == kPurple || kind == kPink;
+}
+
+// ---- shapes: which cells a design fills ----------------------------------------------------
+
+using Shape = std::function<bool(int r, int c, int rows)>;
+
+double HalfWidth(int r, int c) { return std::abs(Board::X(r, c) - 5.5); }
+
+// 5 x 7 letters, symmetric so the board reads the same mirrored.
+const std::vector<std::pair<char, std::array<const char*, 7>>> kLetters = {
+    {'A', {"..#..", ".#.#.", "#...#", "#...#", "#####", "#...#", "#...#"}},
+    {'H', {"#...#", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"}},
+    {'M', {"#...#", "##.##", "#.#.#", "#.#.#", "#...#", "#...#", "#...#"}},
+    {'O', {".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."}},
+    {'T', {"#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."}},
+    {'U', {"#...#", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."}},
+    {'V', {"#...#", "#...#", "#...#", ".#.#.", ".#.#.", "..#..", "..#.."}},
+    {'W', {"#...#", "#...#", "#.#.#", "#.#.#", "#.#.#", "##.##", "#...#"}},
+    {'X', {"#...#", ".#.#.", "..#..", ".#.#.", "#...#", "#...#", "#...#"}},
+    {'Y', {"#...#", "#...#", ".#.#.", "..#..", "..#..", "..#..", "..#.."}},
+    {'I', {"#####", "..#..", "..#..", "..#..", "..#..", "..#..", "#####"}},
+};
+
+struct Design {
+  const char* name;
+  Shape shape;
+};
+
+std::vector<Design> Designs(Stream& rng) {
+  const int teeth = rng.Range(2, 4);
+  const int pipes = rng.Range(3, 5);
+  const std::size_t letter = static_cast<std::size_t>(rng.Range(0, static_cast<int>(kLetters.size())));
+  std::vector<Design> d;
+  d.push_back({"block", [](int, int, int) { return true; }});
+  d.push_back({"tent", [](int r, int c, int rows) { return HalfWidth(r, c) <= 1.0 + r * 5.0 / std::max(1, rows - 2); }});
+  d.push_back({"funnel", [](int r, int c, int rows) { return HalfWidth(r, c) <= 6.0 - r * 5.0 / std::max(1, rows - 1); }});
+  d.push_back({"diamond", [](int r, int c, int rows) {
+                 const double mid = (rows - 1) / 2.0;
+                 return HalfWidth(r, c) <= 1.0 + (mid - std::abs(r - mid)) * 4.8 / std::max(1.0, mid);
+               }});
+  d.push_back({"hourglass", [](int r, int c, int rows) {
+                 const double mid = (rows - 1) / 2.0;
+                 return HalfWidth(r, c) <= 1.2 + std::abs(r - mid) * 4.6 / std::max(1.0, mid);
+               }});
+  d.push_back({"ring", [](int r, int c, int rows) {
+                 if (r == 0) return true;
+                 const double cy = Board::Y(rows) * 0.52, rad = std::min(5.6, Board::Y(rows) * 0.48);
+                 const double dist = std::hypot(Board::X(r, c) - 5.5, Board::Y(r) - cy);
+                 const bool core = dist <= rad * 0.38;
+                 const bool stem = HalfWidth(r, c) < 0.6 && Board::Y(r) < cy;
+                 return (dist <= rad && dist >= rad - 1.3) || core || stem;
+               }});
+  d.push_back({"pipes", [pipes](int r, int c, int rows) {
+                 if (r == 0) return true;
+                 // `pipes` columns, the outer ones longest, like organ pipes.
+                 const double w = 12.0 / pipes;
+                 const int k = std::min(pipes - 1, static_cast<int>((Board::X(r, c) + 0.5) / w));
+                 const double local = Board::X(r, c) + 0.5 - k * w;
+                 if (local < 0.4 || local > w - 0.6) return false;
+                 const double fromEdge = std::min(k, pipes - 1 - k);
+                 return r < rows - fromEdge * std::max(1.0, rows / 4.0);
+               }});
+  d.push_back({"letter", [letter](int r, int c, int rows) {
+                 if (r == 0) return true;
+                 const auto& glyph = kLetters[letter].second;
+                 const int gy = std::min(6, (r - 1) * 7 / std::max(1, rows - 1));
+                 const int gx = static_cast<int>((Board::X(r, c) + 0.5) * 5.0 / 12.0);  // mirrors to 4 - gx
+                 return gx >= 0 && gx < 5 && glyph[static_cast<std::size_t>(gy)][gx] == '#';
+               }});
+  d.push_back({"heart", [](int r, int c, int rows) {
+                 const double sx = (Board::X(r, c) - 5.5) / 5.2;
+                 const double sy = 1.15 - 2.3 * Board::Y(r) / std::max(1.0, Board::Y(rows - 1));
+                 const double a = sx * sx + sy * sy - 1;
+                 return a * a * a - sx * sx * sy * sy * sy <= 0 || (r == 0 && HalfWidth(r, c) < 4.5);
+               }});
+  d.push_back({"gate", [](int r, int c, int rows) {
+                 if (r < 2) return true;
+                 const double h = HalfWidth(r, c);
+                 if (h >= 4.0) return true;                                   // the legs
+                 if (r == rows - 1 || r == rows - 2) return h >= 1.2;         // a floor with a gap
+                 return h < 2.0 && r < rows * 0.55;                           // a cluster hanging inside
+               }});
+  d.push_back({"castle", [teeth](int r, int c, int rows) {
+                 if (r < rows - 3) return true;
+                 const int k = static_cast<int>(Board::X(r, c) / (12.0 / (2 * teeth + 1)));
+                 return k % 2 == 1 || HalfWidth(r, c) > 5.0;
+               }});
+  d.push_back({"chandelier", [](int r, int c, int rows) {
+                 if (r == 0) return true;
+                 const double h = HalfWidth(r, c);
+                 const int arm = rows / 2;
+                 if (r < arm) return h < 1.1;
+                 if (r <= arm + 1) return h < 5.2;
+                 return (h > 3.4 && h < 5.2) || h < 1.1;
+               }});
+  d.push_back({"waves", [](int r, int c, int rows) {
+                 const double x = Board::X(r, c);
+                 const double edge = rows * (0.62 + 0.3 * std::cos((x - 5.5) * 0.95));
+                 return r < edge;
+               }});
+  d.push_back({"stairs", [](int r, int c, int rows) {
+                 const int step = std::max(1, rows / 5);
+                 return r < rows - static_cast<int>(HalfWidth(r, c) / 1.6) * step || HalfWidth(r, c) > 5.2;
+               }});
+  return d;
+}
+
+// ---- colours -------------------------------------------------------------------------------
+
+// Clumps: each cell takes the colour of its nearest seed; seeds sit on the left half and are
+// mirrored, so the colouring is symmetric.
+void ColourClumps(Board& b, Stream& rng, const std::vector<int>& palette, double clump) {
+  struct Seed {
+    double x, y;
+    int colour;
+  };
+  const int n = std::max(2, static_cast<int>(b.Count() / (2 * clump)) + 1);
+  std::vector<Seed> seeds;
+  for (int i = 0; i < n; ++i) {
+    seeds.push_back({rng.Real() * 5.9, rng.Real() * Board::Y(b.Rows()), rng.Pick(palette)});
+  }
+  b.ForEach([&](int r, int c, Cell& cell) {
+    if (cell.kind == kEmpty) return;
+    const double x = std::min(Board::X(r, c), 11.0 - Board::X(r, c)), y = Board::Y(r);
+    double best = 1e9;
+    for (const Seed& s : seeds) {
+      const double dist = std::hypot(x - s.x, y - s.y);
+      if (dist < best) {
+        best = dist;
+        cell.kind = s.colour;
+      }
+    }
+  });
+}
+
+// Bands: rows, rings around the centre or chevrons, `width` rows to a band.
+void ColourBands(Board& b, Stream& rng, std::vector<int> palette, int style, int width) {
+  rng.Shuffle(palette);
+  b.ForEach([&](int r, int c, Cell& cell) {
+    if (cell.kind == kEmpty) return;
+    double v = r;
+    if (style == 1) v = std::hypot(Board::X(r, c) - 5.5, Board::Y(r) - Board::Y(b.Rows()) / 2) / 0.9;
+    if (style == 2) v = r + HalfWidth(r, c) * 0.9;
+    const int band = static_cast<int>(v / width);
+    cell.kind = palette[static_cast<std::size_t>(band) % palette.size()];
+  });
+}
+
+// ---- what a level holds --------------------------------------------------------------------
+
+struct Plan {
+  int level = 1;
+  int world = 1;
+  int n = 1;          // 1..10 within the world
+  double d = 0;       // difficulty 0..1
+  int rows = 7;
+  std::vector<int> palette;
+  int kids = 1;
+  std::array<int, kMechCount> count{};  // how many of each mechanic
+  std::vector<int> lanterns;             // colours whose lantern charges
+};
+
+int FirstLevel(Mech m) { return kMechanics[static_cast<std::size_t>(m)].firstLevel; }
+
+Plan MakePlan(int level, Stream& rng) {
+  Plan p;
+  p.level = level;
+  p.world = (level + 9) / 10;
+  p.n = level - 10 * (p.world - 1);
+  // Rises across the worlds, and again within each world.
+  p.d = std::clamp(0.08 + 0.62 * (level - 1) / 559.0 + 0.28 * (p.n - 1) / 9.0, 0.0, 1.0);
+  const int extra = static_cast<int>(p.d * 8.0 + rng.Real() * 1.5);
+  p.rows = 7 + 2 * std::min(8, extra);
+
+  p.palette = {kBlue, kRed, kYellow, kGreen};
+  if (level <= 4) p.palette = {kBlue, kRed, kYellow};
+  if (level >= kPurpleLevel) p.palette.push_back(kPurple);
+  if (level >= kPinkLevel && (level < kPinkLevel + 10 || p.d > 0.55 || rng.Chance(0.35))) p.palette.push_back(kPink);
+  if (level >= kPinkLevel + 10 && level < 300 && p.palette.size() == 6 && p.n <= 3) p.palette.pop_back();
+
+  p.kids = std::min(6, 1 + (level >= 3) + static_cast<int>(p.d * 3.2 + rng.Real() * 0.8));
+
+  for (const LanternStep& l : kLanterns) {
+    if (level >= l.firstLevel && std::find(p.palette.begin(), p.palette.end(), l.colour) != p.palette.end()) {
+      p.lanterns.push_back(l.colour);
+    }
+  }
+
+  // The mechanic a world brings in is the focus of each of its levels; earlier ones come back
+  // now and then, more often as levels get harder.
+  const auto scale = [&](int lo, int hi) { return lo + static_cast<int>((hi - lo) * p.d + rng.Real()); };
+  std::vector<Mech> met;
+  for (int m = 0; m < kMechCount; ++m) {
+    if (m == kLantern) continue;  // lanterns are on for every level once met
+    const int first = FirstLevel(static_cast<Mech>(m));
+    if (level >= first && level < first + 10 && level <= kLastFocusLevel) {
+      p.count[static_cast<std::size_t>(m)] = 1 + (level - first) / 3;
+    } else if (level >= first + 10) {
+      met.push_back(static_cast<Mech>(m));
+    }
+  }
+  rng.Shuffle(met);
+  const int mixes = level <= kLastFocusLevel ? (rng.Chance(0.4) ? 1 : 0) : 1 + static_cast<int>(p.d * 2.6 + rng.Real());
+  for (int i = 0; i < mixes && i < static_cast<int>(met.size()); ++i) {
+    p.count[static_cast<std::size_t>(met[static_cast<std::size_t>(i)])] = scale(1, 4);
+  }
+  if (p.count[kChain] > 0) p.count[kLock] = std::max(p.count[kLock], 1);
+  return p;
+}
+
+// Cells of a normal colour without an accessory, in board order.
+std::vector<Pos> Plain(Board& b, bool leftHalf = false) {
+  std::vector<Pos> out;
+  b.ForEach([&](int r, int c, Cell& cell) {
+    if (!IsNormal(cell.kind) || cell.sub != 0 || cell.data != -1) return;
+    if (leftHalf && Board::X(r, c) > 5.5) return;
+    out.push_back({r, c});
+  });
+  return out;
+}
+
+// Puts `kind` (and the mirror image) on `want` plain cells chosen by `score` (higher first,
+// ties broken by the stream).
+void PlaceMirrored(Board& b, Stream& rng, int want, const std::function<double(Pos)>& score,
+                   const std::function<void(Cell&)>& apply) {
+  auto plain = Plain(b, true);
+  rng.Shuffle(plain);
+  std::vector<std::pair<double, Pos>> cells;  // scored once: a score may draw from the stream
+  for (const Pos q : plain) cells.emplace_back(score(q), q);
+  std::stable_sort(cells.begin(), cells.end(), [](const auto& a, const auto& c) { return a.first > c.first; });
+  int placed = 0;
+  for (const auto& [value, p] : cells) {
+    if (placed >= want) break;
+    Cell& cell = b.At(p.r, p.c);
+    if (!IsNormal(cell.kind) || cell.sub != 0 || cell.data != -1) continue;
+    apply(cell);
+    ++placed;
+    const int m = Board::Mirror(p.r, p.c);
+    if (m != p.c && placed < want) {
+      Cell& twin = b.At(p.r, m);
+      if (IsNormal(twin.kind) && twin.sub == 0 && twin.data == -1) {
+        apply(twin);
+        ++placed;
+      }
+    }
+  }
+}
+
+// Steps from the open space below the field: 1 for a cell a shot can touch, more for buried ones.
+std::vector<int> Burial(const Board& b) {
+  std::vector<int> depth(static_cast<std::size_t>(b.Rows()) * 12, 0);
+  std::vector<char> open(depth.size(), 0);
+  std::vector<Pos> queue;
+  // Open space: empty cells reachable from the bottom row (and the row below it).
+  for (int c = 0; c < Board::Cols(b.Rows() - 1); ++c) {
+    if (!b.Full(b.Rows() - 1, c)) {
+      open[Board::Index(b.Rows() - 1, c)] = 1;
+      queue.push_back({b.Rows() - 1, c});
+    } else {
+      depth[Board::Index(b.Rows() - 1, c)] = 1;
+    }
+  }
+  for (std::size_t i = 0; i < queue.size(); ++i) {
+    for (const Pos n : b.Around(queue[i].r, queue[i].c)) {
+      if (b.Full(n.r, n.c) || open[Board::Index(n.r, n.c)]) continue;
+      open[Board::Index(n.r, n.c)] = 1;
+      queue.push_back(n);
+    }
+  }
+  std::vector<Pos> front;
+  for (int r = 0; r < b.Rows(); ++r) {
+    for (int c = 0; c < Board::Cols(r); ++c) {
+      if (!b.Full(r, c)) continue;
+      bool touches = depth[Board::Index(r, c)] == 1;
+      for (const Pos n : b.Around(r, c)) touches = touches || (!b.Full(n.r, n.c) && open[Board::Index(n.r, n.c)]);
+      if (touches) {
+        depth[Board::Index(r, c)] = 1;
+        front.push_back({r, c});
+      }
+    }
+  }
+  for (std::size_t i = 0; i < front.size(); ++i) {
+    const int here = depth[Board::Index(front[i].r, front[i].c)];
+    for (const Pos n : b.Around(front[i].r, front[i].c)) {
+      if (!b.Full(n.r, n.c) || depth[Board::Index(n.r, n.c)] != 0) continue;
+      depth[Board::Index(n.r, n.c)] = here + 1;
+      front.push_back(n);
+    }
+  }
+  return depth;
+}
+
+// A row of chains across the field held by two locks in its middle, so the kids above it wait
+// until a lock's colour pops.
+int PlaceChainBar(Board& b, Stream& rng, const Plan& p) {
+  int r = static_cast<int>(b.Rows() * (0.55 + 0.15 * rng.Real()));
+  if (r & 1) ++r;  // an unshifted row: twelve cells, two locks in the middle
+  r = std::min(r, b.Rows() - 2);
+  const bool variant = p.level > 200 && rng.Chance(0.5);
+  for (int c = 0; c < 12; ++c) {
+    Cell& cell = b.At(r, c);
+    if (c == 5 || c == 6) {
+      const int inner = rng.Pick(p.palette);
+      cell = Cell{variant ? 47 : 19, 0, inner};
+    } else {
+      cell = Cell{variant ? (c < 5 ? 35 : 38) : 16, 0, -1};
+    }
+  }
+  // Inner colours match on both locks, so either side can open the bar.
+  b.At(r, 6).data = b.At(r, 5).data;
+  return r;
+}
+
+// A V of chains below the kids: lock 21 holds up-right, 20 up-left; the arms rise to the sides.
+void PlaceChainVee(Board& b, Stream& rng, const Plan& p) {
+  int r = std::min(b.Rows() - 1, static_cast<int>(b.Rows() * 0.75));
+  if (r & 1) --r;
+  const int inner = rng.Pick(p.palette);
+  b.At(r, 5) = Cell{20, 0, inner};  // up-left arm
+  b.At(r, 6) = Cell{21, 0, inner};  // up-right arm
+  int lr = r, lc = 5, rr = r, rc = 6;
+  for (int step = 0; step < 4 && lr > 1; ++step) {
+    const int y = b.Rows() - 1 - lr;
+    const GridCell ul = BoardGrid::LinkOrder(lc, y, true)[1];
+    const GridCell ur = BoardGrid::LinkOrder(rc, b.Rows() - 1 - rr, true)[2];
+    lr = b.Rows() - 1 - ul.y;
+    lc = ul.x;
+    rr = b.Rows() - 1 - ur.y;
+    rc = ur.x;
+    if (!b.Inside(lr, lc) || !b.Inside(rr, rc)) break;
+    b.At(lr, lc) = Cell{17, 0, -1};
+    b.At(rr, rc) = Cell{18, 0, -1};
+  }
+}
+
+// An island hanging from clouds below a gap of two empty rows.
+void PlaceCloudIsland(Board& b, Stream& rng) {
+  const int gap = std::max(2, static_cast<int>(b.Rows() * (0.3 + 0.15 * rng.Real())));
+  for (int r = gap; r < gap + 2 && r < b.Rows(); ++r)
+    for (int c = 0; c < Board::Cols(r); ++c) b.At(r, c) = Cell{};
+  const int top = gap + 2;
+  if (top >= b.Rows()) return;
+  const int every = rng.Range(2, 4);
+  for (int c = 0; c < Board::Cols(top); ++c) {
+    const int m = std::min(c, Board::Mirror(top, c));
+    if (b.Full(top, c) && m % every == 1) b.At(top, c) = Cell{kCloud, 0, -1};
+  }
+  // Some clouds in the upper part too, as stepping stones.
+  if (gap >= 3 && rng.Chance(0.5)) {
+    const int r = gap - 1;
+    for (int c = 0; c < Board::Cols(r); ++c) {
+      if (b.Full(r, c) && std::min(c, Board::Mirror(r, c)) == 2) b.At(r, c) = Cell{kCloud, 0, -1};
+    }
+  }
+}
+
+void PlaceKids(Board& b, Stream& rng, const Plan& p, int belowRow) {
+  const auto depth = Burial(b);
+  int deepest = 1;
+  for (const int v : depth) deepest = std::max(deepest, v);
+  // Early kids sit on the surface; later ones deeper, high up, or above a chain bar.
+  const double target = 1 + (deepest - 1) * std::min(0.85, p.d * 1.1);
+  PlaceMirrored(
+      b, rng, p.kids,
+      [&](Pos q) {
+        double s = -std::abs(depth[Board::Index(q.r, q.c)] - target) * 2.0;
+        if (belowRow >= 0) s += q.r < belowRow ? 4.0 : -4.0;
+        s += (p.d > 0.5 ? -0.15 : 0.15) * q.r;  // hard levels prefer high rows
+        return s;
+      },
+      [](Cell& cell) { cell.sub = kKid; });
+}
+
+// Mechanics that sit next to a kid: ice below it, death beside it, smoke over it.
+void GuardKids(Board& b, Stream& rng, int kind, int want) {
+  std::vector<Pos> kids;
+  b.ForEach([&](int r, int c, Cell& cell) {
+    if (cell.sub == kKid) kids.push_back({r, c});
+  });
+  int placed = 0;
+  for (const Pos k : kids) {
+    auto around = b.Around(k.r, k.c);
+    rng.Shuffle(around);
+    std::stable_sort(around.begin(), around.end(), [](Pos a, Pos c) { return a.r > c.r; });  // below first
+    for (const Pos n : around) {
+      if (placed >= want) return;
+      Cell& cell = b.At(n.r, n.c);
+      if (!IsNormal(cell.kind) || cell.sub != 0 || cell.data != -1) continue;
+      cell = Cell{kind, 0, -1};
+      ++placed;
+      break;
+    }
+  }
+}
+
+void Scatter(Board& b, Stream& rng, int want, const Plan& p, const std::function<void(Cell&)>& apply,
+             double preferRow = -1) {
+  PlaceMirrored(
+      b, rng, want,
+      [&](Pos q) { return preferRow < 0 ? rng.Real() : -std::abs(q.r - preferRow * b.Rows()) + rng.Real(); },
+      apply);
+  (void)p;
+}
+
+std::string Fill(int hundredths) {
+  std::string frac = std::to_string(hundredths % 100);
+  if (frac.size() < 2) frac = "0" + frac;
+  return std::to_string(hundredths / 100) + "." + frac;
+}
+
+// The cannon colour texts and random colour texts take one entry per record or list.
+void ColourTexts(const Plan& p, const std::vector<std::vector<int>>& lists, std::string MapData::*blue,
+                 std::string MapData::*red, std::string MapData::*yellow, std::string MapData::*green,
+                 std::string MapData::*purple, std::string MapData::*pink, MapData& m) {
+  const std::pair<int, std::string MapData::*> colours[] = {{kBlue, blue},     {kRed, red},       {kYellow, yellow},
+                                                           {kGreen, green},   {kPurple, purple}, {kPink, pink}};
+  for (const auto& [colour, field] : colours) {
+    std::string text;
+    for (std::size_t k = 0; k < lists.size(); ++k) {
+      const bool on = std::find(lists[k].begin(), lists[k].end(), colour) != lists[k].end();
+      text += (k ? "," : "") + std::string(on ? "1" : "0");
+    }
+    m.*field = text;
+  }
+  (void)p;
+}
+
+}  // namespace
+
+const std::vector<Mechanic>& Mechanics() { return kMechanics; }
+
+std::string LevelFile(int level) { return MapData::ResourcePath(level) + ".json"; }
+
+MapData GenerateLevel(int level, std::uint32_t seed) {
+  Stream rng(seed, level);
+  const Plan p = MakePlan(level, rng);
+
+  // The world's designs are dealt out so its ten levels show different shapes.
+  Stream worldRng(seed, 100000 + p.world);
+  auto designs = Designs(worldRng);
+  std::vector<std::size_t> order(designs.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  worldRng.Shuffle(order);
+  std::size_t pick = order[static_cast<std::size_t>(p.n - 1) % order.size()];
+  if (p.n == 1) pick = level < 20 ? 0 : pick % 3;  // a world opens with a plain shape
+  if (level <= 3) pick = static_cast<std::size_t>(level - 1);
+
+  Board b(p.rows);
+  b.ForEach([&](int r, int c, Cell& cell) {
+    if (designs[pick].shape(r, c, p.rows)) cell.kind = kBlue;
+  });
+  // A shape must hang from a full enough top row.
+  for (int c = 2; c < 10; ++c) b.At(0, c).kind = kBlue;
+  b.Prune();
+
+  const int scheme = rng.Range(0, 5);
+  const double clump = std::max(2.2, 6.5 - 4.5 * p.d);
+  if (scheme < 3) {
+    ColourClumps(b, rng, p.palette, clump);
+  } else {
+    ColourBands(b, rng, p.palette, rng.Range(0, 3), p.d < 0.4 ? 2 : 1);
+  }
+
+  const auto& cnt = p.count;
+  int barRow = -1;
+  if (cnt[kChain] > 0) {
+    if (level > 180 && rng.Chance(0.4)) {
+      PlaceChainVee(b, rng, p);
+    } else {
+      barRow = PlaceChainBar(b, rng, p);
+    }
+  }
+  if (cnt[kCloudM] > 0) PlaceCloudIsland(b, rng);
+  b.Prune();
+  if (cnt[kCannonM] > 0) {
+    const int want = std::min(2, 1 + (cnt[kCannonM] > 1));
+    // Cannons sit near the sides, halfway down.
+    PlaceMirrored(
+        b, rng, want * 2,
+        [&](Pos q) { return -std::abs(q.r - b.Rows() * 0.5) - 2.0 * std::abs(Board::X(q.r, q.c) - 1.0); },
+        [k = 0](Cell& cell) mutable { cell = Cell{kCannon + (k++ % 2), 0, -1}; });
+  }
+  if (cnt[kBumper] > 0) {
+    const bool variants = level > 170;
+    const int kinds[] = {22, 23, 29, 30, 33, 34, 41, 42, 43};
+    const int kind = variants ? kinds[rng.Range(0, 9)] : 22;
+    PlaceMirrored(
+        b, rng, 2 * cnt[kBumper],
+        [&](Pos q) { return q.r + (HalfWidth(q.r, q.c) > 3.5 ? 3.0 : 0.0) + rng.Real(); },
+        [kind](Cell& cell) { cell = Cell{kind, 0, -1}; });
+  }
+  PlaceKids(b, rng, p, barRow);
+  if (cnt[kIceM] > 0) GuardKids(b, rng, kIce, 2 + 2 * cnt[kIceM]);
+  if (cnt[kDeathM] > 0) GuardKids(b, rng, kDeath, 1 + cnt[kDeathM]);
+  if (cnt[kSmoke] > 0) {
+    const bool small = level > 170 && rng.Chance(0.5);
+    int k = 0;
+    Scatter(b, rng, 2 + 2 * cnt[kSmoke], p, [&](Cell& cell) {
+      const bool shown = (k++ / 2) % 2 == 0;
+      cell = Cell{small ? (shown ? kSmokeSmallShown : kSmokeSmallHidden) : (shown ? kSmokeShown : kSmokeHidden), 0, -1};
+    }, 0.6);
+  }
+  if (cnt[kLock] > 0) {
+    const bool variant = level > 200;
+    Scatter(b, rng, 2 * cnt[kLock], p, [&](Cell& cell) {
+      const int kinds[] = {19, 20, 21};
+      const int base = variant ? 44 + 3 * rng.Range(0, 2) : 19;
+      cell = Cell{variant ? base + rng.Range(0, 3) : kinds[rng.Range(0, 3)], 0, cell.kind};
+    }, 0.7);
+  }
+  if (cnt[kGiftM] > 0) {
+    Scatter(b, rng, 2 * cnt[kGiftM], p, [&](Cell& cell) { cell = Cell{kGift + rng.Range(0, 4), 0, -1}; }, 0.5);
+  }
+  if (cnt[kQuestionM] > 0) Scatter(b, rng, 2 + 2 * cnt[kQuestionM], p, [](Cell& cell) { cell = Cell{kQuestion, 0, -1}; });
+  if (cnt[kRandomM] > 0) {
+    Scatter(b, rng, 2 + 2 * cnt[kRandomM], p, [&](Cell& cell) {
+      const int k = rng.Range(0, 3);
+      if (k == 2 && level > 130) {
+        cell = Cell{19 + rng.Range(0, 3), 0, kRandomKindIds[0]};  // a lock whose colour is drawn
+      } else {
+        cell = Cell{kRandomKindIds[static_cast<std::size_t>(k % 2)], 0, -1};
+      }
+    });
+  }
+  if (cnt[kDrainM] > 0) Scatter(b, rng, cnt[kDrainM], p, [](Cell& cell) { cell = Cell{kDrain, 0, -1}; }, 0.4);
+  if (cnt[kPlus] > 0) Scatter(b, rng, 1 + cnt[kPlus], p, [](Cell& cell) { cell.sub = kPlusTwo; }, 0.3);
+  if (cnt[kMinus] > 0) Scatter(b, rng, cnt[kMinus], p, [](Cell& cell) { cell.sub = kMinusTwo; }, 0.5);
+  b.Prune();
+
+  // ---- the record ----
+  MapData m;
+  m.isStartWithLeft = true;
+  int bubbles = 0, kids = 0, obstacles = 0, minus = 0, plus = 0;
+  b.ForEach([&](int r, int c, Cell& cell) {
+    if (cell.kind == kEmpty) return;
+    m.bubbleData.push_back({c, p.rows - 1 - r, cell.kind, cell.sub, cell.data});
+    ++bubbles;
+    kids += cell.sub == kKid;
+    minus += cell.sub == kMinusTwo;
+    plus += cell.sub == kPlusTwo;
+    obstacles += !IsNormal(cell.kind) && cell.kind != kCloud;
+  });
+  m.mapSizeY = p.rows - 1;
+  m.target = kids;
+
+  // Generous shots: one for every two to three bubbles, a spare handful, and extra for what
+  // takes shots without popping colours.
+  const double perShot = 2.1 + 0.9 * p.d;
+  const int spare = static_cast<int>(std::round(12 - 8 * p.d));
+  m.moves = std::clamp(static_cast<int>(std::ceil(bubbles / perShot)) + spare + obstacles / 2 + 2 * minus - plus, 15, 99);
+  const auto round50 = [](double v) { return static_cast<int>(std::round(v / 50.0)) * 50; };
+  m.targets = {round50(kids * 500 + bubbles * 12), round50(kids * 520 + bubbles * 28),
+               round50(kids * 540 + bubbles * 48)};
+
+  const auto lanternFill = [&](int colour) {
+    if (std::find(p.lanterns.begin(), p.lanterns.end(), colour) == p.lanterns.end()) return 0;
+    return static_cast<int>(std::round(16 - 8 * p.d));  // hundredths per popped group
+  };
+  m.bombFill = lanternFill(kRed) / 100.0f;
+  m.horzFill = lanternFill(kBlue) / 100.0f;
+  m.snakeFill = lanternFill(kGreen) / 100.0f;
+  m.fireFill = lanternFill(kYellow) / 100.0f;
+  const auto forced = [&] { return rng.Pick(p.palette); };
+  m.forcedFirstBubble = forced();
+  m.forcedSecondBubble = forced();
+
+  // Gift tables: 65 colours, 66 plus-two bubbles, 67 colours or a question, 68 ice or a colour.
+  std::string colours, plusTwo, question = "26|-1|1", ice = "12|-1|1";
+  for (const int c : p.palette) {
+    colours += (colours.empty() ? "" : ",") + std::to_string(c) + "|-1|1";
+    plusTwo += (plusTwo.empty() ? "" : ",") + std::to_string(kPlusTwo) + "|" + std::to_string(c) + "|1";
+  }
+  m.gift = colours + ":" + plusTwo + ":" + colours + "," + question + ":" + ice + "," + colours;
+
+  // Cannon records: range, shots between firings, colours; records 0 and 1 serve kinds 78, 79.
+  std::vector<std::vector<int>> cannonColours(MapData::kCannonRecords);
+  std::string range, freq;
+  for (int k = 0; k < MapData::kCannonRecords; ++k) {
+    const bool used = cnt[kCannonM] > 0 && k < 2;
+    range += (k ? "," : "") + std::string(used ? "3" : "0");
+    freq += (k ? "," : "") + std::to_string(used ? std::max(2, 5 - static_cast<int>(p.d * 3)) : 0);
+    if (used) {
+      for (const int c : p.palette) {
+        if ((c + k) % 2 == 0 || p.palette.size() <= 3) cannonColours[static_cast<std::size_t>(k)].push_back(c);
+      }
+    }
+  }
+  m.cannonRange = range;
+  m.cannonFreq = freq;
+  ColourTexts(p, cannonColours, &MapData::cannonBlueChance, &MapData::cannonRedChance, &MapData::cannonYellowChance,
+              &MapData::cannonGreenChance, &MapData::cannonPurpleChance, &MapData::cannonPinkChance, m);
+  // Random lists: 0 draws any colour of the level, 1 one of its first two.
+  std::vector<std::vector<int>> lists = {p.palette, {p.palette[0], p.palette[1]}};
+  ColourTexts(p, lists, &MapData::randomBlueChance, &MapData::randomRedChance, &MapData::randomYellowChance,
+              &MapData::randomGreenChance, &MapData::randomPurpleChance, &MapData::randomPinkChance, m);
+  return m;
+}
+
+std::string WriteLevelText(const MapData& m) {
+  using Json = nlohmann::ordered_json;
+  const auto q = [](const std::string& s) { return Json(s).dump(); };
+  const auto num = [](float v) { return Fill(static_cast<int>(std::lround(v * 100))); };
+  const std::pair<const char*, std::string> attributes[] = {
+      {"@star1", std::to_string(m.targets[0])},
+      {"@star2", std::to_string(m.targets[1])},
+      {"@star3", std::to_string(m.targets[2])},
+      {"@remainingBubble", std::to_string(m.moves)},
+      {"@giftBubbleDatabase", m.gift},
+      {"@cannonRange", m.cannonRange},
+      {"@cannonFreq", m.cannonFreq},
+      {"@cannonPinkChance", m.cannonPinkChance},
+      {"@cannonPurpleChance", m.cannonPurpleChance},
+      {"@cannonGreenChance", m.cannonGreenChance},
+      {"@cannonYellowChance", m.cannonYellowChance},
+      {"@cannonBlueChance", m.cannonBlueChance},
+      {"@cannonRedChance", m.cannonRedChance},
+      {"@randomRedChance", m.randomRedChance},
+      {"@randomBlueChance", m.randomBlueChance},
+      {"@randomGreenChance", m.randomGreenChance},
+      {"@randomYellowChance", m.randomYellowChance},
+      {"@randomPurpleChance", m.randomPurpleChance},
+      {"@randomPinkChance", m.randomPinkChance},
+      {"@bombFill", num(m.bombFill)},
+      {"@horzFill", num(m.horzFill)},
+      {"@snakeFill", num(m.snakeFill)},
+      {"@fireFill", num(m.fireFill)},
+      {"@forcedFirstBubble", std::to_string(m.forcedFirstBubble)},
+      {"@forcedSecondBubble", std::to_string(m.forcedSecondBubble)},
+  };
+  std::string out = "{\n  \"Level\": {\n";
+  for (const auto& [name, value] : attributes) out += "    " + q(name) + ": " + q(value) + ",\n";
+  out += "    \"Bubble\": [\n";
+  for (std::size_t i = 0; i < m.bubbleData.size(); ++i) {
+    const auto& b = m.bubbleData[i];
+    out += "      {\"@typeID\": " + q(std::to_string(b[MapData::kTypeID])) +
+           ", \"@normalBubbleSubType\": " + q(std::to_string(b[MapData::kSubID])) +
+           ", \"@grid_x\": " + q(std::to_string(b[MapData::kGridX])) +
+           ", \"@grid_y\": " + q(std::to_string(b[MapData::kGridY])) +
+           ", \"@dataValue\": " + q(std::to_string(b[MapData::kDataValue])) + "}" +
+           (i + 1 < m.bubbleData.size() ? "," : "") + "\n";
+  }
+  out += "    ]\n  }\n}\n";
+  return out;
+}
+
+std::string WriteTutorialList() {
+  using Json = nlohmann::ordered_json;
+  const auto entry = [](int level, int appear, int dismiss, const std::string& text, const std::string& sui,
+                        bool fillBomb, bool fillHorz, bool fillSnake, bool fillFirework) {
+    const int world = (level + 9) / 10;
+    Json e = {
+        {"@disableGameInput", "False"},
+        {"@dismissMethod", std::to_string(dismiss)},
+        {"@fillBomb", fillBomb ? "True" : "False"},
+        {"@fillSnake", fillSnake ? "True" : "False"},
+        {"@fillHorz", fillHorz ? "True" : "False"},
+        {"@fillFirework", fillFirework ? "True" : "False"},
+        {"@level", std::to_string(level - 10 * (world - 1))},
+        {"@text", text},
+        {"@tutorialAppear", std::to_string(appear)},
+    };
+    if (!sui.empty()) {
+      // The first arrow of a booster hint goes to the booster's button.
+      e["TutorialArrow"] = Json{{"@direction", "1"}, {"@HUDAnchor", "BoosterBar"}, {"@HUDSUIButtonOverride", sui},
+                                {"@xloc", "0"}, {"@yloc", "-3.5"}};
+    }
+    e["@sui"] = sui;
+    e["@useArtPrefab"] = "";
+    e["@world"] = std::to_string(world);
+    e["@xloc"] = "0";
+    e["@yloc"] = "1.5";
+    return e;
+  };
+  constexpr int kAfterReadyGo = 0, kLanternFill = 3, kEither = 2;
+  std::vector<Json> list;
+  list.push_back(entry(1, kAfterReadyGo, kEither, "Match three bubbles of a colour to pop them. Free every kid to win!", "",
+                       false, false, false, false));
+  list.push_back(entry(3, kAfterReadyGo, kEither, "Bounce a shot off the wall to reach a hidden kid.", "", false, false,
+                       false, false));
+  for (const Mechanic& mech : kMechanics) {
+    list.push_back(entry(mech.firstLevel, kAfterReadyGo, kEither, mech.hint, mech.sui, false, false, false, false));
+    if (mech.firstLevel == FirstLevel(kLantern)) {
+      list.push_back(entry(mech.firstLevel, kLanternFill, kEither, "", "", true, false, false, false));
+    }
+  }
+  for (const LanternStep& l : kLanterns) {
+    if (!l.hint) continue;
+    list.push_back(entry(l.firstLevel, kAfterReadyGo, kEither, l.hint, "", false, false, false, false));
+    list.push_back(entry(l.firstLevel, kLanternFill, kEither, "", "", false, l.colour == kBlue, l.colour == kGreen,
+                         l.colour == kYellow));
+  }
+  list.push_back(entry(kPurpleLevel, kAfterReadyGo, kEither, "A new colour: purple!", "", false, false, false, false));
+  list.push_back(entry(kPinkLevel, kAfterReadyGo, kEither, "A new colour: pink!", "", false, false, false, false));
+  std::stable_sort(list.begin(), list.end(), [](const Json& a, const Json& b) {
+    const auto key = [](const Json& e) {
+      return std::stoi(e["@world"].get<std::string>()) * 100 + std::stoi(e["@level"].get<std::string>());
+    };
+    return key(a) < key(b);
+  });
+  Json tutorials = Json::array();
+  for (auto& e : list) tutorials.push_back(std::move(e));
+  return Json{{"TutorialList", {{"Tutorial", tutorials}}}}.dump(2) + "\n";
+}
+
+}  // namespace level_gen
