@@ -259,6 +259,7 @@ void BubbleBoard::AddFlyingBubble(Bubble* root, Bubble*) {
   }
   _indY = row;
   if (!EnsureArrayRow(row)) {
+    rEri::yDebug::LogExceptionFormat(this, "BubbleBoard:AddFlyingBubble:OutsideGrid:{0}:{1}", cell.x, cell.y);
     TreatAsFallen(root);
     return;
   }

@@ -211,6 +211,10 @@ void BubbleBoard::UpdateProcessList() {
     needUpdateBoard = true;
   }
 
+  // Element and other shots are consumed too, so a later launch's first landings cannot resolve
+  // the turn early through a stale shot.
+  _lastFlyingBubble.reset();
+
   PopListed(ctrl);
   if (!ctrl->KillList.empty()) {
     ++ctrl->shootScoredCount;

@@ -123,20 +123,6 @@ void BubbleBoard::MovingBack(float d) {
   StartCoroutine(UpdateMoving(-d));
 }
 
-void BubbleBoard::StartScrollPass() {
-  if (!needUpdateMoving) return;
-  if (!needMovingBack) {
-    UpdateBoardedBubbles();
-    StartCoroutine(UpdateMoving(distance));
-    if (GameplayController* ctrl = Controller()) ctrl->needUpdateArrowPosition = true;
-  } else {
-    isMovingBack = true;
-    StartCoroutine(UpdateMoving(-distance));
-  }
-  needMovingBack = false;
-  needUpdateMoving = false;
-}
-
 void BubbleBoard::UpdateWinLose() {
   GameplayController* ctrl = Controller();
   if (!ctrl) return;

@@ -59,10 +59,7 @@ void BubbleBoard::GrowGrid() {
 }
 
 bool BubbleBoard::EnsureArrayRow(int arrayRow) {
-  if (arrayRow < 0 || arrayRow >= lengthY + kMaxGrowth) {
-    yDebug::LogExceptionFormat(this, "BubbleBoard:EnsureArrayRow:OutsideGrid:{0}:{1}", arrayRow, lengthY);
-    return false;
-  }
+  if (arrayRow < 0 || arrayRow >= lengthY + kMaxGrowth) return false;
   while (arrayRow >= lengthY) GrowGrid();
   return true;
 }
@@ -93,7 +90,12 @@ void BubbleBoard::InitBubbleBoard() {
     yDebug::LogExceptionFormat(this, "BubbleBoard:InitBubbleBoard:NoLevel:{0}", level);
     return;
   }
-  mapData = found->second;
+  SetUpLevel(found->second);
+}
+
+void BubbleBoard::SetUpLevel(const MapData& record) {
+  didFinishLoading = false;
+  mapData = record;
   hasMapData = true;
 
   TopDest = static_cast<float>(mapData.mapSizeY + 1) * Pitch();
@@ -311,7 +313,7 @@ void BubbleBoard::ResetGiftBubble(Bubble* root) {
 void BubbleBoard::GetRandomGiftBubble(Bubble* root, const std::string& giftDB) {
   if (!root) return;
   std::vector<LevelProblem> problems;
-  const auto tables = ParseGiftTables(giftDB, &problems);
+  const auto tables = giftDB.empty() ? std::vector<std::vector<GiftEntry>>{} : ParseGiftTables(giftDB, &problems);
   for (const LevelProblem& p : problems) {
     yDebug::LogExceptionFormat(this, "BubbleBoard:GetRandomGiftBubble:{0}:{1}", p.rule, p.detail);
   }

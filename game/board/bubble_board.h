@@ -112,11 +112,13 @@ class BubbleBoard : public IBubbleBoard {
   void SetAtArray(int arrayRow, int x, Bubble* b);
   // Grows the grid by two rows, keeping every cell.
   void GrowGrid();
-  // Grows the grid until it holds `arrayRow`; false (reported) for a row above the top or far
-  // beyond the grid.
+  // Grows the grid until it holds `arrayRow`; false for a row above the top or far beyond the
+  // grid (the caller reports it).
   bool EnsureArrayRow(int arrayRow);
   // Cell centre in board-local coordinates at depth z.
   engine::Vector3 CellCentre(int x, int y, float z) const;
+  // The set-up after the record is chosen: origin, grid, camera, every bubble.
+  void SetUpLevel(const MapData& record);
   void UpdateLoadingMap();
   Bubble* CreateBubbleAt(int x, int y, int id, int special, int subID, int dataValue);
   void SetBubbleLinks(Bubble* bubble);
@@ -184,9 +186,6 @@ class BubbleBoard : public IBubbleBoard {
   void UpdateBoardedBubbles();
   engine::Routine UpdateMoving(float d);
   void MovingBack(float d);
-  // The per-frame step calls it after the turn pass and the win and loss test: starts the
-  // requested scroll pass (fit or overshoot out, or the move back after one).
-  void StartScrollPass();
   // The board object's world height (tmpTransform, else the component's own transform).
   engine::Transform* BoardTransform() const;
   float BoardHeight() const;
