@@ -386,9 +386,15 @@ std::vector<Pos> Plain(Board& b, bool leftHalf = false) {
 
 // Puts `kind` (and the mirror image) on `want` plain cells chosen by `score` (higher first,
 // ties broken by the stream).
+enum class Where { kAny, kCentre, kPairs };  // any cell, the centre line only, mirrored pairs only
+
 void PlaceMirrored(Board& b, Stream& rng, int want, const std::function<double(Pos)>& score,
-                   const std::function<void(Cell&)>& apply) {
+                   const std::function<void(Cell&)>& apply, Where where = Where::kAny) {
   auto plain = Plain(b, true);
+  std::erase_if(plain, [&](Pos q) {
+    const bool centre = Board::Mirror(q.r, q.c) == q.c;
+    return (where == Where::kCentre && !centre) || (where == Where::kPairs && centre);
+  });
   rng.Shuffle(plain);
   std::vector<std::pair<double, Pos>> cells;  // scored once: a score may draw from the stream
   for (const Pos q : plain) cells.emplace_back(score(q), q);
@@ -525,15 +531,18 @@ void PlaceKids(Board& b, Stream& rng, const Plan& p, int belowRow) {
   for (const int v : depth) deepest = std::max(deepest, v);
   // Early kids sit on the surface; later ones deeper, high up, or above a chain bar.
   const double target = 1 + (deepest - 1) * std::min(0.85, p.d * 1.1);
-  PlaceMirrored(
-      b, rng, p.kids,
-      [&](Pos q) {
-        double s = -std::abs(depth[Board::Index(q.r, q.c)] - target) * 2.0;
-        if (belowRow >= 0) s += q.r < belowRow ? 4.0 : -4.0;
-        s += (p.d > 0.5 ? -0.15 : 0.15) * q.r;  // hard levels prefer high rows
-        return s;
-      },
-      [](Cell& cell) { cell.sub = kKid; });
+  const auto score = [&](Pos q) {
+    double s = -std::abs(depth[Board::Index(q.r, q.c)] - target) * 2.0;
+    if (belowRow >= 0) s += q.r < belowRow ? 4.0 : -4.0;
+    if (q.r == 0) s -= 3.0;  // a kid in the top row can only pop, never drop
+    return s + rng.Real() * 0.5;
+  };
+  const auto kid = [](Cell& cell) { cell.sub = kKid; };
+  // An odd kid sits on the centre line; the others in mirrored pairs.
+  if (p.kids % 2 == 1) PlaceMirrored(b, rng, 1, score, kid, Where::kCentre);
+  int placed = 0;
+  b.ForEach([&](int, int, Cell& cell) { placed += cell.sub == kKid; });
+  PlaceMirrored(b, rng, p.kids - placed, score, kid, Where::kPairs);
 }
 
 // Mechanics that sit next to a kid: ice below it, death beside it, smoke over it.
@@ -649,10 +658,18 @@ MapData GenerateLevel(int level, std::uint32_t seed) {
     const bool variants = level > 170;
     const int kinds[] = {22, 23, 29, 30, 33, 34, 41, 42, 43};
     const int kind = variants ? kinds[rng.Range(0, 9)] : 22;
+    // Deflectors on the flanks of the lower half, for bank shots into the middle.
+    std::vector<int> widest(static_cast<std::size_t>(b.Rows()), 0);
+    b.ForEach([&](int r, int c, Cell& cell) {
+      if (cell.kind != kEmpty) widest[static_cast<std::size_t>(r)] = std::max(widest[static_cast<std::size_t>(r)], static_cast<int>(HalfWidth(r, c) * 2));
+    });
     PlaceMirrored(
-        b, rng, 2 * cnt[kBumper],
-        [&](Pos q) { return q.r + (HalfWidth(q.r, q.c) > 3.5 ? 3.0 : 0.0) + rng.Real(); },
-        [kind](Cell& cell) { cell = Cell{kind, 0, -1}; });
+        b, rng, 2 * std::min(2, cnt[kBumper]),
+        [&](Pos q) {
+          const bool flank = static_cast<int>(HalfWidth(q.r, q.c) * 2) >= widest[static_cast<std::size_t>(q.r)] - 1;
+          return (flank ? 4.0 : 0.0) - std::abs(q.r - 0.65 * b.Rows()) * 0.5 + rng.Real();
+        },
+        [kind](Cell& cell) { cell = Cell{kind, 0, -1}; }, Where::kPairs);
   }
   PlaceKids(b, rng, p, barRow);
   if (cnt[kIceM] > 0) GuardKids(b, rng, kIce, 2 + 2 * cnt[kIceM]);
