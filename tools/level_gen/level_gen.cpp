@@ -576,6 +576,12 @@ void Scatter(Board& b, Stream& rng, int want, const Plan& p, const std::function
   (void)p;
 }
 
+// Adds an entry to a comma-separated list.
+void Append(std::string& list, const std::string& entry) {
+  if (!list.empty()) list += ',';
+  list += entry;
+}
+
 std::string Fill(int hundredths) {
   std::string frac = std::to_string(hundredths % 100);
   if (frac.size() < 2) frac = "0" + frac;
@@ -592,7 +598,7 @@ void ColourTexts(const Plan& p, const std::vector<std::vector<int>>& lists, std:
     std::string text;
     for (std::size_t k = 0; k < lists.size(); ++k) {
       const bool on = std::find(lists[k].begin(), lists[k].end(), colour) != lists[k].end();
-      text += (k ? "," : "") + std::string(on ? "1" : "0");
+      Append(text, on ? "1" : "0");
     }
     m.*field = text;
   }
@@ -749,8 +755,8 @@ MapData GenerateLevel(int level, std::uint32_t seed) {
   // Gift tables: 65 colours, 66 plus-two bubbles, 67 colours or a question, 68 ice or a colour.
   std::string colours, plusTwo, question = "26|-1|1", ice = "12|-1|1";
   for (const int c : p.palette) {
-    colours += (colours.empty() ? "" : ",") + std::to_string(c) + "|-1|1";
-    plusTwo += (plusTwo.empty() ? "" : ",") + std::to_string(kPlusTwo) + "|" + std::to_string(c) + "|1";
+    Append(colours, std::to_string(c) + "|-1|1");
+    Append(plusTwo, std::to_string(kPlusTwo) + "|" + std::to_string(c) + "|1");
   }
   m.gift = colours + ":" + plusTwo + ":" + colours + "," + question + ":" + ice + "," + colours;
 
@@ -759,8 +765,8 @@ MapData GenerateLevel(int level, std::uint32_t seed) {
   std::string range, freq;
   for (int k = 0; k < MapData::kCannonRecords; ++k) {
     const bool used = cnt[kCannonM] > 0 && k < 2;
-    range += (k ? "," : "") + std::string(used ? "3" : "0");
-    freq += (k ? "," : "") + std::to_string(used ? std::max(2, 5 - static_cast<int>(p.d * 3)) : 0);
+    Append(range, used ? "3" : "0");
+    Append(freq, std::to_string(used ? std::max(2, 5 - static_cast<int>(p.d * 3)) : 0));
     if (used) {
       for (const int c : p.palette) {
         if ((c + k) % 2 == 0 || p.palette.size() <= 3) cannonColours[static_cast<std::size_t>(k)].push_back(c);
