@@ -512,9 +512,21 @@ void PlaceCloudIsland(Board& b, Stream& rng) {
   const int top = gap + 2;
   if (top >= b.Rows()) return;
   const int every = rng.Range(2, 4);
+  int clouds = 0;
   for (int c = 0; c < Board::Cols(top); ++c) {
     const int m = std::min(c, Board::Mirror(top, c));
-    if (b.Full(top, c) && m % every == 1) b.At(top, c) = Cell{kCloud, 0, -1};
+    if (b.Full(top, c) && m % every == 1) {
+      b.At(top, c) = Cell{kCloud, 0, -1};
+      ++clouds;
+    }
+  }
+  // A narrow island still gets its clouds: the cells nearest the middle.
+  for (int c = 0; c < Board::Cols(top) && clouds == 0; ++c) {
+    const int m = Board::Mirror(top, c);
+    if (b.Full(top, c) && b.Full(top, m) && std::abs(m - c) <= 3) {
+      b.At(top, c) = b.At(top, m) = Cell{kCloud, 0, -1};
+      ++clouds;
+    }
   }
   // Some clouds in the upper part too, as stepping stones.
   if (gap >= 3 && rng.Chance(0.5)) {
@@ -605,29 +617,12 @@ void ColourTexts(const Plan& p, const std::vector<std::vector<int>>& lists, std:
   (void)p;
 }
 
-}  // namespace
-
-const std::vector<Mechanic>& Mechanics() { return kMechanics; }
-
-std::string LevelFile(int level) { return MapData::ResourcePath(level) + ".json"; }
-
-MapData GenerateLevel(int level, std::uint32_t seed) {
-  Stream rng(seed, level);
-  const Plan p = MakePlan(level, rng);
-
-  // The world's designs are dealt out so its ten levels show different shapes.
-  Stream worldRng(seed, 100000 + p.world);
-  auto designs = Designs(worldRng);
-  std::vector<std::size_t> order(designs.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  worldRng.Shuffle(order);
-  std::size_t pick = order[static_cast<std::size_t>(p.n - 1) % order.size()];
-  if (p.n == 1) pick = level < 20 ? 0 : pick % 3;  // a world opens with a plain shape
-  if (level <= 3) pick = static_cast<std::size_t>(level - 1);
-
+// The field of one level: the design's cells, their colours, then the mechanics of the plan.
+Board Build(const Plan& p, const Design& design, Stream& rng) {
+  const int level = p.level;
   Board b(p.rows);
   b.ForEach([&](int r, int c, Cell& cell) {
-    if (designs[pick].shape(r, c, p.rows)) cell.kind = kBlue;
+    if (design.shape(r, c, p.rows)) cell.kind = kBlue;
   });
   // A shape must hang from a full enough top row.
   for (int c = 2; c < 10; ++c) b.At(0, c).kind = kBlue;
@@ -715,7 +710,39 @@ MapData GenerateLevel(int level, std::uint32_t seed) {
   if (cnt[kMinus] > 0) Scatter(b, rng, cnt[kMinus], p, [](Cell& cell) { cell.sub = kMinusTwo; }, 0.5);
   b.Prune();
 
+  return b;
+}
+
+}  // namespace
+
+const std::vector<Mechanic>& Mechanics() { return kMechanics; }
+
+std::string LevelFile(int level) { return MapData::ResourcePath(level) + ".json"; }
+
+MapData GenerateLevel(int level, std::uint32_t seed) {
+  Stream rng(seed, level);
+  const Plan p = MakePlan(level, rng);
+
+  // The world's designs are dealt out so its ten levels show different shapes.
+  Stream worldRng(seed, 100000 + p.world);
+  auto designs = Designs(worldRng);
+  std::vector<std::size_t> order(designs.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  worldRng.Shuffle(order);
+  std::size_t pick = order[static_cast<std::size_t>(p.n - 1) % order.size()];
+  if (p.n == 1) pick = level < 20 ? 0 : pick % 3;  // a world opens with a plain shape
+  if (level <= 3) pick = static_cast<std::size_t>(level - 1);
+
+  // A shape that leaves too little after its mechanics gives way to the next design.
+  const int least = p.rows * 5;
+  Board b(p.rows);
+  for (std::size_t attempt = 0; attempt < designs.size(); ++attempt) {
+    b = Build(p, designs[(pick + attempt) % designs.size()], rng);
+    if (b.Count() >= least) break;
+  }
+
   // ---- the record ----
+  const auto& cnt = p.count;
   MapData m;
   m.isStartWithLeft = true;
   int bubbles = 0, kids = 0, obstacles = 0, minus = 0, plus = 0;
