@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
-  libssl-dev nlohmann-json3-dev libfmt-dev libcli11-dev libglm-dev libstb-dev libbox2d-dev
+  libssl-dev nlohmann-json3-dev libfmt-dev libcli11-dev libglm-dev libstb-dev libbox2d-dev libsimdjson-dev
   clang libclang-rt-14-dev
 )
 missing=()

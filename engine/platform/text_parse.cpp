@@ -27,6 +27,18 @@ bool OnlyNuls(std::string_view s, std::size_t i) {
 
 // int/long/byte: [ws][+|-]digits[ws][\0...]. Overflow fails.
 std::optional<std::int64_t> ParseInteger(std::string_view s, std::int64_t min, std::int64_t max) {
+  // Most texts are a few plain digits with an optional minus; up to 9 digits cannot overflow
+  // any range asked for here, so they skip the general walk.
+  if (const std::size_t sign = !s.empty() && s[0] == '-'; s.size() > sign && s.size() - sign <= 9) {
+    std::int64_t v = 0;
+    std::size_t j = sign;
+    for (; j < s.size() && IsDigit(s[j]); ++j) v = v * 10 + (s[j] - '0');
+    if (j == s.size()) {
+      v = sign ? -v : v;
+      if (v >= min && v <= max) return v;
+      return std::nullopt;
+    }
+  }
   std::size_t i = 0;
   while (i < s.size() && IsAsciiWhite(s[i])) ++i;
   bool negative = false;

@@ -15,6 +15,8 @@
 #include "game/bubble/bubble.h"
 #include "game/level/map_data.h"
 
+class GameplayController;
+
 // The board base: every operation has a trivial default body.
 class IBubbleBoard : public rEri::BaseM {
  public:
@@ -110,6 +112,13 @@ class BubbleBoard : public IBubbleBoard {
   void SetAtArray(int arrayRow, int x, Bubble* b);
   // Grows the grid by two rows, keeping every cell.
   void GrowGrid();
+  // Grows the grid until it holds `arrayRow`; false for a row above the top or far beyond the
+  // grid (the caller reports it).
+  bool EnsureArrayRow(int arrayRow);
+  // Cell centre in board-local coordinates at depth z.
+  engine::Vector3 CellCentre(int x, int y, float z) const;
+  // The set-up after the record is chosen: origin, grid, camera, every bubble.
+  void SetUpLevel(const MapData& record);
   void UpdateLoadingMap();
   Bubble* CreateBubbleAt(int x, int y, int id, int special, int subID, int dataValue);
   void SetBubbleLinks(Bubble* bubble);
@@ -119,12 +128,27 @@ class BubbleBoard : public IBubbleBoard {
   bool isRandomID(int value) const;
   int GetRandomNormalBubble(int value);
   void GetRandomGiftBubble(Bubble* root, const std::string& giftDB);
+  // Set-up of the kinds that need more than their look: smoke covers and cannons.
+  void SetUpLoadedKind(Bubble* b, int id);
+  void SetUpCannon(Bubble* b, int k);
 
   // --- flight, contact, attach -----------------------------------------------------------
   void UpdateFlyingBubble();
   void CalculateVelocity(Bubble* root, Bubble* b);
   void AppendFlyingBubble(Bubble* root, int x, int y, int indY);
   engine::Routine MoveTouchedBubble(engine::Ref<Bubble> root, engine::Ref<Bubble> touchedBubble);
+  // The scroll request of the per-frame step.
+  void StartRequestedScroll();
+  // Leaves the flight list, stops and becomes a child of the board: the start of every attach.
+  void PrepareLanding(Bubble* root);
+  // The snap: the cell nearest to a board-local position, column bounded to the row.
+  GridCell SnapCell(engine::Vector3 local) const;
+  // A landing shot without a free cell pops as one that fell out below.
+  void TreatAsFallen(Bubble* root);
+  // The wall-corner rule of the angled bumpers; true when it attached the shot.
+  bool AttachAtWallCorner(Bubble* root, Bubble* bumper);
+  // A collider other than the shot's own within `radius` of its centre.
+  static bool TouchesOtherCollider(Bubble* root, float radius);
 
   // --- turn pass: matching, pops, drops --------------------------------------------------
   void GetConnectedBubble(Bubble* bubble, std::vector<engine::Ref<Bubble>>& container, bool isCheckSecuredBubble,
@@ -134,6 +158,11 @@ class BubbleBoard : public IBubbleBoard {
   void GetLockedChainList(Bubble* bubble);
   bool CanRemovable(Bubble* b);
   static bool CanRemovableID(int id);
+  // Parts of the turn pass: the pop of every listed bubble, and the drop test.
+  void PopListed(GameplayController* ctrl);
+  void DropUnheld(GameplayController* ctrl);
+  // Out of the bubble list and its grid cell.
+  void TakeOffGrid(Bubble* b);
 
   // --- element processes -----------------------------------------------------------------
   void UpdateProccessListForSpecialBubble(Bubble* root, std::vector<engine::Ref<Bubble>>* container,
@@ -145,11 +174,27 @@ class BubbleBoard : public IBubbleBoard {
   void FVSBubbleProcess(Bubble* root);
   void WVSBubbleProcess(Bubble* root);
   engine::Routine WaitBoardMoving(float waitBoardMoving, engine::Ref<Bubble> root);
+  // Cell (x, y) lies on the array: column 0..11, array row 0..lengthY - 1.
+  bool InArray(int x, int y) const;
+  // Appends to the turn's pop list unless listed; true when added.
+  bool ListForPop(Bubble* b);
+  bool IsListedForPop(const Bubble* b) const;
+  // The fire-vine-sun and water-vine-sun sweeps: rows y - 3 .. y + 3, column by column.
+  void Sweep(Bubble* root, bool leftToRight, int perColumn);
 
   // --- scroll, win and loss --------------------------------------------------------------
   void UpdateBoardedBubbles();
   engine::Routine UpdateMoving(float d);
   void MovingBack(float d);
+  // The board object's world height (tmpTransform, else the component's own transform).
+  engine::Transform* BoardTransform() const;
+  float BoardHeight() const;
+  void SetBoardHeight(float y);
+  // One frame of a glide toward `destination`: a step of movingspeed, or the snap onto it when
+  // it is that close; true once there.
+  bool GlideStep(float destination);
+  // Where the fit scroll puts the board for the current lowest row.
+  float FitDestination() const;
 
  protected:
   void Awake() override;

@@ -131,4 +131,8 @@ class Bubble : public rEri::BaseM {
 
  protected:
   void Awake() override;
+
+ private:
+  // The element row of a pop (effectID 1..16), nested in Kill.
+  engine::Routine ElementPop();
 };

@@ -3,6 +3,7 @@
 // fills, the lists of question, smoke and cannon bubbles, the play-area walls and the victory and
 // defeat announcements. This is the part the board and the bubbles talk to; the launcher, aiming
 // and end-of-level sequences grow on it.
+#include <string>
 #include <vector>
 
 #include "core/base.h"
@@ -15,6 +16,9 @@
 class BubbleBoard;
 class IBubbleBoard;
 class CannonBubbleManager;
+namespace engine {
+class Animation;
+}
 
 class GameplayController : public rEri::SingletonM<GameplayController> {
  public:
@@ -38,7 +42,11 @@ class GameplayController : public rEri::SingletonM<GameplayController> {
   engine::Ref<engine::Transform> LoadedPosition;
   engine::Ref<engine::Transform> PosWaitingPosition;
   engine::Ref<engine::Transform> transformIconRescue;
+  // The side-wall colliders; UpdateWalls puts their inner faces on LeftWall and RightWall.
+  engine::Ref<engine::Transform> LeftWallObject;
+  engine::Ref<engine::Transform> RightWallObject;
 
+  bool callStarted = false;
   bool gameStarted = false;
   bool gameEnded = false;
   bool isShooting = false;
@@ -47,6 +55,8 @@ class GameplayController : public rEri::SingletonM<GameplayController> {
   bool NeedUpdateQuestionBubble = false;
   bool NeedExecutingBubbleList = false;
   bool NeedUpdateFlyingBubbles = false;
+  bool needUpdateHUD = false;
+  bool needUpdateRemainBubble = false;
   bool bubbleSwapping = false;
   bool arrowUpgraded = false;
   float waitToFinishTime = 0;
@@ -54,9 +64,13 @@ class GameplayController : public rEri::SingletonM<GameplayController> {
   float LowestBubblePosY = 0;
   int ReduedShootBubble = 0;
   int AddedShootBubble = 0;
+  // This shot's balance of minus-two and plus-two hits; each shot sets it to 0.
+  int minusAmount = 0;
   int shootScoredCount = 0;
   int shootDropedCount = 0;
   int goalTarget = 0;
+  // Shots of the level (the record's moves).
+  int BUBBLE_SHOOT = 0;
 
   engine::Ref<BubbleBoard> bubbleBoard;
   engine::Ref<Bubble> _loadedBubble;
@@ -76,10 +90,19 @@ class GameplayController : public rEri::SingletonM<GameplayController> {
   bool IsSuperAim() const { return isSuperAim_; }
   void IsSuperAim(bool v) { isSuperAim_ = v; }
 
+  // Builds the level: walls and bubble size, the board from ModePuzzlePrefab under
+  // BoardAttachPoint, the level's numbers into the game state; then the game is in play.
+  void StartGame();
+  // Side walls from the screen and the main camera's orthographic size.
+  void UpdateWalls();
+
   // Flight step for an angle in degrees: (cos a, sin a) / 4.
   static engine::Vector2 GetVelocity(float angle);
   int onBubbleMove(const engine::Vector3& position, Bubble* b);
   std::vector<engine::Ref<Bubble>>& GetQueueBubble() { return lstQueueBubble; }
+  // The lowest of a list: the first bubble's world position lowered by 0.2 (and 1 in depth),
+  // replaced only by a bubble more than 0.2 below it.
+  static engine::Vector3 CalculateLowestPosition(const std::vector<engine::Ref<Bubble>>& list);
 
   void AddBubbleToKillList(Bubble* b);
   void AddBubbleToDropList(Bubble* b);
@@ -91,10 +114,16 @@ class GameplayController : public rEri::SingletonM<GameplayController> {
   void AddToListCannon(CannonBubbleManager* c);
   void RemoveToListCannon(CannonBubbleManager* c);
   void UpdateBottleStatus(int bubbleType, bool isForced);
+  engine::Routine FillLantern(int colour, float fill, engine::Ref<engine::Animation> anim, std::string animationName,
+                              bool isForced);
   void PopLanternFill(int ID, engine::Vector3 position);
   engine::Routine ReduceShootTrigger(engine::Vector3 position);
   engine::Routine AddShootTrigger(engine::Vector3 position);
   engine::Routine UpdateQuestionBubble(engine::Ref<Bubble> b);
+  // Re-rolls every question bubble not marked to go, after `waitTime` s.
+  engine::Routine UpdateQuestionMarkBubbles(float waitTime);
+  // A blank (inactive) copy of BubblePrefab appended to the queue.
+  Bubble* NewQueueBubble();
   void UpdateFlyingBubbles();
   bool HasAnyChance() const;
   void AnnounceVictory();
@@ -104,6 +133,10 @@ class GameplayController : public rEri::SingletonM<GameplayController> {
   // Counts of the sequences started (the sequences themselves come with the end-of-level work).
   int victoryAnnounced = 0;
   int defeatAnnounced = 0;
+
+ protected:
+  void Started() override;
+  void Update() override;
 
  private:
   int state_ = 0;

@@ -1,6 +1,61 @@
 #include "game/controller/moving_queue.h"
 
-void MovingQueue::moveTo(engine::Vector3, float, engine::Vector3, NextAction, float) {}
-engine::Routine MovingQueue::tweenTo(engine::Vector3, float, engine::Vector3, NextAction, float) { co_return; }
-engine::Routine MovingQueue::tweenToLocal(engine::Vector3, float, engine::Vector3, NextAction) { co_return; }
-void MovingQueue::moveToLocal(engine::Vector3, float, engine::Vector3, NextAction) {}
+#include "engine/engine.h"
+#include "engine/math.h"
+
+namespace {
+
+engine::Vector3 Mix(const engine::Vector3& a, const engine::Vector3& b, float f) {
+  f = f < 0 ? 0 : (f > 1 ? 1 : f);
+  return a + (b - a) * f;
+}
+
+}  // namespace
+
+bool MovingQueue::Advance(Glide& g) {
+  engine::Transform* t = transform();
+  const engine::Vector3 now = g.local ? t->localPosition() : t->position();
+  if ((now - g.destination).magnitude() < 0.05f || g.elapsed >= g.duration) {
+    if (g.local) t->localPosition(g.destination);
+    else t->position(g.destination);
+    return true;
+  }
+  const float dt = engine::Time::unscaledDeltaTime();
+  g.elapsed += dt;
+  TimeMoved += dt;
+  // The arc rises to its peak at half the duration and is back to nothing at the end.
+  const float half = g.duration * 0.5f;
+  const float wave = half > 0 ? engine::Mathf::PingPong(g.elapsed, half) : 0;
+  const engine::Vector3 p = Mix(g.start, g.destination, g.elapsed / g.duration) + Mix({0, 0, 0}, g.manipulate, wave);
+  if (g.local) t->localPosition(p);
+  else t->position(p);
+  return false;
+}
+
+void MovingQueue::moveTo(engine::Vector3 destination, float duration, engine::Vector3 manipulate,
+                         NextAction nextAction, float delayTime) {
+  StopAllCoroutines();
+  StartCoroutine(tweenTo(destination, duration, manipulate, std::move(nextAction), delayTime));
+}
+
+engine::Routine MovingQueue::tweenTo(engine::Vector3 destination, float duration, engine::Vector3 manipulate,
+                                     NextAction, float delayTime) {
+  isMoving = true;
+  if (delayTime > 0) co_await engine::WaitForSeconds{delayTime};
+  Glide g{false, transform()->position(), destination, manipulate, duration};
+  while (!Advance(g)) co_await engine::NextFrame();
+  isMoving = false;
+}
+
+engine::Routine MovingQueue::tweenToLocal(engine::Vector3 destination, float duration, engine::Vector3 manipulate,
+                                          NextAction nextAction) {
+  Glide g{true, transform()->localPosition(), destination, manipulate, duration};
+  while (!Advance(g)) co_await engine::NextFrame();
+  if (nextAction) StartCoroutine(nextAction());
+}
+
+void MovingQueue::moveToLocal(engine::Vector3 destination, float duration, engine::Vector3 manipulate,
+                              NextAction nextAction) {
+  StopAllCoroutines();
+  StartCoroutine(tweenToLocal(destination, duration, manipulate, std::move(nextAction)));
+}

@@ -12,6 +12,7 @@ class MovingQueue : public rEri::BaseM {
   const char* TypeName() const override { return "MovingQueue"; }
   using NextAction = std::function<engine::Routine()>;
 
+  float TimeMoved = 0;  // unscaled seconds spent moving by the tweens, never reset
   bool isMoving = false;
 
   void moveTo(engine::Vector3 destination, float duration, engine::Vector3 manipulate, NextAction nextAction,
@@ -21,4 +22,14 @@ class MovingQueue : public rEri::BaseM {
   engine::Routine tweenToLocal(engine::Vector3 destination, float duration, engine::Vector3 manipulate,
                                NextAction nextAction);
   void moveToLocal(engine::Vector3 destination, float duration, engine::Vector3 manipulate, NextAction nextAction);
+
+ private:
+  struct Glide {
+    bool local;
+    engine::Vector3 start, destination, manipulate;
+    float duration;
+    float elapsed = 0;
+  };
+  // One frame of a tween; true once it has snapped to its destination.
+  bool Advance(Glide& g);
 };

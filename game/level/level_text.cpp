@@ -1,5 +1,7 @@
 #include "game/level/level_text.h"
 
+#include <simdjson.h>
+
 #include "core/ext.h"
 #include "engine/platform/json_text.h"
 #include "engine/platform/storage.h"
@@ -19,40 +21,75 @@ LevelDocument::Object FlattenObject(const nlohmann::ordered_json& object, std::s
   return out;
 }
 
-const LevelDocument::Member* LevelDocument::Find(const Object& object, std::string_view name) {
+const LevelDocument::Member* LevelDocument::Find(std::span<const Member> object, std::string_view name) {
   for (const auto& m : object) {
     if (m.name == name) return &m;
   }
   return nullptr;
 }
 
+namespace {
+
+// Of a name given twice the last value is kept, at the position of the first (as the JSON reader
+// of the other text assets does).
+void AddMember(LevelDocument::Object& out, std::size_t from, std::string_view name, simdjson::dom::element value) {
+  LevelDocument::Member* m = nullptr;
+  for (std::size_t i = from; i < out.size(); ++i)
+    if (out[i].name == name) m = &out[i];
+  if (!m) {
+    m = &out.emplace_back();
+    m->name = name;
+  }
+  std::string_view text;
+  m->isText = value.get_string().get(text) == simdjson::SUCCESS;
+  m->text = m->isText ? text : std::string_view();
+}
+
+// Appends the object's members to `out`; returns how many it added.
+std::size_t Flatten(simdjson::dom::object object, LevelDocument::Object& out, std::string_view skip = {}) {
+  const std::size_t from = out.size();
+  for (auto field : object) {
+    if (!skip.empty() && field.key == skip) continue;
+    AddMember(out, from, field.key, field.value);
+  }
+  return out.size() - from;
+}
+
+}  // namespace
+
 std::optional<LevelDocument> ParseLevelDocument(std::string_view text, std::vector<LevelProblem>& problems) {
-  std::string error;
-  const auto root = engine::json::Parse(text, &error);
-  if (!root) {
-    problems.push_back({"json", "", "NotJson:" + engine::ReportText(error, false)});
+  // One parser per thread keeps its buffers from level to level.
+  thread_local simdjson::dom::parser parser;
+  simdjson::dom::element root;
+  if (const auto err = parser.parse(text.data(), text.size()).get(root); err != simdjson::SUCCESS) {
+    problems.push_back({"json", "", "NotJson:" + engine::ReportText(simdjson::error_message(err), false)});
     return std::nullopt;
   }
-  const auto level = root->is_object() ? root->find("Level") : root->end();
-  if (!root->is_object() || level == root->end() || !level->is_object()) {
+  simdjson::dom::object rootObject, level;
+  if (root.get_object().get(rootObject) != simdjson::SUCCESS ||
+      rootObject["Level"].get_object().get(level) != simdjson::SUCCESS) {
     problems.push_back({"json", "Level", "NoLevelObject"});
     return std::nullopt;
   }
   LevelDocument doc;
-  doc.level = FlattenObject(*level, "Bubble");
-  const auto bubbles = level->find("Bubble");
-  if (bubbles != level->end()) {
-    if (!bubbles->is_array()) {
+  Flatten(level, doc.level, "Bubble");
+  simdjson::dom::element bubbles;
+  if (level["Bubble"].get(bubbles) == simdjson::SUCCESS) {
+    simdjson::dom::array list;
+    if (bubbles.get_array().get(list) != simdjson::SUCCESS) {
       problems.push_back({"json", "Bubble", "NotAnArray"});
       return std::nullopt;
     }
     doc.hasBubbleList = true;
-    doc.bubbles.reserve(bubbles->size());
-    for (const auto& b : *bubbles) {
-      if (b.is_object()) {
-        doc.bubbles.emplace_back(FlattenObject(b));
-      } else {
-        doc.bubbles.emplace_back(std::nullopt);
+    doc.bubbles.reserve(list.size());
+    doc.bubbleMembers.reserve(list.size() * 5);
+    for (auto b : list) {
+      simdjson::dom::object o;
+      LevelDocument::BubbleRecord& r = doc.bubbles.emplace_back();
+      r.first = doc.bubbleMembers.size();
+      if (b.get_object().get(o) == simdjson::SUCCESS) {
+        r.isObject = true;
+        r.count = Flatten(o, doc.bubbleMembers);
       }
     }
   }
@@ -69,7 +106,7 @@ bool FieldReader::Fail(std::string_view name, std::string detail, const char* ru
   return false;
 }
 
-const std::string* FieldReader::Text(std::string_view name) {
+const std::string_view* FieldReader::Text(std::string_view name) {
   const auto* m = LevelDocument::Find(object_, name);
   if (!m) {
     Fail(name, "Missing", "attribute");
@@ -84,7 +121,7 @@ const std::string* FieldReader::Text(std::string_view name) {
 
 template <class T, class Parse>
 bool FieldReader::Parsed(std::string_view name, T& out, Parse parse, const char* refusal) {
-  const std::string* t = Text(name);
+  const std::string_view* t = Text(name);
   if (!t) return false;
   const auto v = parse(*t);
   if (!v) return Fail(name, refusal + engine::ReportText(*t), "number");

@@ -1,7 +1,9 @@
 #pragma once
 // The one step that turns level text into a document; the rest of the loader reads only this
 // flat form, so a different JSON parser replaces this step alone.
+#include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,18 +13,29 @@
 #include "game/level/map_data.h"
 
 struct LevelDocument {
+  // Views into the parsed text: a document is read at once, before the next parse on its thread
+  // (ParseLevelDocument) or while its JSON object lives (FlattenObject).
   struct Member {
-    std::string name;
+    std::string_view name;
     bool isText = false;  // false: present but not a JSON string
-    std::string text;
+    std::string_view text;
   };
   using Object = std::vector<Member>;
 
-  Object level;                               // the members of "Level" but "Bubble"
-  bool hasBubbleList = false;
-  std::vector<std::optional<Object>> bubbles;  // nullopt: an element that is not an object
+  // One element of the "Bubble" list: its members are a run of bubbleMembers.
+  struct BubbleRecord {
+    bool isObject = false;  // false: an element that is not an object
+    std::size_t first = 0;
+    std::size_t count = 0;
+  };
 
-  static const Member* Find(const Object& object, std::string_view name);
+  Object level;  // the members of "Level" but "Bubble"
+  bool hasBubbleList = false;
+  std::vector<BubbleRecord> bubbles;
+  Object bubbleMembers;  // every bubble's members, one run each, so a level costs few allocations
+
+  std::span<const Member> Members(const BubbleRecord& b) const { return {bubbleMembers.data() + b.first, b.count}; }
+  static const Member* Find(std::span<const Member> object, std::string_view name);
 };
 
 // Not JSON, a root without the "Level" object, or a "Bubble" member that is not an array: nullopt,
@@ -37,10 +50,10 @@ LevelDocument::Object FlattenObject(const nlohmann::ordered_json& object, std::s
 // its value and ok() turns false.
 class FieldReader {
  public:
-  FieldReader(const LevelDocument::Object& object, std::string where, std::vector<LevelProblem>& problems)
+  FieldReader(std::span<const LevelDocument::Member> object, std::string where, std::vector<LevelProblem>& problems)
       : object_(object), where_(std::move(where)), problems_(problems) {}
 
-  const std::string* Text(std::string_view name);
+  const std::string_view* Text(std::string_view name);
   bool Int(std::string_view name, int& out);
   bool Float(std::string_view name, float& out);
   bool Bool(std::string_view name, bool& out);
@@ -52,7 +65,7 @@ class FieldReader {
   template <class T, class Parse>
   bool Parsed(std::string_view name, T& out, Parse parse, const char* refusal);
 
-  const LevelDocument::Object& object_;
+  std::span<const LevelDocument::Member> object_;
   std::string where_;
   std::vector<LevelProblem>& problems_;
   bool ok_ = true;

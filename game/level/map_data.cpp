@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 
@@ -30,6 +31,51 @@ TutorialItem::TutorialItem(int world, int level, TutorialAppear tutorialAppear, 
       useArtPrefab(std::move(useArtPrefab)),
       tutorialArrows(std::move(tutorialArrows)),
       sui(std::move(sui)) {}
+
+namespace {
+
+// The first bubble index of each cell. Cells of the grid's usual range use a table kept per
+// thread and reset by a generation count, so a level costs no allocation; others use a map.
+class CellIndex {
+ public:
+  CellIndex() {
+    if (++Generation() == 0) {  // wrapped: clear the stamps once
+      for (auto& e : Table()) e = {};
+      Generation() = 1;
+    }
+  }
+  // Records `index` for the cell; when the cell was taken, returns its first index instead.
+  std::optional<std::size_t> Claim(int x, int y, std::size_t index) {
+    if (x >= 0 && x < kWidth && y >= kMinY && y < kMinY + kRows) {
+      auto& e = Table()[static_cast<std::size_t>((y - kMinY) * kWidth + x)];
+      if (e.generation == Generation()) return e.index;
+      e = {Generation(), index};
+      return std::nullopt;
+    }
+    const std::int64_t cell = (static_cast<std::int64_t>(y) << 32) ^ static_cast<std::uint32_t>(x);
+    const auto [first, fresh] = others_.emplace(cell, index);
+    if (!fresh) return first->second;
+    return std::nullopt;
+  }
+
+ private:
+  static constexpr int kWidth = 16, kMinY = -64, kRows = 512;
+  struct Entry {
+    std::uint32_t generation = 0;
+    std::size_t index = 0;
+  };
+  static std::vector<Entry>& Table() {
+    thread_local std::vector<Entry> table(static_cast<std::size_t>(kWidth * kRows));
+    return table;
+  }
+  static std::uint32_t& Generation() {
+    thread_local std::uint32_t generation = 0;
+    return generation;
+  }
+  std::unordered_map<std::int64_t, std::size_t> others_;
+};
+
+}  // namespace
 
 namespace {
 
@@ -171,7 +217,7 @@ bool MapData::Read(std::string_view text, std::vector<LevelProblem>& problems) {
   // Entries 1..8 feed the cannon records, 9..14 the random lists.
   bool cannonTexts = true, randomTexts = true;
   for (std::size_t i = 0; i < std::size(texts); ++i) {
-    const std::string* t = f.Text(texts[i].first);
+    const std::string_view* t = f.Text(texts[i].first);
     if (t) {
       *texts[i].second = *t;
     } else if (i >= 9) {
@@ -196,15 +242,15 @@ bool MapData::Read(std::string_view text, std::vector<LevelProblem>& problems) {
     return false;
   }
   bubbleData.reserve(doc->bubbles.size());
-  std::unordered_map<std::int64_t, std::size_t> firstAt;  // cell -> index of its first bubble
+  CellIndex firstAt;  // cell -> index of its first bubble
   for (std::size_t i = 0; i < doc->bubbles.size(); ++i) {
     const std::string where = "Bubble[" + std::to_string(i) + "]";
-    if (!doc->bubbles[i]) {
+    if (!doc->bubbles[i].isObject) {
       problems.push_back({"attribute", where, "NotAnObject"});
       ok = false;
       continue;
     }
-    FieldReader b(*doc->bubbles[i], where, problems);
+    FieldReader b(doc->Members(doc->bubbles[i]), where, problems);
     std::array<int, 5> entry{};
     b.Int("@typeID", entry[kTypeID]);
     b.Int("@normalBubbleSubType", entry[kSubID]);
@@ -215,12 +261,10 @@ bool MapData::Read(std::string_view text, std::vector<LevelProblem>& problems) {
       ok = false;
       continue;
     }
-    const std::int64_t cell = (static_cast<std::int64_t>(entry[kGridY]) << 32) ^ static_cast<std::uint32_t>(entry[kGridX]);
-    const auto [first, fresh] = firstAt.emplace(cell, i);
-    if (!fresh) {
+    if (const auto first = firstAt.Claim(entry[kGridX], entry[kGridY], i)) {
       problems.push_back({"duplicate-cell", where,
                           "Cell:" + std::to_string(entry[kGridX]) + "," + std::to_string(entry[kGridY]) +
-                              ":FirstAt:Bubble[" + std::to_string(first->second) + "]"});
+                              ":FirstAt:Bubble[" + std::to_string(*first) + "]"});
       continue;
     }
     if (entry[kSubID] == kKidSubID) ++target;

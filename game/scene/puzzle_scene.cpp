@@ -1,3 +1,134 @@
 #include "game/scene/puzzle_scene.h"
 
-PuzzleScene BuildPuzzleScene() { return {}; }
+#include "engine/platform/animation.h"
+#include "engine/platform/audio.h"
+#include "engine/platform/camera.h"
+#include "engine/platform/media.h"
+#include "engine/platform/physics2d.h"
+#include "engine/platform/texture.h"
+#include "game/board/bubble_board.h"
+#include "game/booster/booster_manager.h"
+#include "game/controller/effect.h"
+#include "game/controller/game_manager.h"
+#include "game/controller/gameplay_controller.h"
+#include "game/controller/mn_prefab.h"
+#include "game/controller/mn_project.h"
+#include "game/controller/mn_sfx.h"
+#include "game/lantern/bottle.h"
+#include "game/scene/bubble_templates.h"
+#include "runtime/kit/kit.h"
+#include "runtime/startup.h"
+
+namespace {
+
+using namespace puzzle_nodes;
+
+template <class N, class P>
+N* Define(const NodeKey<N>& key, P value) {
+  return key.Define({.value = value, .setting = {.key = std::string(key.name())}});
+}
+
+engine::GameObject* Child(const char* name, engine::GameObject* parent, engine::Vector3 position = {0, 0, 0}) {
+  auto* go = engine::GameObject::Create(name);
+  go->transform()->SetParent(parent->transform(), false);
+  go->transform()->localPosition(position);
+  return go;
+}
+
+void WireProject(MnProject& p) {
+  p.selectedLevel = Define(kSelectedLevel, 1);
+  p.loadSceneIndex = Define(kLoadSceneIndex, 0);
+  p.scoreCurrent = Define(kScoreCurrent, 0);
+  p.scoreHigh = Define(kScoreHigh, 0);
+  p.scoreHighStamp = Define(kScoreHighStamp, false);
+  p.goalCurrent = Define(kGoalCurrent, 0);
+  p.goalTarget = Define(kGoalTarget, 0);
+  p.remainingBubble = Define(kRemainingBubble, 0);
+  p.menuCount = Define(kMenuCount, 0);
+  p.playerCoin = Define(kPlayerCoin, 0);
+  p.messageBar = Define(kMessageBar, std::string());
+  engine::Sprite* transparent = engine::New<engine::Sprite>();
+  transparent->name("bubble_transparent");
+  p.transparentBubble = transparent;
+}
+
+// A lantern: its glow object and the animation with its clips.
+engine::Animation* Lantern(const char* colour, engine::GameObject* bar, engine::Ref<engine::GameObject>& object,
+                           engine::Ref<engine::GameObject>& glow) {
+  engine::GameObject* lantern = Child(colour, bar);
+  object = lantern;
+  auto* anim = lantern->AddComponent<engine::Animation>();
+  for (const char* suffix : {"Appear", "Active"}) {
+    engine::AnimationClip* clip = engine::New<engine::AnimationClip>();
+    clip->name(std::string(colour) + suffix);
+    anim->clips.emplace_back(clip);
+  }
+  engine::GameObject* g = Child((std::string(colour) + "Effect").c_str(), bar);
+  g->SetActive(false);
+  glow = g;
+  lantern->SetActive(false);  // shown by the level's increments
+  return anim;
+}
+
+engine::Transform* Wall(const char* name, engine::GameObject* parent, float x) {
+  engine::GameObject* wall = Child(name, parent, {x, 5, 0});
+  wall->AddComponent<engine::BoxCollider2D>()->size({0.2f, 20});
+  return wall->transform();
+}
+
+}  // namespace
+
+PuzzleScene BuildPuzzleScene() {
+  rEri::kit::BuildScope build;
+  PuzzleScene scene;
+  engine::GameObject* root = engine::GameObject::Create("Puzzle");
+  scene.root = root;
+
+  Child("Coroutine", root)->AddComponent<rEri::MnCoroutine>();
+
+  engine::GameObject* cameraObject = Child("Main Camera", root, {0, 0, -10});
+  cameraObject->tag("MainCamera");
+  auto* camera = cameraObject->AddComponent<engine::Camera>();
+  camera->orthographic(true);
+  camera->orthographicSize(5);
+
+  auto* project = Child("Project", root)->AddComponent<MnProject>();
+  WireProject(*project);
+  scene.project = project;
+  Child("GameManager", root)->AddComponent<GameManager>();
+
+  engine::GameObject* registry = Child("Prefabs", root);
+  BuildBubbleRegistry(*registry->AddComponent<MnPrefab>(), registry->transform());
+
+  engine::GameObject* sfx = Child("Sfx", root);
+  auto* sounds = sfx->AddComponent<MnSfx>();
+  sounds->audioSourceFx = sfx->AddComponent<engine::AudioSource>();
+  Child("Effect", root)->AddComponent<Effect>();
+
+  engine::GameObject* bar = Child("Lanterns", root);
+  auto* bottle = bar->AddComponent<Bottle>();
+  bottle->blueAnim = Lantern("Blue", bar, bottle->bottleBlue, bottle->blueEffect);
+  bottle->redAnim = Lantern("Red", bar, bottle->bottleRed, bottle->redEffect);
+  bottle->yellowAnim = Lantern("Yellow", bar, bottle->bottleYellow, bottle->yellowEffect);
+  bottle->greenAnim = Lantern("Green", bar, bottle->bottleGreen, bottle->greenEffect);
+  Child("Boosters", root)->AddComponent<BoosterManager>();
+
+  engine::GameObject* game = Child("Gameplay", root);
+  auto* controller = game->AddComponent<GameplayController>();
+  scene.controller = controller;
+  engine::GameObject* templates = Child("Templates", game);
+  engine::GameObject* bubble = BuildBubbleTemplate(templates->transform());
+  controller->BubblePrefab = bubble;
+  {
+    rEri::kit::Template board("ModePuzzle", templates->transform());
+    board.Add<BubbleBoard>()->BubblePrefab = bubble;
+    controller->ModePuzzlePrefab = board.root();
+  }
+  controller->BoardAttachPoint = Child("BoardAttachPoint", game)->transform();
+  controller->LoadedPosition = Child("LoadedPosition", game, {0, -4, 0})->transform();
+  controller->PosWaitingPosition = Child("PosWaitingPosition", game, {-1.6f, -4.4f, 0})->transform();
+  controller->transformIconRescue = Child("IconRescue", game, {-2, 4.5f, 0})->transform();
+  controller->LeftWallObject = Wall("LeftWall", game, GameplayController::LeftWall - 0.1f);
+  controller->RightWallObject = Wall("RightWall", game, GameplayController::RightWall + 0.1f);
+  return scene;
+}

@@ -1,12 +1,33 @@
 #pragma once
 // The puzzle scene's data: the game's value nodes, the managers (MnProject, GameManager,
 // MnPrefab, MnSfx, Effect, Bottle, BoosterManager), the controller with its board template
-// (BubbleBoard over the bubble template) and the play-area walls.
+// (BubbleBoard over the bubble template), the main camera and the play-area walls.
 #include "engine/object.h"
 #include "engine/scene.h"
+#include "nodes/node_key.h"
+#include "nodes/node_value.h"
 
 class GameplayController;
 class MnProject;
+
+namespace puzzle_nodes {
+using rEri::yNode::NodeKey;
+using NodeInt = rEri::yNode::NodeObject::NodeInt;
+using NodeBool = rEri::yNode::NodeObject::NodeBool;
+using NodeString = rEri::yNode::NodeObject::NodeString;
+
+inline constexpr NodeKey<NodeInt> kSelectedLevel{"selectedLevel"};
+inline constexpr NodeKey<NodeInt> kLoadSceneIndex{"loadSceneIndex"};
+inline constexpr NodeKey<NodeInt> kScoreCurrent{"scoreCurrent"};
+inline constexpr NodeKey<NodeInt> kScoreHigh{"scoreHigh"};
+inline constexpr NodeKey<NodeBool> kScoreHighStamp{"scoreHighStamp"};
+inline constexpr NodeKey<NodeInt> kGoalCurrent{"goalCurrent"};
+inline constexpr NodeKey<NodeInt> kGoalTarget{"goalTarget"};
+inline constexpr NodeKey<NodeInt> kRemainingBubble{"remainingBubble"};
+inline constexpr NodeKey<NodeInt> kMenuCount{"menuCount"};
+inline constexpr NodeKey<NodeInt> kPlayerCoin{"playerCoin"};
+inline constexpr NodeKey<NodeString> kMessageBar{"messageBar"};
+}  // namespace puzzle_nodes
 
 struct PuzzleScene {
   GameplayController* controller = nullptr;
@@ -14,5 +35,6 @@ struct PuzzleScene {
   engine::GameObject* root = nullptr;
 };
 
-// Builds the scene under one root (in one creation batch) and returns its main parts.
+// Builds the scene under one root (in one creation batch) and returns its main parts. The
+// controller builds the board on its first frame.
 PuzzleScene BuildPuzzleScene();

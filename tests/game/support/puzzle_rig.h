@@ -6,6 +6,7 @@
 //   Bubble* shot = rig.Shoot(1, 90);   // a red shot straight up from the launcher
 //   rig.StepUntilLanded();
 //   rig.Step();                        // the turn pass
+#include <concepts>
 #include <string>
 #include <vector>
 
@@ -15,14 +16,17 @@
 class Bubble;
 class BubbleBoard;
 class GameplayController;
+class MnProject;
 
 struct RigOptions {
   int mapSizeY = 10;
   int level = 1;       // the selectedLevel the record is stored under
   int moves = 30;
   int target = -1;     // kids to free; -1 counts the kid bubbles of the rows
-  std::string randomTexts;  // random list texts (red..pink), empty for the defaults
-  std::string gift;    // gift tables
+  // Random list texts "red;blue;green;yellow;purple;pink" (each comma-separated, one entry per
+  // list); empty for two lists of the four first colours.
+  std::string randomTexts{};
+  std::string gift{};  // gift tables
 };
 
 class PuzzleRig {
@@ -31,13 +35,23 @@ class PuzzleRig {
   // "." empty, a number a kind ID, "ID/sub" kind and accessory, "ID:data" kind and data value
   // ("19:2/51" all three). Rows are laid out as the grid shifts them; a leading blank is ignored.
   explicit PuzzleRig(const std::vector<std::string>& rows, RigOptions options = {});
-  // A full record (all its bubbles), stored under options.level.
-  explicit PuzzleRig(const MapData& record, RigOptions options = {});
+  // A full record (all its bubbles), stored under options.level. A template, so that a braced
+  // list of rows never reads as a record.
+  template <std::same_as<MapData> M>
+  explicit PuzzleRig(const M& record, RigOptions options = {}) {
+    Init(record, options);
+  }
+  // The record the rows make (every attribute a level needs, cannon and random lists built).
+  static MapData MakeRecord(const std::vector<std::string>& rows, const RigOptions& options = {});
+  // Every class-wide value of the game back to its start, a fresh engine and level table, and
+  // the random stream seeded: nothing a test did reaches the next.
+  static void ResetGameState();
   ~PuzzleRig();
   PuzzleRig(const PuzzleRig&) = delete;
   PuzzleRig& operator=(const PuzzleRig&) = delete;
 
   GameplayController* controller() const;
+  MnProject* project() const;
   BubbleBoard* board() const;
   Bubble* At(int x, int y) const;
 
@@ -55,6 +69,7 @@ class PuzzleRig {
   bool StepUntilLanded(int maxFrames = 600);
 
  private:
+  void Init(const MapData& record, const RigOptions& options);
   struct Impl;
-  Impl* impl_;
+  Impl* impl_ = nullptr;
 };

@@ -1,0 +1,84 @@
+// The puzzle scene driven through the rig: a level loads, a shot flies, the lists take bubbles.
+#include <gtest/gtest.h>
+
+#include "engine/log.h"
+#include "game/board/bubble_board.h"
+#include "game/bubble/bubble.h"
+#include "game/controller/gameplay_controller.h"
+#include "game/controller/mn_project.h"
+#include "game/level/global_data.h"
+#include "game/support/puzzle_rig.h"
+
+namespace {
+
+TEST(PuzzleRigTest, ThreeRowLevelLoadsAndTheGameIsInPlay) {
+  engine::LogSink log;
+  PuzzleRig rig({"0 1 2 3", " 1/51 1", "2 . 2"}, {.mapSizeY = 10, .level = 3, .moves = 20});
+  GameplayController* c = rig.controller();
+  ASSERT_NE(c, nullptr);
+  ASSERT_NE(rig.board(), nullptr);
+  EXPECT_TRUE(c->gameStarted);
+  EXPECT_FALSE(c->gameEnded);
+  EXPECT_EQ(c->BUBBLE_SHOOT, 20);
+  EXPECT_EQ(rig.project()->goalTarget->Value(), 1);
+  EXPECT_EQ(rig.project()->selectedLevel->Value(), 3);
+  const MapData* data = rig.board()->GetMapData();
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->bubbleData.size(), 8u);
+  EXPECT_EQ(data->mapSizeY, 10);
+  ASSERT_NE(rig.At(1, 10), nullptr);
+  EXPECT_EQ(rig.At(1, 10)->ID, 1);
+  ASSERT_NE(rig.At(0, 9), nullptr);
+  EXPECT_EQ(rig.At(0, 9)->subID, 51);
+  EXPECT_EQ(rig.At(1, 8), nullptr);
+  for (auto type : {engine::LogType::Exception, engine::LogType::Error, engine::LogType::Warning}) {
+    EXPECT_TRUE(log.Texts(type).empty()) << ::testing::PrintToString(log.Texts(type));
+  }
+}
+
+TEST(PuzzleRigTest, ShotFliesStraightUpFromTheLauncher) {
+  PuzzleRig rig({"0 0 0"});
+  GameplayController* c = rig.controller();
+  Bubble* shot = rig.Shoot(1, 90);
+  ASSERT_NE(shot, nullptr);
+  EXPECT_EQ(shot->ID, 1);
+  const float startY = c->LoadedPosition->position().y;
+  ASSERT_EQ(c->_flyingBubbles.size(), 1u);
+  rig.Step(5);
+  EXPECT_GT(shot->transform()->position().y, startY);
+  EXPECT_NEAR(shot->transform()->position().x, c->LoadedPosition->position().x, 1e-4f);
+  EXPECT_TRUE(rig.StepUntilLanded());
+  EXPECT_TRUE(c->_flyingBubbles.empty());
+}
+
+TEST(PuzzleRigTest, BoardBubblesGoIntoTheKillAndDropListsOnce) {
+  PuzzleRig rig({"0 1 2"});
+  GameplayController* c = rig.controller();
+  Bubble* a = rig.At(0, 10);
+  Bubble* b = rig.At(1, 10);
+  ASSERT_TRUE(a && b);
+  c->AddBubbleToKillList(a);
+  c->AddBubbleToDropList(a);
+  c->AddBubbleToDropList(b);
+  c->AddBubbleToKillList(b);
+  EXPECT_EQ(c->KillList.size(), 1u);
+  EXPECT_EQ(c->DropList.size(), 1u);
+  EXPECT_TRUE(a->markedToKill && b->markedToKill);
+}
+
+TEST(PuzzleRigTest, EachRigStartsFromCleanState) {
+  {
+    PuzzleRig rig({"0"});
+    GameplayController::DROP_DELAY_TIME = 3;
+    GameplayController::WAIT_TO_KILL = true;
+    Bubble::BUBBLE_RADIUS = 1;
+  }
+  EXPECT_EQ(GameplayController::DROP_DELAY_TIME, 0);
+  EXPECT_FALSE(GameplayController::WAIT_TO_KILL);
+  EXPECT_FLOAT_EQ(Bubble::BUBBLE_RADIUS, 0.43f);
+  EXPECT_TRUE(GlobalData::PreloadedMapData.empty());
+  PuzzleRig rig({"0"});
+  EXPECT_EQ(rig.controller()->KillList.size(), 0u);
+}
+
+}  // namespace
