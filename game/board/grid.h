@@ -67,6 +67,12 @@ struct BoardGrid {
     return {static_cast<float>(x) * r + half, static_cast<float>(y - mapSizeY) * pitch};
   }
 
-  // Nearest integer, halves to the even neighbour (the snap's rounding).
-  static int RoundHalfEven(float v) { return static_cast<int>(std::nearbyint(v)); }
+  // Nearest integer, halves to the even neighbour (the snap's rounding). Far-off and non-finite
+  // values are held to a bound the int can take; callers clamp to the grid anyway.
+  static int RoundHalfEven(float v) {
+    constexpr float kBound = 1e6f;
+    if (!(v > -kBound)) return -static_cast<int>(kBound);
+    if (!(v < kBound)) return static_cast<int>(kBound);
+    return static_cast<int>(std::nearbyint(v));
+  }
 };

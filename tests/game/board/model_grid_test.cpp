@@ -33,6 +33,15 @@ TEST_F(Grid, CellCentresFollowTheRowShift) {
   EXPECT_EQ(board->IndexToPosition(0, 9).x, 0.0f);
 }
 
+TEST(GridRounding, HalvesGoToTheEvenNeighbourAndFarValuesStayBounded) {
+  struct Case {
+    float v;
+    int n;
+  } cases[] = {{2.5f, 2},  {3.5f, 4},        {-0.5f, 0},        {-1.5f, -2},       {0.49f, 0},
+               {-2.51f, -3}, {1e9f, 1000000}, {-1e9f, -1000000}, {NAN, -1000000}, {INFINITY, 1000000}};
+  for (const Case& c : cases) EXPECT_EQ(BoardGrid::RoundHalfEven(c.v), c.n) << c.v;
+}
+
 TEST_F(Grid, CreatedBubblesSitAtTheirCellWithTheBoardScale) {
   Bubble::BUBBLE_SCALE = 0.75f;
   Level(10);
