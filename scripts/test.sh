@@ -21,6 +21,9 @@ echo "== release build, warnings as errors"
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOVRIN_WERROR=ON -DTOVRIN_BENCH=ON >/dev/null
 cmake --build build/release -j "$jobs"
 
+echo "== level files"
+build/release/tools/level_check/level_check --assets assets
+
 echo "== thread sanitizer"
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOVRIN_TSAN=ON -DTOVRIN_BENCH=OFF >/dev/null
 cmake --build build/tsan -j "$jobs" --target test_engine test_platform test_core test_runtime

@@ -272,6 +272,8 @@ int BubbleBoard::GetRandomColor() {
   return drawn == -1 ? 0 : drawn;
 }
 
+int BubbleBoard::GetForcedColor(int forced) { return Bubble::IsNormalID(forced) ? forced : GetRandomColor(); }
+
 bool BubbleBoard::isRandomID(int value) const {
   return std::find(RandomRange.begin(), RandomRange.end(), value) != RandomRange.end();
 }

@@ -125,6 +125,9 @@ class BubbleBoard : public IBubbleBoard {
   void AddLinkedBubbles(Bubble* bubble, Bubble* temp);
   bool IsNormalID(int id) const { return Bubble::IsNormalID(id); }
   std::vector<engine::Ref<Bubble>> GetNormalList() const;
+  // The colour of a forced queue bubble: itself when it is a normal colour, else (4 and -1 too)
+  // a colour drawn from the board as GetRandomColor draws it.
+  int GetForcedColor(int forced);
   bool isRandomID(int value) const;
   int GetRandomNormalBubble(int value);
   void GetRandomGiftBubble(Bubble* root, const std::string& giftDB);

@@ -1,6 +1,8 @@
 #include "game/bubble/bubble.h"
 
 #include <algorithm>
+#include <functional>
+#include <vector>
 
 #include "engine/log.h"
 #include "engine/platform/random.h"
@@ -322,7 +324,9 @@ engine::Routine Bubble::ElementPop() {
   const int y = _positionY;
   engine::Ref<engine::Transform> board = transform()->parent();
   const engine::Vector3 at = transform()->position();
+  // Three row pitches below the bubble, at the left edge.
   const engine::Vector3 below{-0.2f, at.y - 3 * (BUBBLE_RADIUS - 0.06f), -3};
+
   auto fireRing = [&] {
     if (fx) StartCoroutine(fx->ActiveFire(x, y, board));
   };
@@ -331,164 +335,98 @@ engine::Routine Bubble::ElementPop() {
     StartCoroutine(fx->ActiveWaterCombineEffect(transform(), x, 12, fromRow, toRow, mode));
     StartCoroutine(fx->ActiveWaterCombineEffect(transform(), x - 1, 0, fromRow, toRow, mode));
   };
-  auto waterSweep = [&](int from, int to, int fromRow, int toRow) {
-    if (fx) StartCoroutine(fx->ActiveWaterCombineEffect(transform(), from, to, fromRow, toRow, 0));
+  auto waterSweep = [&](int from, int to, int rows) {
+    if (fx) StartCoroutine(fx->ActiveWaterCombineEffect(transform(), from, to, y - rows, y + rows, 0));
   };
-  auto fireSweep = [&](int from, int to, int fromRow, int toRow) {
-    if (fx) StartCoroutine(fx->ActiveFireCombineEffect(transform(), from, to, fromRow, toRow));
+  auto fireSweep = [&](int from, int to, int rows) {
+    if (fx) StartCoroutine(fx->ActiveFireCombineEffect(transform(), from, to, y - rows, y + rows));
   };
   auto leaf = [&](engine::Vector3 p, int mode) {
+    MnSfx::Vine();
     if (fx) fx->BreakLeafBubble(p, mode);
   };
   auto earthRun = [&] {
+    MnSfx::Sun();
     if (fx) StartCoroutine(fx->ActiveEarthRun(x, y, board));
   };
   auto hideBody = [&] { SetActive(ShowingPart, false); };
+  auto waterAcross = [&] {
+    MnSfx::Water();
+    waterSweep(12, 0, 3);
+  };
+  auto fireAcross = [&] {
+    MnSfx::Fire();
+    fireSweep(0, 12, 3);
+  };
 
-#define TOVRIN_WAIT(seconds)               \
-  co_await WaitForSeconds{seconds};        \
-  if (!self) co_return;
-
+  struct Step {
+    std::function<void()> act;
+    float wait;
+  };
+  std::vector<Step> row;
   switch (effectID) {
-    case 1:
-      MnSfx::Fire();
-      hideBody();
-      fireRing();
-      break;
-    case 2:
-      HideAllPart();
-      MnSfx::Water();
-      waterSweeps(y, y, 0);
-      break;
+    case 1: row = {{[&] { MnSfx::Fire(); hideBody(); fireRing(); }, 0}}; break;
+    case 2: row = {{[&] { HideAllPart(); MnSfx::Water(); waterSweeps(y, y, 0); }, 0}}; break;
     case 3:
-      hideBody();
-      MnSfx::Fire();
-      MnSfx::Water();
-      fireRing();
-      TOVRIN_WAIT(0.6f)
-      waterSweeps(y - 1, y + 1, 1);
+      row = {{[&] { hideBody(); MnSfx::Fire(); MnSfx::Water(); fireRing(); }, 0.6f},
+             {[&] { waterSweeps(y - 1, y + 1, 1); }, 0}};
       break;
-    case 4:
-      SetActive(vinePart, false);
-      MnSfx::Vine();
-      leaf(at, 0);
-      break;
-    case 5:
-      MnSfx::Fire();
-      hideBody();
-      fireRing();
-      TOVRIN_WAIT(0.6f)
-      MnSfx::Vine();
-      leaf(at, 3);
-      break;
+    case 4: row = {{[&] { SetActive(vinePart, false); leaf(at, 0); }, 0}}; break;
+    case 5: row = {{[&] { MnSfx::Fire(); hideBody(); fireRing(); }, 0.6f}, {[&] { leaf(at, 3); }, 0}}; break;
     case 6:
-      hideBody();
-      MnSfx::Water();
-      waterSweeps(y - 1, y + 1, 0);
-      TOVRIN_WAIT(1.0f)
-      MnSfx::Vine();
-      leaf(at, 1);
+      row = {{[&] { hideBody(); MnSfx::Water(); waterSweeps(y - 1, y + 1, 0); }, 1.0f}, {[&] { leaf(at, 1); }, 0}};
       break;
-    case 7:
-      HideAllPart();
-      MnSfx::Vine();
-      leaf(below, 2);
-      TOVRIN_WAIT(1.5f)
-      MnSfx::Water();
-      waterSweep(12, 0, y - 3, y + 3);
-      TOVRIN_WAIT(1.5f)
-      MnSfx::Fire();
-      fireSweep(0, 12, y - 3, y + 3);
-      TOVRIN_WAIT(1.5f)
-      break;
-    case 8:
-      MnSfx::Sun();
-      ActiveSunEffect();
-      TOVRIN_WAIT(0.2f)
-      break;
+    case 7: row = {{[&] { HideAllPart(); leaf(below, 2); }, 1.5f}, {waterAcross, 1.5f}, {fireAcross, 1.5f}}; break;
+    case 8: row = {{[&] { MnSfx::Sun(); ActiveSunEffect(); }, 0.2f}}; break;
     case 9:
-      MnSfx::Fire();
-      HideAllPart();
-      fireRing();
-      TOVRIN_WAIT(0.7f)
-      MnSfx::Sun();
-      SetActive(sunPart, true);
-      ActiveSunFireEffect();
-      TOVRIN_WAIT(0.7f)
+      row = {{[&] { MnSfx::Fire(); HideAllPart(); fireRing(); }, 0.7f},
+             {[&] { MnSfx::Sun(); SetActive(sunPart, true); ActiveSunFireEffect(); }, 0.7f}};
       break;
     case 10:
-      HideAllPart();
-      MnSfx::Sun();
-      ActiveSunEffect();
-      TOVRIN_WAIT(1.2f)
-      MnSfx::Water();
-      waterSweeps(y, y + 1, 0);
-      TOVRIN_WAIT(1.0f)
+      row = {{[&] { HideAllPart(); MnSfx::Sun(); ActiveSunEffect(); }, 1.2f},
+             {[&] { MnSfx::Water(); waterSweeps(y, y + 1, 0); }, 1.0f}};
       break;
-    case 11:
-      HideAllPart();
-      MnSfx::Sun();
-      earthRun();
-      TOVRIN_WAIT(1.8f)
-      MnSfx::Water();
-      waterSweep(12, 0, y - 3, y + 3);
-      TOVRIN_WAIT(1.5f)
-      MnSfx::Fire();
-      fireSweep(0, 12, y - 3, y + 3);
-      TOVRIN_WAIT(2.3f)
-      break;
+    case 11: row = {{[&] { HideAllPart(); earthRun(); }, 1.8f}, {waterAcross, 1.5f}, {fireAcross, 2.3f}}; break;
     case 12:
-      SetActive(vinePart, false);
-      MnSfx::Sun();
-      ActiveSunEffect();
-      TOVRIN_WAIT(0.8f)
-      MnSfx::Vine();
-      leaf(at, 0);
+      row = {{[&] { SetActive(vinePart, false); MnSfx::Sun(); ActiveSunEffect(); }, 0.8f}, {[&] { leaf(at, 0); }, 0}};
       break;
     case 13:
+      row = {{[&] { hideBody(); earthRun(); }, 1.8f}, {[&] { leaf(below, 2); }, 1.5f}, {fireAcross, 1.8f}};
+      break;
     case 14:
-      hideBody();
-      MnSfx::Sun();
-      earthRun();
-      TOVRIN_WAIT(1.8f)
-      MnSfx::Vine();
-      leaf(below, 2);
-      TOVRIN_WAIT(1.5f)
-      if (effectID == 13) {
-        MnSfx::Fire();
-        fireSweep(0, 12, y - 3, y + 3);
-        TOVRIN_WAIT(1.8f)
-      } else {
-        MnSfx::Water();
-        waterSweep(11, 0, y - 3, y + 3);
-        TOVRIN_WAIT(1.5f)
-      }
+      row = {{[&] { hideBody(); earthRun(); }, 1.8f},
+             {[&] { leaf(below, 2); }, 1.5f},
+             {[&] { MnSfx::Water(); waterSweep(11, 0, 3); }, 1.5f}};
       break;
     case 15:
-      hideBody();
-      MnSfx::Dragon1();
-      if (fx) fx->BurstDragon(at);
-      TOVRIN_WAIT(0.3f)
-      if (fx) fx->CreateCrystal();
-      TOVRIN_WAIT(0.2f)
-      if (fx) fx->EnableBird();
-      TOVRIN_WAIT(0.6f)
-      if (fx) fx->DisableBird();
-      MnSfx::Dragon2();
-      fireSweep(5, 0, y - 4, y + 4);
-      waterSweep(6, 12, y - 4, y + 4);
-      TOVRIN_WAIT(0.5f)
-      MnSfx::Dragon2();
-      TOVRIN_WAIT(0.5f)
+      row = {{[&] { hideBody(); MnSfx::Dragon1(); if (fx) fx->BurstDragon(at); }, 0.3f},
+             {[&] { if (fx) fx->CreateCrystal(); }, 0.2f},
+             {[&] { if (fx) fx->EnableBird(); }, 0.6f},
+             {[&] {
+                if (fx) fx->DisableBird();
+                MnSfx::Dragon2();
+                fireSweep(5, 0, 4);
+                waterSweep(6, 12, 4);
+              },
+              0.5f},
+             {[] { MnSfx::Dragon2(); }, 0.5f}};
       break;
     case 16:
-      SetActive(rainbowPart, false);
-      EnableRenderer(ShowingPart.get(), true);
-      PlayOn(anim, "Burst");
+      row = {{[&] {
+                SetActive(rainbowPart, false);
+                EnableRenderer(ShowingPart.get(), true);
+                PlayOn(anim, "Burst");
+              },
+              0}};
       break;
     default: break;
   }
-#undef TOVRIN_WAIT
+  for (const Step& step : row) {
+    step.act();
+    if (step.wait <= 0) continue;
+    co_await WaitForSeconds{step.wait};
+    if (!self) co_return;
+  }
 }
 
 engine::Routine Bubble::Drop(engine::Vector3 lowestPostion, int dropLength) {

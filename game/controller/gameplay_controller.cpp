@@ -186,7 +186,7 @@ engine::Vector3 GameplayController::CalculateLowestPosition(const std::vector<en
     const Bubble* b = ref.get();
     if (!b) continue;
     const engine::Vector3 p = b->transform()->position();
-    if (first || p.y - 0.2f < lowest.y) lowest = {p.x, p.y - 0.2f, p.z - 1};
+    if (first || p.y < lowest.y) lowest = {p.x, p.y - 0.2f, p.z - 1};
     first = false;
   }
   return lowest;

@@ -9,6 +9,7 @@
 #include "engine/platform/texture.h"
 #include "game/bubble/bubble.h"
 #include "game/cannon/cannon_bubble_manager.h"
+#include "game/controller/effect.h"
 #include "game/controller/mn_prefab.h"
 #include "game/controller/moving_queue.h"
 #include "game/kid/kid.h"
@@ -149,8 +150,32 @@ void BuildBubbleRegistry(MnPrefab& registry, engine::Transform* parent) {
   registry.giftPrefab = Body("Gift", parent);
   registry.giftExplosion = Body("GiftExplosion", parent);
   registry.face = Mark("Face", parent);
+  registry.face->AddComponent<MovingQueue>();  // the freed kid's face flies to the goal icon
   registry.dragonEgg = Body("DragonEgg", parent);
   registry.dragonEffect = Body("DragonEffect", parent);
   registry.scoredTextPrefab = Mark("ScoredText", parent);
   registry.CloudExplosion = Body("CloudExplosion", parent);
+}
+
+void BuildEffectTemplates(Effect& effects, engine::Transform* parent) {
+  rEri::kit::BuildScope build;
+  {
+    Template fx("Effect", parent);
+    AddRenderer(fx, nullptr, MakeSprite("Effect"));
+    fx.Add<engine::Animator>()->states = {"FireActive", "EarthActive", "SunExplore", "WaterActive", "WaterExplore"};
+    effects.effect = fx.root();
+  }
+  effects.LeafPrefabs.clear();
+  for (const char* name : {"Tree1Green", "Tree3Green", "Tree11Green", "Tree3Red"}) effects.LeafPrefabs.push_back(Mark(name, parent));
+  effects.DragonBurst = Mark("DragonBurst", parent);
+  effects.CombineFirstEffect = Mark("CombineFirstEffect", parent);
+  auto bird = [&](const char* name) {
+    Template b(name, parent);
+    AddRenderer(b, nullptr, MakeSprite(name));
+    b.Add<engine::Animator>();
+    return engine::Ref<engine::GameObject>(b.root());
+  };
+  effects.Bird2 = bird("Bird2");
+  effects.bird3 = bird("Bird3");
+  effects.birds = {bird("Bird4"), bird("Bird5")};
 }

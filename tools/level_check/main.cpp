@@ -9,20 +9,16 @@
 #include "engine/platform/resources.h"
 #include "game/level/global_data.h"
 #include "game/level/level_check.h"
+#include "tools/level_options.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"Checks level files against the level rules"};
   std::string assets;
-  int first = 1, last = GlobalData::kLevelCount;
+  LevelRange range;
   app.add_option("--assets", assets, "assets folder (default: the program's)")->check(CLI::ExistingDirectory);
-  app.add_option("--first", first, "first level")->check(CLI::Range(1, GlobalData::kLevelCount));
-  app.add_option("--last", last, "last level")->check(CLI::Range(1, GlobalData::kLevelCount));
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError& e) {
-    return app.exit(e) == 0 ? 0 : 2;
-  }
-  engine::Debug::SetConsoleOutput(false);
+  AddLevelRange(app, range);
+  if (const auto code = ParseToolOptions(app, argc, argv)) return *code;
+  const auto [first, last] = range;
   if (!assets.empty()) engine::Resources::SetAssetsRoot(assets);
 
   int faulty = 0;

@@ -386,9 +386,15 @@ std::vector<Pos> Plain(Board& b, bool leftHalf = false) {
 
 // Puts `kind` (and the mirror image) on `want` plain cells chosen by `score` (higher first,
 // ties broken by the stream).
+enum class Where { kAny, kCentre, kPairs };  // any cell, the centre line only, mirrored pairs only
+
 void PlaceMirrored(Board& b, Stream& rng, int want, const std::function<double(Pos)>& score,
-                   const std::function<void(Cell&)>& apply) {
+                   const std::function<void(Cell&)>& apply, Where where = Where::kAny) {
   auto plain = Plain(b, true);
+  std::erase_if(plain, [&](Pos q) {
+    const bool centre = Board::Mirror(q.r, q.c) == q.c;
+    return (where == Where::kCentre && !centre) || (where == Where::kPairs && centre);
+  });
   rng.Shuffle(plain);
   std::vector<std::pair<double, Pos>> cells;  // scored once: a score may draw from the stream
   for (const Pos q : plain) cells.emplace_back(score(q), q);
@@ -506,9 +512,21 @@ void PlaceCloudIsland(Board& b, Stream& rng) {
   const int top = gap + 2;
   if (top >= b.Rows()) return;
   const int every = rng.Range(2, 4);
+  int clouds = 0;
   for (int c = 0; c < Board::Cols(top); ++c) {
     const int m = std::min(c, Board::Mirror(top, c));
-    if (b.Full(top, c) && m % every == 1) b.At(top, c) = Cell{kCloud, 0, -1};
+    if (b.Full(top, c) && m % every == 1) {
+      b.At(top, c) = Cell{kCloud, 0, -1};
+      ++clouds;
+    }
+  }
+  // A narrow island still gets its clouds: the cells nearest the middle.
+  for (int c = 0; c < Board::Cols(top) && clouds == 0; ++c) {
+    const int m = Board::Mirror(top, c);
+    if (b.Full(top, c) && b.Full(top, m) && std::abs(m - c) <= 3) {
+      b.At(top, c) = b.At(top, m) = Cell{kCloud, 0, -1};
+      ++clouds;
+    }
   }
   // Some clouds in the upper part too, as stepping stones.
   if (gap >= 3 && rng.Chance(0.5)) {
@@ -525,15 +543,18 @@ void PlaceKids(Board& b, Stream& rng, const Plan& p, int belowRow) {
   for (const int v : depth) deepest = std::max(deepest, v);
   // Early kids sit on the surface; later ones deeper, high up, or above a chain bar.
   const double target = 1 + (deepest - 1) * std::min(0.85, p.d * 1.1);
-  PlaceMirrored(
-      b, rng, p.kids,
-      [&](Pos q) {
-        double s = -std::abs(depth[Board::Index(q.r, q.c)] - target) * 2.0;
-        if (belowRow >= 0) s += q.r < belowRow ? 4.0 : -4.0;
-        s += (p.d > 0.5 ? -0.15 : 0.15) * q.r;  // hard levels prefer high rows
-        return s;
-      },
-      [](Cell& cell) { cell.sub = kKid; });
+  const auto score = [&](Pos q) {
+    double s = -std::abs(depth[Board::Index(q.r, q.c)] - target) * 2.0;
+    if (belowRow >= 0) s += q.r < belowRow ? 4.0 : -4.0;
+    if (q.r == 0) s -= 3.0;  // a kid in the top row can only pop, never drop
+    return s + rng.Real() * 0.5;
+  };
+  const auto kid = [](Cell& cell) { cell.sub = kKid; };
+  // An odd kid sits on the centre line; the others in mirrored pairs.
+  if (p.kids % 2 == 1) PlaceMirrored(b, rng, 1, score, kid, Where::kCentre);
+  int placed = 0;
+  b.ForEach([&](int, int, Cell& cell) { placed += cell.sub == kKid; });
+  PlaceMirrored(b, rng, p.kids - placed, score, kid, Where::kPairs);
 }
 
 // Mechanics that sit next to a kid: ice below it, death beside it, smoke over it.
@@ -567,6 +588,12 @@ void Scatter(Board& b, Stream& rng, int want, const Plan& p, const std::function
   (void)p;
 }
 
+// Adds an entry to a comma-separated list.
+void Append(std::string& list, const std::string& entry) {
+  if (!list.empty()) list += ',';
+  list += entry;
+}
+
 std::string Fill(int hundredths) {
   std::string frac = std::to_string(hundredths % 100);
   if (frac.size() < 2) frac = "0" + frac;
@@ -583,36 +610,19 @@ void ColourTexts(const Plan& p, const std::vector<std::vector<int>>& lists, std:
     std::string text;
     for (std::size_t k = 0; k < lists.size(); ++k) {
       const bool on = std::find(lists[k].begin(), lists[k].end(), colour) != lists[k].end();
-      text += (k ? "," : "") + std::string(on ? "1" : "0");
+      Append(text, on ? "1" : "0");
     }
     m.*field = text;
   }
   (void)p;
 }
 
-}  // namespace
-
-const std::vector<Mechanic>& Mechanics() { return kMechanics; }
-
-std::string LevelFile(int level) { return MapData::ResourcePath(level) + ".json"; }
-
-MapData GenerateLevel(int level, std::uint32_t seed) {
-  Stream rng(seed, level);
-  const Plan p = MakePlan(level, rng);
-
-  // The world's designs are dealt out so its ten levels show different shapes.
-  Stream worldRng(seed, 100000 + p.world);
-  auto designs = Designs(worldRng);
-  std::vector<std::size_t> order(designs.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  worldRng.Shuffle(order);
-  std::size_t pick = order[static_cast<std::size_t>(p.n - 1) % order.size()];
-  if (p.n == 1) pick = level < 20 ? 0 : pick % 3;  // a world opens with a plain shape
-  if (level <= 3) pick = static_cast<std::size_t>(level - 1);
-
+// The field of one level: the design's cells, their colours, then the mechanics of the plan.
+Board Build(const Plan& p, const Design& design, Stream& rng) {
+  const int level = p.level;
   Board b(p.rows);
   b.ForEach([&](int r, int c, Cell& cell) {
-    if (designs[pick].shape(r, c, p.rows)) cell.kind = kBlue;
+    if (design.shape(r, c, p.rows)) cell.kind = kBlue;
   });
   // A shape must hang from a full enough top row.
   for (int c = 2; c < 10; ++c) b.At(0, c).kind = kBlue;
@@ -649,10 +659,18 @@ MapData GenerateLevel(int level, std::uint32_t seed) {
     const bool variants = level > 170;
     const int kinds[] = {22, 23, 29, 30, 33, 34, 41, 42, 43};
     const int kind = variants ? kinds[rng.Range(0, 9)] : 22;
+    // Deflectors on the flanks of the lower half, for bank shots into the middle.
+    std::vector<int> widest(static_cast<std::size_t>(b.Rows()), 0);
+    b.ForEach([&](int r, int c, Cell& cell) {
+      if (cell.kind != kEmpty) widest[static_cast<std::size_t>(r)] = std::max(widest[static_cast<std::size_t>(r)], static_cast<int>(HalfWidth(r, c) * 2));
+    });
     PlaceMirrored(
-        b, rng, 2 * cnt[kBumper],
-        [&](Pos q) { return q.r + (HalfWidth(q.r, q.c) > 3.5 ? 3.0 : 0.0) + rng.Real(); },
-        [kind](Cell& cell) { cell = Cell{kind, 0, -1}; });
+        b, rng, 2 * std::min(2, cnt[kBumper]),
+        [&](Pos q) {
+          const bool flank = static_cast<int>(HalfWidth(q.r, q.c) * 2) >= widest[static_cast<std::size_t>(q.r)] - 1;
+          return (flank ? 4.0 : 0.0) - std::abs(q.r - 0.65 * b.Rows()) * 0.5 + rng.Real();
+        },
+        [kind](Cell& cell) { cell = Cell{kind, 0, -1}; }, Where::kPairs);
   }
   PlaceKids(b, rng, p, barRow);
   if (cnt[kIceM] > 0) GuardKids(b, rng, kIce, 2 + 2 * cnt[kIceM]);
@@ -692,7 +710,39 @@ MapData GenerateLevel(int level, std::uint32_t seed) {
   if (cnt[kMinus] > 0) Scatter(b, rng, cnt[kMinus], p, [](Cell& cell) { cell.sub = kMinusTwo; }, 0.5);
   b.Prune();
 
+  return b;
+}
+
+}  // namespace
+
+const std::vector<Mechanic>& Mechanics() { return kMechanics; }
+
+std::string LevelFile(int level) { return MapData::ResourcePath(level) + ".json"; }
+
+MapData GenerateLevel(int level, std::uint32_t seed) {
+  Stream rng(seed, level);
+  const Plan p = MakePlan(level, rng);
+
+  // The world's designs are dealt out so its ten levels show different shapes.
+  Stream worldRng(seed, 100000 + p.world);
+  auto designs = Designs(worldRng);
+  std::vector<std::size_t> order(designs.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  worldRng.Shuffle(order);
+  std::size_t pick = order[static_cast<std::size_t>(p.n - 1) % order.size()];
+  if (p.n == 1) pick = level < 20 ? 0 : pick % 3;  // a world opens with a plain shape
+  if (level <= 3) pick = static_cast<std::size_t>(level - 1);
+
+  // A shape that leaves too little after its mechanics gives way to the next design.
+  const int least = p.rows * 5;
+  Board b(p.rows);
+  for (std::size_t attempt = 0; attempt < designs.size(); ++attempt) {
+    b = Build(p, designs[(pick + attempt) % designs.size()], rng);
+    if (b.Count() >= least) break;
+  }
+
   // ---- the record ----
+  const auto& cnt = p.count;
   MapData m;
   m.isStartWithLeft = true;
   int bubbles = 0, kids = 0, obstacles = 0, minus = 0, plus = 0;
@@ -732,8 +782,8 @@ MapData GenerateLevel(int level, std::uint32_t seed) {
   // Gift tables: 65 colours, 66 plus-two bubbles, 67 colours or a question, 68 ice or a colour.
   std::string colours, plusTwo, question = "26|-1|1", ice = "12|-1|1";
   for (const int c : p.palette) {
-    colours += (colours.empty() ? "" : ",") + std::to_string(c) + "|-1|1";
-    plusTwo += (plusTwo.empty() ? "" : ",") + std::to_string(kPlusTwo) + "|" + std::to_string(c) + "|1";
+    Append(colours, std::to_string(c) + "|-1|1");
+    Append(plusTwo, std::to_string(kPlusTwo) + "|" + std::to_string(c) + "|1");
   }
   m.gift = colours + ":" + plusTwo + ":" + colours + "," + question + ":" + ice + "," + colours;
 
@@ -742,8 +792,8 @@ MapData GenerateLevel(int level, std::uint32_t seed) {
   std::string range, freq;
   for (int k = 0; k < MapData::kCannonRecords; ++k) {
     const bool used = cnt[kCannonM] > 0 && k < 2;
-    range += (k ? "," : "") + std::string(used ? "3" : "0");
-    freq += (k ? "," : "") + std::to_string(used ? std::max(2, 5 - static_cast<int>(p.d * 3)) : 0);
+    Append(range, used ? "3" : "0");
+    Append(freq, std::to_string(used ? std::max(2, 5 - static_cast<int>(p.d * 3)) : 0));
     if (used) {
       for (const int c : p.palette) {
         if ((c + k) % 2 == 0 || p.palette.size() <= 3) cannonColours[static_cast<std::size_t>(k)].push_back(c);

@@ -11,22 +11,18 @@
 #include "game/level/global_data.h"
 #include "game/level/level_check.h"
 #include "tools/level_gen/level_gen.h"
+#include "tools/level_options.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"Writes the level files and the tutorial list"};
   std::string assets = "assets";
   std::uint32_t seed = level_gen::kDefaultSeed;
-  int first = 1, last = GlobalData::kLevelCount;
+  LevelRange range;
   app.add_option("--assets", assets, "assets folder");
   app.add_option("--seed", seed, "seed of the content");
-  app.add_option("--first", first, "first level")->check(CLI::Range(1, GlobalData::kLevelCount));
-  app.add_option("--last", last, "last level")->check(CLI::Range(1, GlobalData::kLevelCount));
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError& e) {
-    return app.exit(e) == 0 ? 0 : 2;
-  }
-  engine::Debug::SetConsoleOutput(false);
+  AddLevelRange(app, range);
+  if (const auto code = ParseToolOptions(app, argc, argv)) return *code;
+  const auto [first, last] = range;
 
   int faulty = 0;
   for (int level = first; level <= last; ++level) {

@@ -23,6 +23,7 @@
 #include "engine/log.h"
 #include "engine/platform/storage.h"
 #include "game/level/map_data.h"
+#include "tools/level_options.h"
 
 namespace {
 
@@ -171,12 +172,7 @@ int main(int argc, char** argv) {
   app.add_option("--out", out, "output folder");
   app.add_option("--first-world", firstWorld, "first world")->check(CLI::Range(1, 56));
   app.add_option("--last-world", lastWorld, "last world")->check(CLI::Range(1, 56));
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError& e) {
-    return app.exit(e) == 0 ? 0 : 2;
-  }
-  engine::Debug::SetConsoleOutput(false);
+  if (const auto code = ParseToolOptions(app, argc, argv)) return *code;
   if (!engine::FileIO::CreateDirectory(out)) {
     std::printf("cannot create %s\n", out.c_str());
     return 1;

@@ -14,8 +14,10 @@
 #include "engine/scene.h"
 #include "game/board/bubble_board.h"
 #include "game/controller/gameplay_controller.h"
+#include "game/controller/mn_prefab.h"
+#include "game/scene/bubble_templates.h"
 
-namespace board_test {
+namespace board_model {
 
 constexpr float kR = 0.5f;        // column pitch
 constexpr float kPitch = 0.25f;   // row pitch: kR + reduceY
@@ -61,6 +63,13 @@ class BoardFixture : public ::testing::Test {
     GameplayController::LeftWall = -2;
     GameplayController::RightWall = 2;
     BubbleBoard::needUpdateMoving = false;
+  }
+
+  // The real bubble template and template registry, for tests of how kinds look.
+  void UseTemplates() {
+    engine::GameObject* holder = engine::GameObject::Create("Registry");
+    BuildBubbleRegistry(*holder->AddComponent<MnPrefab>(), holder->transform());
+    board->BubblePrefab = BuildBubbleTemplate(holder->transform());
   }
 
   // A level of `mapSizeY` with odd rows shifted; the origin then moves to exact coordinates.
@@ -129,4 +138,4 @@ class BoardFixture : public ::testing::Test {
   std::array<float, 3> saved_{};
 };
 
-}  // namespace board_test
+}  // namespace board_model

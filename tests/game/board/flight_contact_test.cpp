@@ -1,7 +1,7 @@
 // The contact test and the per-frame flying-shot step.
 #include "board_fixture.h"
 
-namespace board_test {
+namespace board_model {
 namespace {
 
 using Contact = BoardFixture;
@@ -122,4 +122,4 @@ TEST_F(Contact, NothingRunsBeforeTheGameStartsOrAfterItEnds) {
 }
 
 }  // namespace
-}  // namespace board_test
+}  // namespace board_model

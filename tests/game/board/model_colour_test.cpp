@@ -4,7 +4,7 @@
 
 #include "board_fixture.h"
 
-namespace board_test {
+namespace board_model {
 namespace {
 
 // Scripted random words: 1 draws the first index, 0xFFFFFFFF the last (0 is refused by the
@@ -116,4 +116,19 @@ TEST_F(Colours, EmptyOrMissingRandomListIsReportedAndKeepsTheKind) {
 }
 
 }  // namespace
-}  // namespace board_test
+}  // namespace board_model
+
+namespace board_model {
+namespace {
+
+TEST_F(Colours, ForcedColoursThatAreNoNormalColourComeFromTheBoard) {
+  Level(10);
+  Put(0, 10, 70);
+  struct Case {
+    int forced, colour;
+  } cases[] = {{2, 2}, {69, 69}, {0, 0}, {4, 70}, {-1, 70}, {5, 70}, {27, 70}};
+  for (const Case& c : cases) EXPECT_EQ(board->GetForcedColor(c.forced), c.colour) << c.forced;
+}
+
+}  // namespace
+}  // namespace board_model

@@ -3,7 +3,7 @@
 
 #include "board_fixture.h"
 
-namespace board_test {
+namespace board_model {
 namespace {
 
 using Grid = BoardFixture;
@@ -128,4 +128,4 @@ TEST_F(Grid, GridGrowsByTwoRowsKeepingEveryCell) {
 }
 
 }  // namespace
-}  // namespace board_test
+}  // namespace board_model

@@ -210,21 +210,6 @@ TEST_F(MoverTest, BubbleTweenHoldsItsMovingFlagForTheWholeMove) {
 // The sounds
 
 TEST_F(PopTest, EachSoundPlaysItsClipOnceOnTheEffectsSource) {
-  auto clip = [](const char* name) {
-    engine::AudioClip* c = engine::New<engine::AudioClip>(0.1f);
-    c->name(name);
-    return engine::Ref<engine::AudioClip>(c);
-  };
-  sfx->sfxBomb = clip("Bomb");
-  sfx->sfxSwap = clip("Swap");
-  sfx->sfxReadyGo = clip("ReadyGo");
-  sfx->sfxSpikeHit = clip("SpikeHit");
-  sfx->sfxParentHappy = clip("ParentHappy");
-  sfx->sfxFailed1 = clip("Failed1");
-  sfx->sfxVillainLaugh = clip("VillainLaugh");
-  sfx->sfxVillainHit = clip("VillainHit");
-  sfx->sfxLanternTap = clip("LanternTap");
-  sfx->sfxCry = clip("Cry");
   struct Case {
     void (*play)();
     std::string clip;

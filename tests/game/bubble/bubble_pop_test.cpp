@@ -333,3 +333,76 @@ TEST_F(PopTest, GiftNeighbourOpensAfterItsBurst) {
 
 }  // namespace
 }  // namespace bubble_test
+
+namespace bubble_test {
+namespace {
+
+TEST_F(PopTest, FreedKidsFaceFliesToTheGoalIconAndTheKidMoves) {
+  engine::GameObject* icon = engine::GameObject::Create("Icon");
+  icon->transform()->position({3, 5, 0});
+  controller->transformIconRescue = icon->transform();
+  Bubble* b = OnBoard(0, 5, 10, 51);
+  Kid* kid = b->AccessoryPart->GetComponent<Kid>();
+  ASSERT_NE(kid, nullptr);
+  controller->StartCoroutine(b->Kill({}, -1));
+  engine::Engine::Run(10, 0.01f);
+  engine::GameObject* face = engine::GameObject::Find("Face(Clone)");
+  ASSERT_NE(face, nullptr);
+  engine::Ref<engine::GameObject> faceRef = face;
+  EXPECT_EQ(face->transform()->position(), b->transform()->position());
+  EXPECT_TRUE(log.Contains(engine::LogType::Log, "Try-UnLockEnd"));
+  EXPECT_TRUE(log.Contains(engine::LogType::Log, "Face Animation"));
+  EXPECT_FALSE(kid->moved);
+  engine::Engine::Run(55, 0.01f);
+  EXPECT_TRUE(kid->moved);
+  EXPECT_EQ(kid->transform()->parent(), nullptr);
+  // On its way to the icon, gone once its flight is over.
+  ASSERT_TRUE(faceRef);
+  const engine::Vector3 start = b->transform()->position();
+  const engine::Vector3 now = faceRef->transform()->position();
+  EXPECT_GT(now.y, start.y);
+  EXPECT_LT(now.y, 5.0f);
+  engine::Engine::Run(60, 0.01f);
+  EXPECT_FALSE(faceRef);
+}
+
+TEST_F(PopTest, BurstOfAQuestionBubbleOrCannonHidesTheirParts) {
+  for (int id : {26, 78}) {
+    SCOPED_TRACE(id);
+    Bubble* b = OnBoard(id);
+    b->AttachFire2(5);
+    controller->StartCoroutine(b->Kill({}, -1));
+    engine::Engine::Run(2, 0.01f);
+    for (engine::Transform* child : b->ShowingPart->transform()->children())
+      EXPECT_FALSE(child->gameObject()->activeSelf());
+  }
+}
+
+TEST_F(PopTest, CloudShowsItsPuffInPlaceOfItsBody) {
+  Bubble* b = OnBoard(63);
+  engine::GameObject* puff = b->ShowingPart->transform()->GetChild(0)->gameObject();
+  puff->SetActive(false);
+  controller->StartCoroutine(b->Kill({}, -1));
+  engine::Engine::Run(2, 0.01f);
+  EXPECT_TRUE(puff->activeSelf());
+  EXPECT_FALSE(b->ShowingPart->GetComponent<engine::SpriteRenderer>()->enabled());
+}
+
+TEST_F(PopTest, WaterShotsSweepsEndWithTheBubble) {
+  engine::GameObject* holder = engine::GameObject::Create("Effects");
+  Effect* fx = holder->AddComponent<Effect>();
+  BuildEffectTemplates(*fx, holder->transform());
+  Bubble* b = OnBoard(1, 0, 10);
+  b->effectID = 2;
+  RunUntil(b->Kill({}, -1), [&] { return !b->gameObject()->activeSelf(); });
+  engine::Engine::Run(200, 0.01f);
+  std::size_t sweeps = 0;
+  for (const auto& e : sink->entries())
+    if (e.call.Text() == "Play(WaterActive)") ++sweeps;
+  // Columns 0..7 to the right (the bubble ends at 1.1 s) and columns -1 and 0 to the left.
+  EXPECT_EQ(sweeps, 10u);
+  EXPECT_EQ(Sounds(), Texts{"Water"});
+}
+
+}  // namespace
+}  // namespace bubble_test

@@ -107,6 +107,16 @@ class PopTest : public BubbleTest {
     sfx->sfxDeathHit = clip("DeathHit");
     sfx->sfxFireworksShoot = clip("FireworksShoot");
     sfx->sfxFireworksBurst = clip("FireworksBurst");
+    sfx->sfxBomb = clip("Bomb");
+    sfx->sfxSwap = clip("Swap");
+    sfx->sfxReadyGo = clip("ReadyGo");
+    sfx->sfxSpikeHit = clip("SpikeHit");
+    sfx->sfxParentHappy = clip("ParentHappy");
+    sfx->sfxFailed1 = clip("Failed1");
+    sfx->sfxVillainLaugh = clip("VillainLaugh");
+    sfx->sfxVillainHit = clip("VillainHit");
+    sfx->sfxLanternTap = clip("LanternTap");
+    sfx->sfxCry = clip("Cry");
     for (const char* name : {"Vine", "Fire", "Sun", "Water", "Dragon1", "Dragon2"}) sfx->sfxEffect.push_back(clip(name));
     board = engine::GameObject::Create("Board");
     sink.emplace();

@@ -81,4 +81,15 @@ TEST(PuzzleRigTest, EachRigStartsFromCleanState) {
   EXPECT_EQ(rig.controller()->KillList.size(), 0u);
 }
 
+TEST(PuzzleRigTest, ShotUnderAFullRowAttachesBelowIt) {
+  PuzzleRig rig({"0 0 0 0 0 0 0 0 0 0 0 0"});
+  Bubble* shot = rig.Shoot(1, 90);
+  ASSERT_TRUE(rig.StepUntilLanded());
+  int found = 0;
+  for (int x = 0; x < 12; ++x) found += rig.At(x, 9) == shot;
+  EXPECT_EQ(found, 1);
+  EXPECT_EQ(rig.board()->_lastFlyingBubble.get(), shot);
+  EXPECT_FALSE(shot->isMoving);
+}
+
 }  // namespace
