@@ -2,6 +2,7 @@
 // and the drop of whatever no longer hangs from the top row or a cloud.
 #include <cstdlib>
 
+#include "core/ext.h"
 #include "game/board/bubble_board.h"
 #include "game/board/grid.h"
 #include "game/board/ref_list.h"
@@ -170,8 +171,13 @@ void BubbleBoard::GetLockedChainList(Bubble* bubble) {
 
 void BubbleBoard::UpdateProcessList() {
   Bubble* last = _lastFlyingBubble.get();
+  if (!last) return;
   GameplayController* ctrl = Controller();
-  if (!last || !ctrl) return;
+  if (!ctrl) {
+    // Without the controller nothing can take the pops; the turn waits as it is.
+    rEri::yDebug::LogExceptionFormat(this, "BubbleBoard:UpdateProcessList:NoController");
+    return;
+  }
 
   if (Bubble::IsNormalID(last->ID) && last->effectID == 0) {
     _connectedList.clear();
@@ -322,7 +328,10 @@ void BubbleBoard::DropUnheld(GameplayController* ctrl) {
 
 void BubbleBoard::DropEveryThing() {
   GameplayController* ctrl = Controller();
-  if (!ctrl) return;
+  if (!ctrl) {
+    rEri::yDebug::LogExceptionFormat(this, "BubbleBoard:DropEveryThing:NoController");
+    return;
+  }
   std::vector<engine::Ref<Bubble>> all;
   for (std::size_t i = _bubbleList.size(); i-- > 0;) {
     Bubble* b = _bubbleList[i].get();

@@ -2,6 +2,7 @@
 // element shot that landed above the top wall) and the victory and defeat test.
 #include <cmath>
 
+#include "core/ext.h"
 #include "engine/engine.h"
 #include "game/board/bubble_board.h"
 #include "game/board/grid.h"
@@ -125,7 +126,10 @@ void BubbleBoard::MovingBack(float d) {
 
 void BubbleBoard::UpdateWinLose() {
   GameplayController* ctrl = Controller();
-  if (!ctrl) return;
+  if (!ctrl) {
+    rEri::yDebug::LogExceptionFormat(this, "BubbleBoard:UpdateWinLose:NoController");
+    return;
+  }
   MnProject* project = MnProject::ins.get();
   const bool haveGoal = project && project->goalCurrent && project->goalTarget;
   // At or above the goal: a gift may add kids, and two kids may be freed in one turn.

@@ -85,6 +85,20 @@ TEST_F(DropTest, CloudsHoldAndLoneCloudsPop) {
   }
 }
 
+// Bubbles destroyed behind the board's back leave dead links in its lists; the pass skips them.
+TEST_F(DropTest, DestroyedEntriesAreSkipped) {
+  MakeBoard({"0 0 . 63", "1 . . 63"});
+  Bubble* gone = board->At(0, 9);
+  Bubble* cloud = board->At(3, 9);
+  board->ListForPop(gone);
+  engine::DestroyImmediate(gone->gameObject());
+  engine::DestroyImmediate(cloud->gameObject());
+  engine::DestroyImmediate(board->At(3, 10)->gameObject());
+  PopTopCorner();
+  EXPECT_TRUE(Remaining().empty());
+  EXPECT_TRUE(board->_nextProcessList.empty());
+}
+
 TEST_F(DropTest, DropEverythingTakesAllButThoseMarkedToPop) {
   MakeBoard({"0 1 2", "3 . 1"});
   Bubble* marked = board->At(1, 10);

@@ -198,5 +198,31 @@ TEST_F(MatchTest, PoppedLockCollectsItsChains) {
   EXPECT_EQ(CellsOf(lock->ChainList), (Cells{"2,10", "3,10"}));
 }
 
+TEST_F(MatchTest, WithoutAControllerNothingChangesAndTheFailureIsLogged) {
+  struct Case {
+    const char* text;
+    void (*call)(BubbleBoard&);
+  };
+  const Case cases[] = {
+      {"BubbleBoard:UpdateProcessList:NoController", [](BubbleBoard& b) { b.UpdateProcessList(); }},
+      {"BubbleBoard:DropEveryThing:NoController", [](BubbleBoard& b) { b.DropEveryThing(); }},
+      {"BubbleBoard:UpdateWinLose:NoController", [](BubbleBoard& b) { b.UpdateWinLose(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    SetUp();
+    MakeBoard({"0 0"});
+    Bubble* shot = Land(2, 10, "0");
+    engine::DestroyImmediate(ctrl->gameObject());
+    log.Clear();
+    c.call(*board);
+    EXPECT_EQ(log.Count(engine::LogType::Exception), 1u);
+    EXPECT_TRUE(log.Contains(engine::LogType::Exception, c.text));
+    EXPECT_EQ(board->_bubbleList.size(), 3u);
+    EXPECT_EQ(board->_lastFlyingBubble.get(), shot);
+    TearDown();
+  }
+}
+
 }  // namespace
 }  // namespace board_test

@@ -26,6 +26,14 @@ class ScrollTest : public BoardTest {
     SetHeight(height);
     board->UpdateBoardedBubbles();
   }
+  // A fit scroll at height 3 after a turn with 1.2 s of effects and 0.28 s of falls.
+  void StartFitAfterATurn(int lowestRow) {
+    MakeScrollBoard(lowestRow, 3.0f);
+    board->movingDelay = 1.2f;
+    board->drop_time = 0.28f;
+    ctrl->isShooting = true;
+    board->StartCoroutine(board->UpdateMoving(0));
+  }
   void SetHeight(float y) {
     engine::Vector3 p = board->transform()->position();
     p.y = y;
@@ -73,11 +81,7 @@ TEST_F(ScrollTest, LowestBubbleIsTheFirstFromTheBottomRow) {
 }
 
 TEST_F(ScrollTest, FitWaitsForTheTurnsEffectsThenGlides) {
-  MakeScrollBoard(1, 3.0f);
-  board->movingDelay = 1.2f;
-  board->drop_time = 0.28f;
-  ctrl->isShooting = true;
-  board->StartCoroutine(board->UpdateMoving(0));
+  StartFitAfterATurn(1);
   EXPECT_TRUE(board->IsMoving());
   EXPECT_NEAR(board->movingDelay, 1.48f, 1e-6);
   Frames(87);  // 1.45 s
@@ -101,11 +105,7 @@ TEST_F(ScrollTest, FitWaitsForTheTurnsEffectsThenGlides) {
 }
 
 TEST_F(ScrollTest, FitAlreadyInPlaceEndsAtOnceAndKeepsTheDelays) {
-  MakeScrollBoard(4, 3.0f);
-  board->movingDelay = 1.2f;
-  board->drop_time = 0.28f;
-  ctrl->isShooting = true;
-  board->StartCoroutine(board->UpdateMoving(0));
+  StartFitAfterATurn(4);
   EXPECT_FALSE(board->IsMoving());
   EXPECT_FALSE(ctrl->isShooting);
   EXPECT_FLOAT_EQ(board->movingDelay, 1.2f);
