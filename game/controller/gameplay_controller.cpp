@@ -299,6 +299,17 @@ Bubble* GameplayController::NewQueueBubble() {
   return b;
 }
 
+engine::Routine GameplayController::TriggerTextFlight() {
+  // Runs on the popping bubble, which may outlive the controller.
+  engine::Ref<GameplayController> self = this;
+  co_await engine::WaitForSeconds{0.4f};
+  if (!self) co_return;
+  co_await engine::WaitForSeconds{0.6f};
+  if (!self) co_return;
+  needUpdateRemainBubble = true;
+  needUpdateHUD = true;
+}
+
 engine::Routine GameplayController::ReduceShootTrigger(engine::Vector3) {
   engine::Ref<GameplayController> self = this;
   --ReduedShootBubble;
@@ -320,12 +331,8 @@ engine::Routine GameplayController::ReduceShootTrigger(engine::Vector3) {
     Hide(_loadedBubble);
     Hide(_waitingBubble);
   }
-  co_await engine::WaitForSeconds{0.4f};
+  co_await TriggerTextFlight();
   if (!self) co_return;
-  co_await engine::WaitForSeconds{0.6f};
-  if (!self) co_return;
-  needUpdateRemainBubble = true;
-  needUpdateHUD = true;
   if (ReduedShootBubble == 0 && !gameEnded && !HasAnyChance()) {
     waitToFinishTime += 1;
     gameEnded = true;
@@ -342,12 +349,8 @@ engine::Routine GameplayController::AddShootTrigger(engine::Vector3) {
     NewQueueBubble();
     NewQueueBubble();
   }
-  co_await engine::WaitForSeconds{0.4f};
+  co_await TriggerTextFlight();
   if (!self) co_return;
-  co_await engine::WaitForSeconds{0.6f};
-  if (!self) co_return;
-  needUpdateRemainBubble = true;
-  needUpdateHUD = true;
   co_await engine::WaitForSeconds{0.1f};
 }
 

@@ -139,6 +139,10 @@ class GameplayController : public rEri::SingletonM<GameplayController> {
   void Update() override;
 
  private:
+  // The hit's floating text: a 0.4 s pause, its 0.6 s flight to the counter, then the count
+  // is refreshed. (The texts themselves come with the HUD.)
+  engine::Routine TriggerTextFlight();
+
   int state_ = 0;
   bool isSuperAim_ = false;
 };
