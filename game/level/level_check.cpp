@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <map>
 #include <string>
 #include <utility>
@@ -173,6 +174,7 @@ std::vector<LevelProblem> CheckLevel(std::string_view text) {
       problems.push_back({"row", where, "Row:" + std::to_string(y) + ":Rows:0.." + std::to_string(m.mapSizeY)});
       inside = false;
     }
+    if (y == std::numeric_limits<int>::max()) inside = false;  // its upper neighbours have no row number
     if (inside) cells[{x, y}] = b[MapData::kTypeID];
     const int kind = b[MapData::kTypeID];
     if (b[MapData::kSubID] == MapData::kKidSubID) {

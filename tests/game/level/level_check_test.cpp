@@ -73,6 +73,10 @@ TEST(LevelCheckTest, GridRulesNameWhatTheBoardWouldDrop) {
       {"a pair held only by each other", {Bubble(8, 1, 1), Bubble(9, 1, 1)},
        "connected@Cell:8,1=NotHeld;connected@Cell:9,1=NotHeld;"},
       {"a row below the bottom", {Bubble(4, -1, 1)}, "row@Cell:4,-1=Row:-1:Rows:0..2;"},
+      // The largest row number: the top row, odd, and far above the rest.
+      {"the last row number", {Bubble(4, 2147483647, 1)},
+       "connected@Cell:0,2=NotHeld;connected@Cell:1,2=NotHeld;connected@Cell:4,1=NotHeld;connected@Cell:4,2=NotHeld;"
+       "map-size-even@Bubble=TopRow:2147483647;"},
       {"a chain with no lock", {Bubble(8, 2, 16)}, "chain-walk@Cell:8,2=Kind:16:NoLockOnItsLine;"},
       {"a chain behind a gap", {Bubble(6, 2, 19, 0, 1), Bubble(8, 2, 16), Bubble(9, 2, 1)},
        "chain-walk@Cell:8,2=Kind:16:NoLockOnItsLine;"},
