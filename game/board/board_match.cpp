@@ -75,8 +75,15 @@ void BubbleBoard::ClearVisited(bool isReset) {
 
 void BubbleBoard::GetConnectedBubble(Bubble* bubble, std::vector<engine::Ref<Bubble>>& container,
                                      bool isCheckSecuredBubble, int /*times*/, int condition, int /*counter*/) {
+  Flood(bubble, &container, isCheckSecuredBubble, condition);
+}
+
+void BubbleBoard::Flood(Bubble* bubble, std::vector<engine::Ref<Bubble>>* container, bool isCheckSecuredBubble,
+                        int condition) {
   if (!bubble) return;
-  std::vector<Bubble*> queue{bubble};
+  std::vector<Bubble*>& queue = floodQueue_;
+  queue.clear();
+  queue.push_back(bubble);
   for (std::size_t i = 0; i < queue.size(); ++i) {
     Bubble* cur = queue[i];
     cur->isVisited = true;
@@ -86,7 +93,7 @@ void BubbleBoard::GetConnectedBubble(Bubble* bubble, std::vector<engine::Ref<Bub
         cur->dieDelayCount = std::abs(ref->_positionX - cur->_positionX) + std::abs(ref->_positionY - cur->_positionY);
         cur->rootDelay = ref;
       }
-      container.emplace_back(cur);
+      if (container) container->emplace_back(cur);
       cur->isAddedToContainer = true;
     }
     for (const engine::Ref<Bubble>& link : cur->linkedBubbles) {
@@ -281,9 +288,9 @@ void BubbleBoard::PopListed(GameplayController* ctrl) {
 
 void BubbleBoard::DropUnheld(GameplayController* ctrl) {
   ClearVisited(true);
-  std::vector<engine::Ref<Bubble>> held;
+  // Only the marks of the top-row floods matter, so they collect nothing.
   for (int x = 0; x < BoardGrid::kColumns; ++x) {
-    if (Bubble* top = AtArray(0, x)) GetConnectedBubble(top, held, true, 0, 1, 0);
+    if (Bubble* top = AtArray(0, x)) Flood(top, nullptr, true, 1);
   }
   std::vector<engine::Ref<Bubble>> cloudPops;
   for (const engine::Ref<Bubble>& entry : std::vector<engine::Ref<Bubble>>(_CloudBubbles)) {

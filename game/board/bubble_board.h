@@ -156,6 +156,8 @@ class BubbleBoard : public IBubbleBoard {
   // --- turn pass: matching, pops, drops --------------------------------------------------
   void GetConnectedBubble(Bubble* bubble, std::vector<engine::Ref<Bubble>>& container, bool isCheckSecuredBubble,
                           int times, int condition, int counter);
+  // The flood itself; a null container only marks what it reaches (the hold test's top rows).
+  void Flood(Bubble* bubble, std::vector<engine::Ref<Bubble>>* container, bool isCheckSecuredBubble, int condition);
   void ClearVisited(bool isReset);
   void UpdateProcessList();
   void GetLockedChainList(Bubble* bubble);
@@ -203,4 +205,7 @@ class BubbleBoard : public IBubbleBoard {
   void Awake() override;
   void Start() override;
   void Update() override;
+
+ private:
+  std::vector<Bubble*> floodQueue_;  // reused by every flood: a full board costs no allocation
 };
