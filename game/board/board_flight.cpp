@@ -215,11 +215,8 @@ GridCell BubbleBoard::SnapCell(engine::Vector3 local) const {
 
 void BubbleBoard::TreatAsFallen(Bubble* root) {
   root->isForceKill = true;
-  GameplayController* c = Controller();
-  if (c) {
-    c->isShooting = false;
-    c->NeedExecutingBubbleList = true;
-    c->AddBubbleToKillList(root);
+  if (GameplayController* c = Controller()) {
+    c->ShotFellOut(root);
     if (c->_flyingBubbles.empty()) _lastFlyingBubble = root;
   }
   needUpdateBoard = true;

@@ -152,17 +152,22 @@ int GameplayController::onBubbleMove(const engine::Vector3& position, Bubble* b)
   if (position.x > RightWall - r / 2) return 2;
   if (position.y > TopWall - r / 2) return 3;
   if (position.y < BotWall - r / 2 && b && b->isBounced) {
-    NeedExecutingBubbleList = true;
-    isShooting = false;
-    b->isMoving = false;
-    b->isForceKill = true;
-    RemoveFirst(_flyingBubbles, b);
-    if (_flyingBubbles.empty() && bubbleBoard) bubbleBoard->_lastFlyingBubble = b;
-    AddBubbleToKillList(b);
-    if (bubbleBoard) bubbleBoard->SetNeedUpdateBoard(true);
+    ShotFellOut(b);
     return 4;
   }
   return 0;
+}
+
+void GameplayController::ShotFellOut(Bubble* b) {
+  if (!b) return;
+  NeedExecutingBubbleList = true;
+  isShooting = false;
+  b->isMoving = false;
+  b->isForceKill = true;
+  RemoveFirst(_flyingBubbles, b);
+  if (_flyingBubbles.empty() && bubbleBoard) bubbleBoard->_lastFlyingBubble = b;
+  AddBubbleToKillList(b);
+  if (bubbleBoard) bubbleBoard->SetNeedUpdateBoard(true);
 }
 
 // --- kill and drop lists ----------------------------------------------------------------------

@@ -99,6 +99,9 @@ class GameplayController : public rEri::SingletonM<GameplayController> {
   // Flight step for an angle in degrees: (cos a, sin a) / 4.
   static engine::Vector2 GetVelocity(float angle);
   int onBubbleMove(const engine::Vector3& position, Bubble* b);
+  // A shot that left the play area below after a bounce, or found no cell: it pops on its own
+  // and its turn is resolved.
+  void ShotFellOut(Bubble* b);
   std::vector<engine::Ref<Bubble>>& GetQueueBubble() { return lstQueueBubble; }
   // The lowest of a list: the first bubble's world position lowered by 0.2 (and 1 in depth),
   // replaced only by a bubble more than 0.2 below it.

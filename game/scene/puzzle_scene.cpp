@@ -78,6 +78,35 @@ engine::Transform* Wall(const char* name, engine::GameObject* parent, float x) {
 
 }  // namespace
 
+void BuildSoundClips(MnSfx& sfx) {
+  auto clip = [](const char* name) {
+    engine::AudioClip* c = engine::New<engine::AudioClip>(0.1f);
+    c->name(name);
+    return engine::Ref<engine::AudioClip>(c);
+  };
+  sfx.sfxPop = clip("Pop");
+  sfx.sfxMetalPop = clip("MetalPop");
+  sfx.sfxSpikePop = clip("SpikePop");
+  sfx.sfxBounce = clip("Bounce");
+  sfx.sfxBounceHit = clip("BounceHit");
+  sfx.sfxDeathActive = clip("DeathActive");
+  sfx.sfxDeathHit = clip("DeathHit");
+  sfx.sfxFireworksShoot = clip("FireworksShoot");
+  sfx.sfxFireworksBurst = clip("FireworksBurst");
+  sfx.sfxBomb = clip("Bomb");
+  sfx.sfxSwap = clip("Swap");
+  sfx.sfxReadyGo = clip("ReadyGo");
+  sfx.sfxSpikeHit = clip("SpikeHit");
+  sfx.sfxParentHappy = clip("ParentHappy");
+  sfx.sfxFailed1 = clip("Failed1");
+  sfx.sfxVillainLaugh = clip("VillainLaugh");
+  sfx.sfxVillainHit = clip("VillainHit");
+  sfx.sfxLanternTap = clip("LanternTap");
+  sfx.sfxCry = clip("Cry");
+  sfx.sfxEffect.clear();
+  for (const char* name : {"Vine", "Fire", "Sun", "Water", "Dragon1", "Dragon2"}) sfx.sfxEffect.push_back(clip(name));
+}
+
 PuzzleScene BuildPuzzleScene() {
   rEri::kit::BuildScope build;
   PuzzleScene scene;
@@ -103,7 +132,9 @@ PuzzleScene BuildPuzzleScene() {
   engine::GameObject* sfx = Child("Sfx", root);
   auto* sounds = sfx->AddComponent<MnSfx>();
   sounds->audioSourceFx = sfx->AddComponent<engine::AudioSource>();
-  Child("Effect", root)->AddComponent<Effect>();
+  BuildSoundClips(*sounds);
+  engine::GameObject* effects = Child("Effect", root);
+  BuildEffectTemplates(*effects->AddComponent<Effect>(), effects->transform());
 
   engine::GameObject* bar = Child("Lanterns", root);
   auto* bottle = bar->AddComponent<Bottle>();

@@ -38,3 +38,8 @@ struct PuzzleScene {
 // Builds the scene under one root (in one creation batch) and returns its main parts. The
 // controller builds the board on its first frame.
 PuzzleScene BuildPuzzleScene();
+
+class MnSfx;
+// Every clip of the one-shot sounds, each named after its sound (a real mixer gives them their
+// samples).
+void BuildSoundClips(MnSfx& sfx);

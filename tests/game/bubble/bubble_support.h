@@ -20,6 +20,7 @@
 #include "game/controller/effect.h"
 #include "game/controller/gameplay_controller.h"
 #include "game/controller/mn_sfx.h"
+#include "game/scene/puzzle_scene.h"
 
 namespace bubble_test {
 
@@ -93,31 +94,7 @@ class PopTest : public BubbleTest {
     auto* source = sfxObject->AddComponent<engine::AudioSource>();
     sfx = sfxObject->AddComponent<MnSfx>();
     sfx->audioSourceFx = source;
-    auto clip = [](const char* name) {
-      engine::AudioClip* c = engine::New<engine::AudioClip>(0.1f);
-      c->name(name);
-      return engine::Ref<engine::AudioClip>(c);
-    };
-    sfx->sfxPop = clip("Pop");
-    sfx->sfxMetalPop = clip("MetalPop");
-    sfx->sfxSpikePop = clip("SpikePop");
-    sfx->sfxBounce = clip("Bounce");
-    sfx->sfxBounceHit = clip("BounceHit");
-    sfx->sfxDeathActive = clip("DeathActive");
-    sfx->sfxDeathHit = clip("DeathHit");
-    sfx->sfxFireworksShoot = clip("FireworksShoot");
-    sfx->sfxFireworksBurst = clip("FireworksBurst");
-    sfx->sfxBomb = clip("Bomb");
-    sfx->sfxSwap = clip("Swap");
-    sfx->sfxReadyGo = clip("ReadyGo");
-    sfx->sfxSpikeHit = clip("SpikeHit");
-    sfx->sfxParentHappy = clip("ParentHappy");
-    sfx->sfxFailed1 = clip("Failed1");
-    sfx->sfxVillainLaugh = clip("VillainLaugh");
-    sfx->sfxVillainHit = clip("VillainHit");
-    sfx->sfxLanternTap = clip("LanternTap");
-    sfx->sfxCry = clip("Cry");
-    for (const char* name : {"Vine", "Fire", "Sun", "Water", "Dragon1", "Dragon2"}) sfx->sfxEffect.push_back(clip(name));
+    BuildSoundClips(*sfx);
     board = engine::GameObject::Create("Board");
     sink.emplace();
   }
