@@ -13,8 +13,10 @@ class CannonBubbleManager : public rEri::BaseM {
   int range = 0;
   int freq = 0;
   std::vector<int> randomrange;
-  int shotsSeen = 0;
+  int count = 0;    // shots counted since the last firing
+  int firings = 0;  // firings due so far (the cannon's own shot comes with its firing code)
 
-  // Called one second after every launch.
+  // One shot of the player has happened: every `freq` shots (every shot for 0 or 1) the cannon
+  // is due to fire.
   void Randomchance();
 };

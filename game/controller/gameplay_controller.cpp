@@ -8,6 +8,7 @@
 #include "engine/platform/animation.h"
 #include "engine/platform/camera.h"
 #include "engine/platform/device.h"
+#include "engine/platform/renderer.h"
 #include "game/board/bubble_board.h"
 #include "game/booster/booster_manager.h"
 #include "game/cannon/cannon_bubble_manager.h"
@@ -357,6 +358,40 @@ engine::Routine GameplayController::AddShootTrigger(engine::Vector3) {
   co_await TriggerTextFlight();
   if (!self) co_return;
   co_await engine::WaitForSeconds{0.1f};
+}
+
+// --- launch, power-ups, loaded element --------------------------------------------------------
+
+void GameplayController::ShootBubble() {
+  Bottle::EffectID = 0;
+  StartCoroutine(CannonsAfterShot());
+}
+
+engine::Routine GameplayController::CannonsAfterShot() {
+  co_await engine::WaitForSeconds{1.0f};
+  // A cannon may be destroyed by the chance of the one before it.
+  for (const engine::Ref<CannonBubbleManager>& c : std::vector<engine::Ref<CannonBubbleManager>>(lstCannon))
+    if (c) c->Randomchance();
+}
+
+void GameplayController::PowerUp(int id) {
+  if (id == 2) {
+    arrowUpgraded = true;
+    return;
+  }
+  if (id != 0 && id != 1) return;
+  Bubble* b = _loadedBubble ? _loadedBubble.get() : _waitingBubble.get();
+  if (b) b->SetBubbleColor(id == 1 ? 26 : 27, 0, false, 0, -1);
+}
+
+void GameplayController::UpdateLoadedBubble(int bubbleId) {
+  Bubble* b = _loadedBubble.get();
+  if (!b) return;
+  b->transform()->localScale({1, 1, 1});
+  if (b->ShowingPart)
+    if (auto* r = b->ShowingPart->GetComponent<engine::SpriteRenderer>()) r->enabled(false);
+  b->AttachFire2(bubbleId);
+  b->UpdateEffectID(bubbleId);
 }
 
 // --- question bubbles -------------------------------------------------------------------------

@@ -133,6 +133,16 @@ class GameplayController : public rEri::SingletonM<GameplayController> {
   void AnnounceDefeated();
   void SetBubbleSwapping(bool swapping) { bubbleSwapping = swapping; }
 
+  // The launch's effect on the lanterns and cannons: the loaded element is spent, and a second
+  // later every cannon of the level takes its chance to fire, in list order.
+  void ShootBubble();
+  engine::Routine CannonsAfterShot();
+  // 2 turns on the upgraded aim line; 1 makes the loaded (else the waiting) bubble a question
+  // bubble, 0 a random-colour bubble; other values do nothing.
+  void PowerUp(int id);
+  // Gives the loaded bubble the element part of `bubbleId` (5..8).
+  void UpdateLoadedBubble(int bubbleId);
+
   // Counts of the sequences started (the sequences themselves come with the end-of-level work).
   int victoryAnnounced = 0;
   int defeatAnnounced = 0;
