@@ -174,21 +174,29 @@ char ParseFormatSpecifier(std::string_view format, int& digits) {
   return c == '\0' ? 'G' : '\0';
 }
 
+// Steps past the rest of a quoted run or the character after a backslash, which a custom format
+// copies literally; false when `ch` opens neither.
+bool SkipLiteral(std::string_view format, std::size_t& src, char ch) {
+  if (ch == '\'' || ch == '"') {
+    while (src < format.size() && format[src] != '\0' && format[src++] != ch) {
+    }
+    return true;
+  }
+  if (ch == '\\') {
+    if (src < format.size() && format[src] != '\0') ++src;
+    return true;
+  }
+  return false;
+}
+
 std::size_t FindSection(std::string_view format, int section) {
   if (section == 0) return 0;
   std::size_t src = 0;
   for (;;) {
     if (src >= format.size()) return 0;
     const char ch = format[src++];
+    if (SkipLiteral(format, src, ch)) continue;
     switch (ch) {
-      case '\'':
-      case '"':
-        while (src < format.size() && format[src] != '\0' && format[src++] != ch) {
-        }
-        break;
-      case '\\':
-        if (src < format.size() && format[src] != '\0') ++src;
-        break;
       case ';':
         if (--section != 0) break;
         if (src < format.size() && format[src] != '\0' && format[src] != ';') return src;
@@ -224,6 +232,7 @@ void NumberToStringFormat(std::string& out, Number& n, std::string_view format) 
     std::size_t src = section;
     while (src < format.size() && format[src] != '\0' && format[src] != ';') {
       const char ch = format[src++];
+      if (SkipLiteral(format, src, ch)) continue;
       switch (ch) {
         case '#':
           ++digit_count;
@@ -251,14 +260,6 @@ void NumberToStringFormat(std::string& out, Number& n, std::string_view format) 
           break;
         case '%':
           scale_adjust += 2;
-          break;
-        case '\'':
-        case '"':
-          while (src < format.size() && format[src] != '\0' && format[src++] != ch) {
-          }
-          break;
-        case '\\':
-          if (src < format.size() && format[src] != '\0') ++src;
           break;
         case 'E':
         case 'e':

@@ -10,21 +10,17 @@
 #include "game/controller/gameplay_controller.h"
 #include "game/controller/mn_sfx.h"
 #include "game/lantern/bottle.h"
+#include "game/ref_list.h"
 
 namespace {
 
 GameplayController* Controller() { return GameplayController::ins.get(); }
 
-constexpr float kRadToDeg = 57.29577951308232f;
 constexpr float kOverlapRadius = 0.2f;
-
-bool Holds(const std::vector<engine::Ref<Bubble>>& list, const Bubble* b) {
-  return std::any_of(list.begin(), list.end(), [b](const engine::Ref<Bubble>& r) { return r.get() == b; });
-}
 
 // Angle of v in degrees, in [0, 360).
 float AngleOf(engine::Vector2 v) {
-  float a = std::atan2(v.y, v.x) * kRadToDeg;
+  float a = std::atan2(v.y, v.x) * engine::Mathf::Rad2Deg;
   while (a < 0) a += 360;
   return a;
 }
@@ -66,7 +62,7 @@ void BubbleBoard::UpdateFlyingBubble() {
   const std::vector<engine::Ref<Bubble>> shots = c->_flyingBubbles;
   for (const auto& ref : shots) {
     Bubble* b = ref.get();
-    if (!b || !Holds(c->_flyingBubbles, b)) continue;
+    if (!b || !ref_list::Contains(c->_flyingBubbles, b)) continue;
     const engine::Vector3 at = b->transform()->position();
     if (at.y < lowestBubblePos - Bubble::BUBBLE_RADIUS) continue;
     if (at.y > originY) {

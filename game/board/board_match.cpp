@@ -5,7 +5,7 @@
 #include "core/ext.h"
 #include "game/board/bubble_board.h"
 #include "game/board/grid.h"
-#include "game/board/ref_list.h"
+#include "game/ref_list.h"
 #include "game/cannon/cannon_bubble_manager.h"
 #include "game/controller/gameplay_controller.h"
 
@@ -30,7 +30,7 @@ CannonBubbleManager* CannonOf(const Bubble* b) {
 // one of them held it.
 bool LeaveKindList(GameplayController* ctrl, Bubble* b) {
   if (b->dataValue == kQuestionData) {
-    board_list::Remove(ctrl->lstQuestion, b);
+    ref_list::Remove(ctrl->lstQuestion, b);
     return true;
   }
   if (Bubble::IsSmokeID(b->ID)) {
@@ -127,51 +127,29 @@ void BubbleBoard::Flood(Bubble* bubble, std::vector<engine::Ref<Bubble>>* contai
 
 void BubbleBoard::GetLockedChainList(Bubble* bubble) {
   if (!bubble) return;
+  const auto* walk = BoardGrid::ChainWalk(bubble->Lock);
+  if (!walk) return;
   const bool left = mapData.isStartWithLeft;
-  // One side of the lock's line: the neighbour taken each step (index into AreaOrder), the
-  // two chain kinds that side holds, and whether the walk goes up or down.
   struct Side {
-    int dir;
-    int chainA;
-    int chainB;
-    int vertical;  // +1 up, -1 down, 0 along the row
+    const BoardGrid::ChainWalkSide* rule;
     GridCell at;
-    bool open = true;
+    bool open;
   };
   Side sides[2];
-  switch (bubble->Lock) {
-    case 1:
-      sides[0] = {0, 35, 16, 0, {}};
-      sides[1] = {3, 38, 16, 0, {}};
-      break;
-    case 3:
-      sides[0] = {1, 36, 17, 1, {}};
-      sides[1] = {5, 39, 17, -1, {}};
-      break;
-    case 2:
-      sides[0] = {2, 40, 18, 1, {}};
-      sides[1] = {4, 37, 18, -1, {}};
-      break;
-    default:
-      return;
+  for (int i = 0; i < 2; ++i) {
+    const BoardGrid::ChainWalkSide& rule = (*walk)[static_cast<std::size_t>(i)];
+    sides[i] = {&rule, BoardGrid::LinkOrder(bubble->_positionX, bubble->_positionY, left)[static_cast<std::size_t>(rule.step)], true};
   }
-  for (Side& s : sides) s.at = BoardGrid::AreaOrder(bubble->_positionX, bubble->_positionY, left)[s.dir];
-  auto inside = [this](const Side& s) {
-    if (s.at.x < 0 || s.at.x >= BoardGrid::kColumns) return false;
-    if (s.vertical > 0) return s.at.y <= mapData.mapSizeY;
-    if (s.vertical < 0) return s.at.y >= 1;
-    return true;
-  };
   while (sides[0].open || sides[1].open) {
     for (Side& s : sides) {
       if (!s.open) continue;
-      Bubble* b = inside(s) ? At(s.at.x, s.at.y) : nullptr;
-      if (!b || (b->ID != s.chainA && b->ID != s.chainB)) {
+      Bubble* b = BoardGrid::ChainWalkInside(*s.rule, s.at, mapData.mapSizeY) ? At(s.at.x, s.at.y) : nullptr;
+      if (!b || (b->ID != s.rule->chains[0] && b->ID != s.rule->chains[1])) {
         s.open = false;
         continue;
       }
-      board_list::AppendOnce(bubble->ChainList, b);
-      s.at = BoardGrid::AreaOrder(s.at.x, s.at.y, left)[s.dir];
+      ref_list::AppendOnce(bubble->ChainList, b);
+      s.at = BoardGrid::LinkOrder(s.at.x, s.at.y, left)[static_cast<std::size_t>(s.rule->step)];
     }
   }
 }
@@ -195,7 +173,7 @@ void BubbleBoard::UpdateProcessList() {
     if (_connectedList.size() >= kMinGroup) {
       float kidSum = 0;
       for (const engine::Ref<Bubble>& m : _connectedList) {
-        if (board_list::AppendOnce(_nextProcessList, m.get()) && m->subID == kKidSub) kidSum += 0.6f;
+        if (ref_list::AppendOnce(_nextProcessList, m.get()) && m->subID == kKidSub) kidSum += 0.6f;
       }
       const float delay = kidSum + static_cast<float>(_nextProcessList.size()) * 0.02f;
       movingDelay += delay;
@@ -207,19 +185,19 @@ void BubbleBoard::UpdateProcessList() {
   } else if (last->effectID == 16) {
     for (const engine::Ref<Bubble>& link : std::vector<engine::Ref<Bubble>>(last->linkedBubbles)) {
       Bubble* n = link.get();
-      if (!n || board_list::Contains(_nextProcessList, n) || n->ID < 0 || n->ID > 4) continue;
+      if (!n || ref_list::Contains(_nextProcessList, n) || n->ID < 0 || n->ID > 4) continue;
       _connectedList.clear();
       n->dieDelayCount = 0;
       ClearVisited(true);
       GetConnectedBubble(n, _connectedList, false, 0, 0, 0);
       if (_connectedList.size() >= 2) {
-        for (const engine::Ref<Bubble>& m : _connectedList) board_list::AppendOnce(_nextProcessList, m.get());
+        for (const engine::Ref<Bubble>& m : _connectedList) ref_list::AppendOnce(_nextProcessList, m.get());
       }
     }
     _connectedList.clear();
     last->dieDelayCount = 0;
     last->rootDelay = last;
-    board_list::AppendOnce(_nextProcessList, last);
+    ref_list::AppendOnce(_nextProcessList, last);
     _lastFlyingBubble.reset();
     needUpdateBoard = true;
   }
@@ -249,7 +227,7 @@ void BubbleBoard::UpdateProcessList() {
 }
 
 void BubbleBoard::TakeOffGrid(Bubble* b) {
-  board_list::Remove(_bubbleList, b);
+  ref_list::Remove(_bubbleList, b);
   if (At(b->_positionX, b->_positionY) == b)
     SetAtArray(BoardGrid::ArrayRow(mapData.mapSizeY, b->_positionY), b->_positionX, nullptr);
 }
@@ -278,7 +256,7 @@ void BubbleBoard::PopListed(GameplayController* ctrl) {
         if (!lanternFillSeen) movingDelay += 1.0f;
         lanternFillSeen = true;
       } else if (b->ID == kCloudID) {
-        board_list::Remove(_CloudBubbles, b);
+        ref_list::Remove(_CloudBubbles, b);
       }
     }
     b->DisconnectBubble(true);
@@ -329,7 +307,7 @@ void BubbleBoard::DropUnheld(GameplayController* ctrl) {
     cloud->dieDelayCount += 10;
     ctrl->AddBubbleToKillList(cloud);
     TakeOffGrid(cloud);
-    board_list::Remove(_CloudBubbles, cloud);
+    ref_list::Remove(_CloudBubbles, cloud);
   }
 }
 

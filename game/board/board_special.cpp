@@ -5,7 +5,7 @@
 
 #include "game/board/bubble_board.h"
 #include "game/board/grid.h"
-#include "game/board/ref_list.h"
+#include "game/ref_list.h"
 #include "game/controller/gameplay_controller.h"
 
 namespace {
@@ -72,9 +72,9 @@ bool BubbleBoard::InArray(int x, int y) const {
   return x >= 0 && x < BoardGrid::kColumns && row >= 0 && row < lengthY;
 }
 
-bool BubbleBoard::ListForPop(Bubble* b) { return board_list::AppendOnce(_nextProcessList, b); }
+bool BubbleBoard::ListForPop(Bubble* b) { return ref_list::AppendOnce(_nextProcessList, b); }
 
-bool BubbleBoard::IsListedForPop(const Bubble* b) const { return board_list::Contains(_nextProcessList, b); }
+bool BubbleBoard::IsListedForPop(const Bubble* b) const { return ref_list::Contains(_nextProcessList, b); }
 
 void BubbleBoard::UpdateProccessListForSpecialBubble(Bubble* root, std::vector<engine::Ref<Bubble>>* /*container*/,
                                                      std::vector<engine::Ref<Bubble>>* /*checkList*/) {
@@ -120,7 +120,7 @@ void BubbleBoard::FireProcess(Bubble* root, std::vector<engine::Ref<Bubble>>* /*
       if (!InArray(c.x, c.y) || std::find(cells.begin(), cells.end(), c) != cells.end()) continue;
       cells.push_back(c);
       Bubble* b = At(c.x, c.y);
-      if (b && !board_list::Contains(taken, b) && CanRemovable(b)) taken.emplace_back(b);
+      if (b && !ref_list::Contains(taken, b) && CanRemovable(b)) taken.emplace_back(b);
     }
   };
   visit({root->_positionX, root->_positionY});
@@ -131,7 +131,7 @@ void BubbleBoard::FireProcess(Bubble* root, std::vector<engine::Ref<Bubble>>* /*
   for (const engine::Ref<Bubble>& entry : taken) {
     Bubble* b = entry.get();
     if (!b || IsListedForPop(b)) continue;
-    // Burnt: no part, yet no longer a plain bubble for the colour flood.
+    // Burnt: no element, yet no longer a plain bubble for the colour flood.
     if (b->effectID == 0) b->effectID = -1;
     if (b != root) {
       b->dieDelayCount += Dx(ref, b) + root->dieDelayCount + 10;
@@ -140,7 +140,7 @@ void BubbleBoard::FireProcess(Bubble* root, std::vector<engine::Ref<Bubble>>* /*
     }
     b->isInSpecialList = true;
     ListForPop(b);
-    if (b != root) board_list::AppendOnce(root->linkedSpecialList, b);
+    if (b != root) ref_list::AppendOnce(root->linkedSpecialList, b);
   }
 }
 
@@ -153,7 +153,7 @@ void BubbleBoard::WaterProcess(Bubble* root, int fromRow, int toRow) {
     if (!InArray(0, y)) continue;
     for (int x = 0; x < BoardGrid::kColumns; ++x) {
       Bubble* b = At(x, y);
-      if (!b || board_list::Contains(taken, b) || !CanRemovable(b) || b->effectID >= 9) continue;
+      if (!b || ref_list::Contains(taken, b) || !CanRemovable(b) || b->effectID >= 9) continue;
       b->dieDelayCount += Dx(ref, b) + Dy(ref, b);
       b->rootDelay = ref;
       taken.emplace_back(b);
@@ -184,7 +184,7 @@ void BubbleBoard::VineBubbleProcess(Bubble* root, int fromCol, int toCol, int fr
     for (int y = fromRow; y <= toRow; ++y) {
       if (!InArray(x, y)) continue;
       Bubble* b = At(x, y);
-      if (!b || board_list::Contains(box, b)) continue;
+      if (!b || ref_list::Contains(box, b)) continue;
       b->dieDelayCount += Dx(ref, b) + Dy(ref, b);
       b->rootDelay = ref;
       box.emplace_back(b);

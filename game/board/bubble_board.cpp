@@ -13,6 +13,7 @@
 #include "game/level/global_data.h"
 #include "game/level/level_check.h"
 #include "game/level/level_text.h"
+#include "game/ref_list.h"
 #include "engine/platform/storage.h"
 
 namespace {
@@ -239,8 +240,7 @@ void BubbleBoard::SetBubbleLinks(Bubble* bubble) {
 void BubbleBoard::AddLinkedBubbles(Bubble* bubble, Bubble* temp) {
   if (!bubble || !temp) return;
   bubble->linkedBubbles.emplace_back(temp);
-  auto& back = temp->linkedBubbles;
-  if (std::find(back.begin(), back.end(), engine::Ref<Bubble>(bubble)) == back.end()) back.emplace_back(bubble);
+  ref_list::AppendOnce(temp->linkedBubbles, bubble);
 }
 
 // --- colours and kinds ------------------------------------------------------------------------

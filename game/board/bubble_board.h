@@ -163,7 +163,7 @@ class BubbleBoard : public IBubbleBoard {
   void GetLockedChainList(Bubble* bubble);
   bool CanRemovable(Bubble* b);
   static bool CanRemovableID(int id);
-  // Parts of the turn pass: the pop of every listed bubble, and the drop test.
+  // Steps of the turn pass: the pop of every listed bubble, and the drop test.
   void PopListed(GameplayController* ctrl);
   void DropUnheld(GameplayController* ctrl);
   // Out of the bubble list and its grid cell.

@@ -57,6 +57,32 @@ struct BoardGrid {
              {x + s, y - 1}}};
   }
 
+  // One side of a lock's line for the chain walk: the neighbour taken at each step (index into
+  // LinkOrder), the two chain kinds that side holds, and +1 when it goes up, -1 down (the downward
+  // sides stop above row 0), 0 along the row.
+  struct ChainWalkSide {
+    int step;
+    std::array<int, 2> chains;
+    int vertical;
+  };
+  // The two sides of lock level 1 (the row), 3 (up-left, down-right) or 2 (up-right, down-left),
+  // walked alternately from the lock, first side first; null for any other level.
+  static const std::array<ChainWalkSide, 2>* ChainWalk(int lockLevel) {
+    static constexpr std::array<ChainWalkSide, 2> kRow{{{0, {35, 16}, 0}, {3, {38, 16}, 0}}};
+    static constexpr std::array<ChainWalkSide, 2> kUpLeft{{{1, {36, 17}, 1}, {4, {39, 17}, -1}}};
+    static constexpr std::array<ChainWalkSide, 2> kUpRight{{{2, {40, 18}, 1}, {5, {37, 18}, -1}}};
+    switch (lockLevel) {
+      case 1: return &kRow;
+      case 3: return &kUpLeft;
+      case 2: return &kUpRight;
+      default: return nullptr;
+    }
+  }
+  // Whether a walk step lands on a cell the chain walk may search.
+  static constexpr bool ChainWalkInside(const ChainWalkSide& side, GridCell at, int mapSizeY) {
+    return at.x >= 0 && at.x < kColumns && at.y <= mapSizeY && (side.vertical >= 0 || at.y >= 1);
+  }
+
   // Cell centre in board-local units: column pitch r, row pitch `pitch` (r + reduceY).
   struct Centre {
     float x;

@@ -16,6 +16,7 @@
 #include "game/controller/moving_queue.h"
 #include "game/kid/kid.h"
 #include "game/lantern/bottle.h"
+#include "game/ref_list.h"
 
 namespace {
 
@@ -97,8 +98,7 @@ void Bubble::DisconnectBubble(bool isKilled) {
   for (const engine::Ref<Bubble>& ref : neighbours) {
     Bubble* n = ref.get();
     if (!n) continue;
-    auto mine = std::find(n->linkedBubbles.begin(), n->linkedBubbles.end(), engine::Ref<Bubble>(this));
-    if (mine != n->linkedBubbles.end()) n->linkedBubbles.erase(mine);
+    ref_list::Remove(n->linkedBubbles, this);
     if (!isKilled) continue;
     if (!isInSpecialList && effectID == 0 && n->FrostedState >= 1 && KillID == 0 && !n->isInSpecialList)
       StartCoroutine(n->Defrost(Lock >= 1 ? dataValue : ID));

@@ -17,19 +17,9 @@
 #include "game/controller/mn_sfx.h"
 #include "game/lantern/bottle.h"
 #include "game/level/global_data.h"
+#include "game/ref_list.h"
 
 namespace {
-
-template <class T>
-bool Holds(const std::vector<engine::Ref<T>>& list, const T* item) {
-  return std::any_of(list.begin(), list.end(), [item](const engine::Ref<T>& r) { return r.get() == item; });
-}
-
-template <class T>
-void RemoveFirst(std::vector<engine::Ref<T>>& list, const T* item) {
-  const auto at = std::find_if(list.begin(), list.end(), [item](const engine::Ref<T>& r) { return r.get() == item; });
-  if (at != list.end()) list.erase(at);
-}
 
 void Hide(engine::Ref<Bubble>& slot) {
   if (Bubble* b = slot.get()) b->gameObject()->SetActive(false);
@@ -165,7 +155,7 @@ void GameplayController::ShotFellOut(Bubble* b) {
   isShooting = false;
   b->isMoving = false;
   b->isForceKill = true;
-  RemoveFirst(_flyingBubbles, b);
+  ref_list::Remove(_flyingBubbles, b);
   if (_flyingBubbles.empty() && bubbleBoard) bubbleBoard->_lastFlyingBubble = b;
   AddBubbleToKillList(b);
   if (bubbleBoard) bubbleBoard->SetNeedUpdateBoard(true);
@@ -174,13 +164,13 @@ void GameplayController::ShotFellOut(Bubble* b) {
 // --- kill and drop lists ----------------------------------------------------------------------
 
 void GameplayController::AddBubbleToKillList(Bubble* b) {
-  if (!b || Holds(KillList, b) || Holds(DropList, b)) return;
+  if (!b || ref_list::Contains(KillList, b) || ref_list::Contains(DropList, b)) return;
   b->markedToKill = true;
   KillList.emplace_back(b);
 }
 
 void GameplayController::AddBubbleToDropList(Bubble* b) {
-  if (!b || Holds(KillList, b) || Holds(DropList, b)) return;
+  if (!b || ref_list::Contains(KillList, b) || ref_list::Contains(DropList, b)) return;
   b->markedToKill = true;
   DropList.emplace_back(b);
 }
@@ -245,9 +235,9 @@ void GameplayController::AddRescuedKidBubble() {
 // --- smoke and cannons ------------------------------------------------------------------------
 
 void GameplayController::AddToLstSmokeBubble(Bubble* b) { lstSmokeBubble.emplace_back(b); }
-void GameplayController::RemoveToLstSmokeBubble(Bubble* b) { RemoveFirst(lstSmokeBubble, b); }
+void GameplayController::RemoveToLstSmokeBubble(Bubble* b) { ref_list::Remove(lstSmokeBubble, b); }
 void GameplayController::AddToListCannon(CannonBubbleManager* c) { lstCannon.emplace_back(c); }
-void GameplayController::RemoveToListCannon(CannonBubbleManager* c) { RemoveFirst(lstCannon, c); }
+void GameplayController::RemoveToListCannon(CannonBubbleManager* c) { ref_list::Remove(lstCannon, c); }
 
 // --- lanterns ---------------------------------------------------------------------------------
 

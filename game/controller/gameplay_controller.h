@@ -68,7 +68,6 @@ class GameplayController : public rEri::SingletonM<GameplayController> {
   int minusAmount = 0;
   int shootScoredCount = 0;
   int shootDropedCount = 0;
-  int goalTarget = 0;
   // Shots of the level (the record's moves).
   int BUBBLE_SHOOT = 0;
 

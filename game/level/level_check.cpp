@@ -10,14 +10,13 @@
 #include "engine/platform/storage.h"
 #include "engine/platform/text_format.h"
 #include "game/board/grid.h"
+#include "game/bubble/bubble.h"
 #include "game/level/level_text.h"
 
 namespace {
 
-constexpr std::array<int, 6> kNormalColours = {0, 1, 2, 3, 69, 70};
 constexpr int kFirstGiftKind = 65, kLastGiftKind = 68;
 constexpr int kCloud = 63;
-constexpr std::array<int, 9> kChainKinds = {16, 17, 18, 35, 36, 37, 38, 39, 40};
 
 template <class List>
 bool Holds(const List& list, int value) {
@@ -35,33 +34,19 @@ int KindAt(const CellKinds& cells, int x, int y) {
   return it == cells.end() ? -1 : it->second;
 }
 
-// Whether the bubbles a lock's chain walk reaches include every chain: the walk goes outward from
-// the lock along its line on both sides, each side taking consecutive chains of its two kinds;
-// the downward sides stop above row 0.
-struct WalkSide {
-  int step;  // index into BoardGrid::LinkOrder
-  std::array<int, 2> chains;
-  bool down;
-};
-
+// Marks the chains a lock's walk reaches: outward from the lock along its line on both sides, each
+// side taking consecutive chains of its two kinds.
 void WalkChains(const CellKinds& cells, int x, int y, int lockKind, int mapSizeY,
                 std::map<std::pair<int, int>, bool>& held) {
-  static constexpr WalkSide kRow[2] = {{0, {35, 16}, false}, {3, {38, 16}, false}};
-  static constexpr WalkSide kUpLeft[2] = {{1, {36, 17}, false}, {4, {39, 17}, true}};
-  static constexpr WalkSide kUpRight[2] = {{2, {40, 18}, false}, {5, {37, 18}, true}};
-  const WalkSide* sides = nullptr;
-  switch (lockKind) {
-    case 19: case 44: case 47: sides = kRow; break;      // Lock 1
-    case 20: case 45: case 48: sides = kUpLeft; break;   // Lock 3
-    case 21: case 46: case 49: sides = kUpRight; break;  // Lock 2
-    default: return;
-  }
-  for (int s = 0; s < 2; ++s) {
+  const auto* walk = Bubble::IsLockID(lockKind) ? BoardGrid::ChainWalk(Bubble::LockLevelOf(lockKind)) : nullptr;
+  if (!walk) return;
+  for (const BoardGrid::ChainWalkSide& side : *walk) {
     int cx = x, cy = y;
     for (;;) {
-      const GridCell next = BoardGrid::LinkOrder(cx, cy, true)[static_cast<std::size_t>(sides[s].step)];
-      if (next.x < 0 || next.x >= BoardGrid::kColumns || next.y > mapSizeY || (sides[s].down && next.y < 1)) break;
-      if (!Holds(sides[s].chains, KindAt(cells, next.x, next.y))) break;
+      const GridCell next = BoardGrid::LinkOrder(cx, cy, true)[static_cast<std::size_t>(side.step)];
+      if (!BoardGrid::ChainWalkInside(side, next, mapSizeY)) break;
+      const int kind = KindAt(cells, next.x, next.y);
+      if (kind != side.chains[0] && kind != side.chains[1]) break;
       held[{next.x, next.y}] = true;
       cx = next.x;
       cy = next.y;
@@ -99,7 +84,7 @@ void CheckChains(const MapData& m, const CellKinds& cells, std::vector<LevelProb
   for (const auto& [cell, kind] : cells) WalkChains(cells, cell.first, cell.second, kind, m.mapSizeY, held);
   for (const auto& b : m.bubbleData) {
     const std::pair<int, int> cell{b[MapData::kGridX], b[MapData::kGridY]};
-    if (Holds(kChainKinds, b[MapData::kTypeID]) && cells.count(cell) && !held[cell]) {
+    if (Bubble::IsChainID(b[MapData::kTypeID]) && cells.count(cell) && !held[cell]) {
       problems.push_back({"chain-walk", Cell(b), "Kind:" + std::to_string(b[MapData::kTypeID]) + ":NoLockOnItsLine"});
     }
   }
@@ -179,7 +164,7 @@ std::vector<LevelProblem> CheckLevel(std::string_view text) {
     const int kind = b[MapData::kTypeID];
     if (b[MapData::kSubID] == MapData::kKidSubID) {
       ++kids;
-      if (!Holds(kNormalColours, kind)) problems.push_back({"kid-colour", where, "Kind:" + std::to_string(kind)});
+      if (!Bubble::IsNormalID(kind)) problems.push_back({"kid-colour", where, "Kind:" + std::to_string(kind)});
     }
     if (kind >= kFirstGiftKind && kind <= kLastGiftKind && !Holds(giftKinds, kind)) giftKinds.push_back(kind);
     // The board resolves the kind when it is random, else the data value.

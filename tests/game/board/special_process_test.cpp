@@ -1,4 +1,4 @@
-// Element processes: the delay values each combination of parts sets, the victims of each area,
+// Element processes: the delay values each combination of elements sets, the victims of each area,
 // their pop delays, chaining, and the pass that follows.
 #include <algorithm>
 #include <cstdlib>

@@ -1,12 +1,11 @@
 #pragma once
-// Membership helpers for the board's lists of bubble links; a destroyed entry never matches a
-// live bubble.
+// Membership helpers for lists of object links; a destroyed entry never matches a live object.
 #include <algorithm>
 #include <vector>
 
 #include "engine/object.h"
 
-namespace board_list {
+namespace ref_list {
 
 template <class T>
 bool Contains(const std::vector<engine::Ref<T>>& list, const T* item) {
@@ -28,4 +27,4 @@ void Remove(std::vector<engine::Ref<T>>& list, const T* item) {
   if (it != list.end()) list.erase(it);
 }
 
-}  // namespace board_list
+}  // namespace ref_list
