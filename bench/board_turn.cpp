@@ -3,7 +3,9 @@
 // 50 us per shot. The board is rebuilt before every shot; only the shot's turn is timed.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +34,7 @@ std::vector<std::string> FullRows() {
 void Turn(benchmark::State& state, int effectID) {
   const MapData record = PuzzleRig::MakeRecord(FullRows(), {.mapSizeY = kRows, .target = 1});
   std::size_t popped = 0, fell = 0;
+  std::vector<double> shots;
   for (auto _ : state) {
     auto rig = std::make_unique<PuzzleRig>(record, RigOptions{.mapSizeY = kRows, .target = 1});
     BubbleBoard* board = rig->board();
@@ -45,7 +48,14 @@ void Turn(benchmark::State& state, int effectID) {
     benchmark::DoNotOptimize(board->_bubbleList.size());
     popped += rig->controller()->KillList.size();
     fell += rig->controller()->DropList.size();
-    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    const double seconds = std::chrono::duration<double>(t1 - t0).count();
+    shots.push_back(seconds);
+    state.SetIterationTime(seconds);
+  }
+  // The median shot: the mean of a shared machine carries its page faults and preemptions.
+  if (!shots.empty()) {
+    std::nth_element(shots.begin(), shots.begin() + static_cast<std::ptrdiff_t>(shots.size() / 2), shots.end());
+    state.counters["median_us"] = shots[shots.size() / 2] * 1e6;
   }
   state.counters["popped"] = benchmark::Counter(static_cast<double>(popped), benchmark::Counter::kAvgIterations);
   state.counters["fell"] = benchmark::Counter(static_cast<double>(fell), benchmark::Counter::kAvgIterations);
