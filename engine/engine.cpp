@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/internal/guard.h"
+#include "engine/input.h"
 #include "engine/internal/world.h"
 #include "engine/log.h"
 #include "engine/object.h"
@@ -234,6 +235,7 @@ void Engine::Step(float unscaledDelta) {
   // FixedUpdate, Physics
   FixedSteps();
   // Input
+  Input::BeginFrame();
   g_state.inputHooks.Run();
   // Start
   StartPhase();
@@ -335,6 +337,7 @@ void Engine::Reset() {
   world::ClearScenes();
   world::ClearLifecycleQueues();
   MainThreadQueue::Clear();
+  Input::Reset();
   g_state = State{};
   g_clock = Clock{};
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Fails when a library includes a header of a library above it. The order, lowest first:
-#   engine < platform (engine/platform) < core < nodes < runtime < game, services, toolkit < app
+#   engine < platform (engine/platform) < core < nodes < runtime < services, toolkit < game < app
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,8 +11,9 @@ rank() {  # rank of the library that holds the path
     core/*) echo 2 ;;
     nodes/*) echo 3 ;;
     runtime/*) echo 4 ;;
-    game/* | services/* | toolkit/*) echo 5 ;;
-    app/*) echo 6 ;;
+    services/* | toolkit/*) echo 5 ;;
+    game/*) echo 6 ;;
+    app/*) echo 7 ;;
     *) echo -1 ;;
   esac
 }

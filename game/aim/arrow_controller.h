@@ -1,5 +1,6 @@
 #pragma once
-// The aim guide; its class-wide bend point and angle are followed by the shot's flight.
+// The aim guide: a dotted line from the launcher along the aim. Its class-wide bend point and
+// angle are followed by the shot's flight.
 #include "core/base.h"
 #include "engine/math.h"
 
@@ -9,4 +10,20 @@ class ArrowController : public rEri::BaseM {
 
   static inline engine::Vector3 punchPosition{0, 0, 0};
   static inline float anglee = 0;
+
+  // Makes the line's dots.
+  void CreateDots();
+  // Recomputes the line along its object's rotation; `upgraded` is the super-aim form.
+  void UpdateArrow(bool upgraded);
+  void SetHighlightVisible(bool visible);
+  // The dots take the colour of a bubble kind and its element bits.
+  void UpdateDotColor(int id, int effectID);
+
+  // What the line shows (read by tests and by a renderer).
+  bool dotsCreated = false;
+  bool highlightVisible = false;
+  int dotColorId = -1;
+  int dotEffectId = 0;
+  int updates = 0;
+  bool lastUpgraded = false;
 };

@@ -20,7 +20,7 @@ TEST(LaunchTest, ShotSpendsTheElementAndCannonsTakeTheirChanceASecondLater) {
   c->AddToListCannon(first);
   c->AddToListCannon(second);
   Bottle::EffectID = 5;
-  c->ShootBubble();
+  c->ShootBubble({0, 5, 0});
   EXPECT_EQ(Bottle::EffectID, 0);
   rig.StepSeconds(0.9f);
   EXPECT_EQ(first->count, 0);
@@ -28,7 +28,7 @@ TEST(LaunchTest, ShotSpendsTheElementAndCannonsTakeTheirChanceASecondLater) {
   rig.StepSeconds(0.2f);
   EXPECT_EQ(first->count, 1);
   EXPECT_EQ(first->firings, 0);
-  c->ShootBubble();
+  c->ShootBubble({0, 5, 0});
   rig.StepSeconds(1.1f);
   EXPECT_EQ(first->count, 0);  // the second shot of a cannon with freq 2 makes it due
   EXPECT_EQ(first->firings, 1);
@@ -64,7 +64,7 @@ TEST(LaunchTest, PowerUpsTurnTheLoadedElseTheWaitingBubble) {
     else
       c->_waitingBubble = b;
     c->PowerUp(k.id);
-    EXPECT_EQ(c->arrowUpgraded, k.upgraded) << k.id;
+    EXPECT_EQ(c->_arrowUpgraded, k.upgraded) << k.id;
     EXPECT_EQ(b->dataValue, k.dataValue) << k.id;
     if (k.kind >= 0) {
       EXPECT_EQ(b->ID, k.kind) << k.id;
