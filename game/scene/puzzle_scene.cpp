@@ -29,10 +29,7 @@ N* Define(const NodeKey<N>& key, P value) {
 }
 
 engine::GameObject* Child(const char* name, engine::GameObject* parent, engine::Vector3 position = {0, 0, 0}) {
-  auto* go = engine::GameObject::Create(name);
-  go->transform()->SetParent(parent->transform(), false);
-  go->transform()->localPosition(position);
-  return go;
+  return SceneChild(name, parent, position);
 }
 
 void WireProject(MnProject& p) {
@@ -77,6 +74,13 @@ engine::Transform* Wall(const char* name, engine::GameObject* parent, float x) {
 }
 
 }  // namespace
+
+engine::GameObject* SceneChild(const char* name, engine::GameObject* parent, engine::Vector3 position) {
+  auto* go = engine::GameObject::Create(name);
+  go->transform()->SetParent(parent->transform(), false);
+  go->transform()->localPosition(position);
+  return go;
+}
 
 void BuildSoundClips(MnSfx& sfx) {
   auto clip = [](const char* name) {
@@ -161,5 +165,9 @@ PuzzleScene BuildPuzzleScene() {
   controller->transformIconRescue = Child("IconRescue", game, {-2, 4.5f, 0})->transform();
   controller->LeftWallObject = Wall("LeftWall", game, GameplayController::LeftWall - 0.1f);
   controller->RightWallObject = Wall("RightWall", game, GameplayController::RightWall + 0.1f);
+  BuildLauncher(scene, game);
+  BuildAimArea(scene, game);
+  BuildHud(scene, game);
+  BuildStarBar(scene, game);
   return scene;
 }

@@ -1,0 +1,3 @@
+#include "game/scene/puzzle_scene.h"
+
+void BuildHud(PuzzleScene&, engine::GameObject*) {}

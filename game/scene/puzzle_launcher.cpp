@@ -1,0 +1,3 @@
+#include "game/scene/puzzle_scene.h"
+
+void BuildLauncher(PuzzleScene&, engine::GameObject*) {}

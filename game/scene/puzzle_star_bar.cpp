@@ -1,0 +1,3 @@
+#include "game/scene/puzzle_scene.h"
+
+void BuildStarBar(PuzzleScene&, engine::GameObject*) {}
