@@ -60,8 +60,8 @@ MapData PuzzleRig::MakeRecord(const std::vector<std::string>& rows, const RigOpt
   m.targets = {1000, 2000, 3000};
   m.moves = options.moves;
   m.mapSizeY = options.mapSizeY;
-  m.forcedFirstBubble = -1;
-  m.forcedSecondBubble = -1;
+  m.forcedFirstBubble = options.forcedFirst;
+  m.forcedSecondBubble = options.forcedSecond;
   m.gift = options.gift;
   int kids = 0;
   for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -134,6 +134,7 @@ void PuzzleRig::Init(const MapData& record, const RigOptions& options) {
   if (MnProject* p = impl_->scene.project; p && p->selectedLevel) p->selectedLevel->Value(options.level);
   // The first frame starts the controller, which builds the level.
   Step();
+  if (options.play) StepUntilPlaying();
 }
 
 PuzzleRig::~PuzzleRig() {
@@ -188,6 +189,16 @@ Bubble* PuzzleRig::Launch(int id, engine::Vector3 worldPosition, engine::Vector2
   c->_flyingBubbles.emplace_back(b);
   c->StartCoroutine(b->Move());
   return b;
+}
+
+bool PuzzleRig::StepUntilPlaying(int maxFrames) {
+  for (int i = 0; i < maxFrames; ++i) {
+    const GameplayController* c = controller();
+    if (!c || c->gameStarted) break;
+    Step();
+  }
+  const GameplayController* c = controller();
+  return c && c->gameStarted;
 }
 
 bool PuzzleRig::StepUntilLanded(int maxFrames) {
