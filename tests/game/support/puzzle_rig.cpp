@@ -12,6 +12,7 @@
 #include "engine/scene.h"
 #include "game/aim/arrow_controller.h"
 #include "game/board/bubble_board.h"
+#include "game/booster/booster_manager.h"
 #include "game/bubble/bubble.h"
 #include "game/controller/gameplay_controller.h"
 #include "game/controller/mn_project.h"
@@ -130,7 +131,10 @@ void PuzzleRig::Init(const MapData& record, const RigOptions& options) {
   GlobalData::DataLoaded = true;
   // A tutorial list that is already loaded, so no asset is read.
   GlobalData::lstTutorial.emplace_back();
+  if (options.screenWidth > 0) engine::Device().screenWidth = options.screenWidth;
+  if (options.screenHeight > 0) engine::Device().screenHeight = options.screenHeight;
   impl_->scene = BuildPuzzleScene();
+  if (BoosterManager* boosters = BoosterManager::ins.get()) boosters->isBubbleQueue = options.bubbleQueue;
   if (MnProject* p = impl_->scene.project; p && p->selectedLevel) p->selectedLevel->Value(options.level);
   // The first frame starts the controller, which builds the level.
   Step();

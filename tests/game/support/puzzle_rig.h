@@ -32,6 +32,9 @@ struct RigOptions {
   bool play = true;
   int forcedFirst = -1;   // the record's forced first and second launcher colours
   int forcedSecond = -1;
+  bool bubbleQueue = false;  // the booster bar's three-slot launcher
+  int screenWidth = 0;       // pixels; 0 keeps the device's default
+  int screenHeight = 0;
 };
 
 class PuzzleRig {
