@@ -212,9 +212,10 @@ void GameplayController::OnApplicationFocus(bool focus) {
 
 engine::Routine GameplayController::StartTheGamePhase1() {
   allLoadingDone = true;
-  co_await engine::WaitForSeconds{0.5f};
+  // Known before the wait, so a tap during the wait also finds the whole pan still to run.
   const MapData* data = bubbleBoard ? bubbleBoard->GetMapData() : nullptr;
   camMoveTime = data ? static_cast<float>(data->mapSizeY) * moveTimeARow : 0;
+  co_await engine::WaitForSeconds{0.5f};
   if (MovingQueue* mover = CameraMover()) {
     PanCamera(*mover, camMoveTime);
   } else {
