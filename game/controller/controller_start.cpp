@@ -96,6 +96,10 @@ void GameplayController::Update() {
     UpdateFlyingBubbles();
     NeedUpdateFlyingBubbles = false;
   }
+  if (gameStarted && !gameEnded && !gamePaused) {
+    UpdateTouchInput();
+    UpdateArrow();
+  }
   if (NeedExecutingBubbleList) {
     StartCoroutine(ExecuteBubbleLists());
     NeedExecutingBubbleList = false;
