@@ -44,6 +44,8 @@ void ApplyTouch(State& s, const Event& e) {
     return;
   }
   if (it == s.touches.end()) return;  // no such finger down: nothing to move or end
+  // A finger that ended this frame is up: a late move must not bring it back.
+  if (it->phase == TouchPhase::Ended || it->phase == TouchPhase::Canceled) return;
   // Every move of the frame counts toward its delta.
   it->deltaPosition = {it->deltaPosition.x + e.position.x - it->position.x,
                        it->deltaPosition.y + e.position.y - it->position.y};

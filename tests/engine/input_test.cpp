@@ -115,6 +115,19 @@ TEST_F(InputTest, BeganAndEndedFedTogetherShowInTwoFrames) {
   EXPECT_EQ(Touches(), "");
 }
 
+TEST_F(InputTest, MoveAfterTheEndDoesNotReviveTheFinger) {
+  Input::TouchEvent(0, TouchPhase::Began, {5, 5});
+  Engine::Step(0.02f);
+  Input::TouchEvent(0, TouchPhase::Ended, {6, 6});
+  Input::TouchEvent(0, TouchPhase::Moved, {7, 7});
+  Input::TouchEvent(0, TouchPhase::Stationary, {7, 7});
+  Engine::Step(0.02f);
+  EXPECT_EQ(Touches(), "0:3");
+  EXPECT_EQ(Input::GetTouch(0).position, (Vector2{6, 6}));
+  Engine::Step(0.02f);
+  EXPECT_EQ(Touches(), "");
+}
+
 TEST_F(InputTest, FingersTouchingInOneFrameAllShowTheirBegin) {
   Input::TouchEvent(0, TouchPhase::Began, {5, 5});
   Input::TouchEvent(1, TouchPhase::Began, {50, 50});
