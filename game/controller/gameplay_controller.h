@@ -177,9 +177,9 @@ class GameplayController : public rEri::SingletonM<GameplayController> {
 
   // ---- throw, launch and flight (controller_shot.cpp) ----
   engine::Routine WaitThrow(engine::Vector3 touch);
-  // Launches the loaded bubble toward the world point `pos`; refused while nothing is loaded,
-  // the loaded bubble moves, the shot delay runs or the board scrolls.
-  void ShootBubble(engine::Vector3 pos);
+  // Launches the loaded bubble toward the world point `pos`; refused (false) while nothing is
+  // loaded, the loaded bubble moves, the shot delay runs or the board scrolls.
+  bool ShootBubble(engine::Vector3 pos);
   // Flight step for an angle in degrees: (cos a, sin a) / 4.
   static engine::Vector2 GetVelocity(float angle);
   void UpdateFlyingBubbles();
