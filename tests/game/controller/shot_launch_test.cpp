@@ -134,7 +134,8 @@ TEST_F(ShotLaunchTest, RefusedLaunchLeavesTheBubbleAndCountsNoThrow) {
   const Case cases[] = {
       {"nothing loaded", [](GameplayController* c, Bubble*) { c->_loadedBubble = nullptr; }},
       {"loaded bubble moving", [](GameplayController*, Bubble* b) { b->isMoving = true; }},
-      {"shot delay", [](GameplayController* c, Bubble*) { c->shootDelay = 0.1f; }},
+      // Longer than the throw below: the frame step counts it down.
+      {"shot delay", [](GameplayController* c, Bubble*) { c->shootDelay = 5; }},
       {"board scrolling", [](GameplayController* c, Bubble*) { c->bubbleBoard->isMoving = true; }},
   };
   for (const Case& k : cases) {
