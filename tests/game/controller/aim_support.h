@@ -3,12 +3,22 @@
 // controller's template with its flight callback, as the queue makes them.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/scene.h"
 #include "game/bubble/bubble.h"
 #include "game/controller/gameplay_controller.h"
 #include "game/tutorial/tutorial_controller.h"
 
 namespace aim_support {
+
+inline engine::Vector3 Launcher(const GameplayController* c) { return c->LoadedPosition->position(); }
+
+// A world point at `angle` degrees and `distance` from the launcher.
+inline engine::Vector3 Toward(const GameplayController* c, float angle, float distance = 2) {
+  const float r = angle * 3.1415927f / 180;
+  return Launcher(c) + engine::Vector3{std::cos(r) * distance, std::sin(r) * distance, 0};
+}
 
 inline Bubble* MakeLauncherBubble(GameplayController* c, int id, engine::Vector3 at) {
   engine::GameObject* go = engine::Instantiate(c->BubblePrefab.get());

@@ -14,17 +14,11 @@
 namespace {
 
 using aim_support::FillLauncher;
+using aim_support::Launcher;
+using aim_support::Toward;
 namespace in = input_driver;
 
 class AimTouchTest : public aim_support::TutorialWaitsReset {};
-
-engine::Vector3 Launcher(const GameplayController* c) { return c->LoadedPosition->position(); }
-
-// A world point at `angle` degrees and `distance` from the launcher.
-engine::Vector3 Toward(const GameplayController* c, float angle, float distance = 2) {
-  const float r = angle * 3.1415927f / 180;
-  return Launcher(c) + engine::Vector3{std::cos(r) * distance, std::sin(r) * distance, 0};
-}
 
 float LineAngle(const ArrowController* line) { return line->transform()->eulerAngles().z; }
 
