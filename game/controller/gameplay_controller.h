@@ -150,6 +150,15 @@ class GameplayController : public rEri::SingletonM<GameplayController> {
   engine::Routine SwappingBubble();
   void SwapShowingPartChild(engine::GameObject* obj);
   void SetBubbleSwapping(bool swapping) { bubbleSwapping = swapping; }
+  // The queue exists once InitPoolingBubble made it (never with 0 moves or fewer).
+  bool hasQueue = false;
+  // Local scale of a launcher bubble: the board's x scale times BUBBLE_SCALE.
+  float LauncherScale() const;
+  // A launcher bubble reports its flight steps to onBubbleMove.
+  void GiveLauncherCallback(Bubble& b);
+  // The colour of the next waiting bubble: the forced first and second colours, the post-waiting
+  // bubble's kind, else one from the board; -1 for none.
+  int DrawColour();
 
   // ---- touch aim and aim lines (controller_aim.cpp) ----
   void UpdateTouchInput();
