@@ -31,8 +31,12 @@ inline Bubble* MakeLauncherBubble(GameplayController* c, int id, engine::Vector3
   return b;
 }
 
-// The loaded bubble at the launcher and a waiting one beside it.
+// The loaded bubble at the launcher and a waiting one beside it, in place of those the game
+// loaded.
 inline Bubble* FillLauncher(GameplayController* c, int loadedId = 1, int waitingId = 2) {
+  for (engine::Ref<Bubble>* slot : {&c->_loadedBubble, &c->_waitingBubble}) {
+    if (*slot) engine::DestroyImmediate((*slot)->gameObject());
+  }
   const engine::Vector3 at = c->LoadedPosition->position();
   c->_loadedBubble = MakeLauncherBubble(c, loadedId, at);
   c->_waitingBubble = MakeLauncherBubble(c, waitingId, at + engine::Vector3{-1, 0, 0});

@@ -190,7 +190,7 @@ TEST_F(AimTouchTest, MousePathTakesPrecedenceOverTouches) {
   in::Touch(0, engine::TouchPhase::Moved, Toward(c, 130));
   rig.Step();
   EXPECT_NEAR(LineAngle(c->_shootArrow.get()), 70, 1e-3f);
-  // Released (nothing is loaded, so nothing is thrown): touches are read again.
+  // Released: touches are read again.
   in::Release(Toward(c, 70));
   rig.Step();
   EXPECT_EQ(c->SHOOT_COUNT, 1);

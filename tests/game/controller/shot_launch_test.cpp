@@ -129,7 +129,7 @@ TEST_F(ShotLaunchTest, RefusedLaunchLeavesTheBubbleAndCountsNoThrow) {
   const Case cases[] = {
       {"nothing loaded", [](GameplayController* c, Bubble*) { c->_loadedBubble = nullptr; }},
       {"loaded bubble moving", [](GameplayController*, Bubble* b) { b->isMoving = true; }},
-      {"shot delay", [](GameplayController* c, Bubble*) { c->shootDelay = 0.1f; }},
+      {"shot delay", [](GameplayController* c, Bubble*) { c->shootDelay = 1; }},  // outlasts the wind-up
       {"board scrolling", [](GameplayController* c, Bubble*) { c->bubbleBoard->isMoving = true; }},
   };
   for (const Case& k : cases) {
@@ -145,7 +145,9 @@ TEST_F(ShotLaunchTest, RefusedLaunchLeavesTheBubbleAndCountsNoThrow) {
     EXPECT_EQ(c->State(), 0) << k.what;
     EXPECT_EQ(c->_loadedBubble, before) << k.what;
 
-    // Through the throw: the wind-up runs, no throw is counted.
+    // Through the throw: the wind-up runs, no throw is counted. A release sets isThrowing,
+    // which keeps the launcher from loading meanwhile.
+    c->isThrowing = true;
     c->StartCoroutine(c->WaitThrow(Toward(c, 90)));
     rig.StepSeconds(0.6f);
     EXPECT_EQ(rig.project()->countBubbleThrow, 0) << k.what;
