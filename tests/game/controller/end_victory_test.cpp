@@ -26,6 +26,17 @@ using IntArray = std::shared_ptr<std::vector<std::int32_t>>;
 
 IntArray Array(std::vector<std::int32_t> v) { return std::make_shared<std::vector<std::int32_t>>(std::move(v)); }
 
+// A win with nothing left to shoot and no board bubbles, run to its panel: only the score
+// given counts.
+void WinWithScore(PuzzleRig& rig, int score) {
+  rig.board()->ClearBubbleList();
+  rig.project()->scoreCurrent->Value(score);
+  rig.controller()->waitToFinishTime = 0;
+  GameManager::ins->isCompleted = true;
+  rig.controller()->AnnounceVictory();
+  rig.StepSeconds(3.2f);
+}
+
 class VictoryTest : public ::testing::Test {
  protected:
   VictoryTest() : rig({"0 1 2", " 3 0"}) {
@@ -37,14 +48,6 @@ class VictoryTest : public ::testing::Test {
   void Win() {
     GameManager::ins->isCompleted = true;
     c->AnnounceVictory();
-  }
-  // A win with nothing left to shoot and no board bubbles: only the score given counts.
-  void WinWithScore(int score) {
-    rig.board()->ClearBubbleList();
-    p->scoreCurrent->Value(score);
-    c->waitToFinishTime = 0;
-    Win();
-    rig.StepSeconds(3.2f);
   }
 
   PuzzleRig rig;
@@ -142,12 +145,7 @@ TEST_F(VictoryTest, StarsFollowTheSecondAndThirdTargetsAndAWinHasAtLeastOne) {
     PuzzleRig one({"0 1"});
     GameManager::ins->StarTargets = {1000, 2000, 3000};
     MnProject* project = one.project();
-    one.board()->ClearBubbleList();
-    project->scoreCurrent->Value(k.score);
-    one.controller()->waitToFinishTime = 0;
-    GameManager::ins->isCompleted = true;
-    one.controller()->AnnounceVictory();
-    one.StepSeconds(3.2f);
+    WinWithScore(one, k.score);
     EXPECT_EQ(project->selectedLevelStar->Value(), k.stars) << k.score;
     EXPECT_EQ(Entry(project->arrayLevelStar->Value(), 1), k.stars) << k.score;
   }
@@ -170,7 +168,7 @@ TEST_F(VictoryTest, WithNothingLeftToShootTheResultIsRecordedOneAndAHalfSecondsA
 TEST_F(VictoryTest, AReplayWithFewerStarsKeepsTheLevelsStars) {
   p->selectedLevelStar->Value(3);
   p->arrayLevelStar->Value(Array({0, 3, 2}));
-  WinWithScore(500);
+  WinWithScore(rig, 500);
   EXPECT_EQ(p->selectedLevelStar->Value(), 3);
   EXPECT_EQ(*p->arrayLevelStar->Value(), (std::vector<std::int32_t>{0, 3, 2}));
 }
@@ -191,12 +189,7 @@ TEST_F(VictoryTest, TheBestScoreIsNeverLost) {
     MnProject* project = one.project();
     project->scoreHigh->Value(k.scoreHigh);
     project->arrayLevelScore->Value(Array({0, k.stored}));
-    one.board()->ClearBubbleList();
-    project->scoreCurrent->Value(k.score);
-    one.controller()->waitToFinishTime = 0;
-    GameManager::ins->isCompleted = true;
-    one.controller()->AnnounceVictory();
-    one.StepSeconds(3.2f);
+    WinWithScore(one, k.score);
     SCOPED_TRACE(::testing::Message() << "high " << k.scoreHigh << " stored " << k.stored << " score " << k.score);
     EXPECT_EQ(Entry(project->arrayLevelScore->Value(), 1), k.entry);
     EXPECT_EQ(project->scoreHigh->Value(), k.entry);
@@ -214,7 +207,7 @@ TEST_F(VictoryTest, TheRecordedArraysReachTheirListeners) {
   using Callback = MnProject::MonoIntArray::Callback;
   p->arrayLevelScore->Listener(true, Callback::Bind(&scoreWrites, &end_testing::ArrayWrites::On), false);
   p->arrayLevelStar->Listener(true, Callback::Bind(&starWrites, &end_testing::ArrayWrites::On), false);
-  WinWithScore(3500);
+  WinWithScore(rig, 3500);
   EXPECT_EQ(scoreWrites.calls, 1);
   EXPECT_EQ(scoreWrites.last, (std::vector<std::int32_t>{100, 3500}));
   EXPECT_EQ(starWrites.calls, 1);
