@@ -22,4 +22,11 @@ void LevelMap::Show() {
     p->Load();
     p->Save();
   }
+  MnProject* project = MnProject::ins.get();
+  if (!project) return;
+  // The buttons add their stars as they are enabled: the total starts again at every show.
+  if (project->totalStar) project->totalStar->Value(0);
+  // After a win of the last level no next button exists to use up the flag.
+  if (SelectLevel::autoNextLevel && project->selectedLevel && project->selectedLevel->Value() >= levelCount)
+    SelectLevel::autoNextLevel = false;
 }

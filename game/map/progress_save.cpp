@@ -24,15 +24,19 @@ std::string Shown(const std::string& key) { return engine::ShownPath(yPersistent
 void ProgressSave::Awake() {
   for (const auto& node : saveOnChange)
     if (node) node->ListenerCall(true, engine::Bind(this, &ProgressSave::MembersChanged), false);
-  if (loadSceneMembersOnCreation) LoadSceneMembers();
+  if (loadOnCreation) Load();
 }
 
 std::string ProgressSave::LastGoodKey() const { return group ? group->Key() + kLastGoodSuffix : std::string(); }
 
-bool ProgressSave::Load() { return LoadFrom(false); }
-bool ProgressSave::LoadSceneMembers() { return LoadFrom(true); }
+bool ProgressSave::SharedAlreadyLoaded() const {
+  if (!sharedLoaded_) return false;
+  for (const auto& m : group->nodeValue.iSerializableObject)
+    if (m.object.get() == sharedLoaded_.get()) return true;
+  return false;
+}
 
-bool ProgressSave::LoadFrom(bool keepShared) {
+bool ProgressSave::Load() {
   if (!group || !group->isInit) {
     yDebug::LogExceptionFormat(this, "ProgressSave:Load:no progress group");
     return false;
@@ -41,12 +45,15 @@ bool ProgressSave::LoadFrom(bool keepShared) {
   if (before.is_discarded()) return false;  // the group reported why
   rEri::detail::ScopedValue<bool> guard(loading_, true);
 
-  // The shared members' current values, put back after the load.
+  // The shared members' current values, put back after the load once they hold the stored state.
+  const bool keepShared = SharedAlreadyLoaded();
   std::vector<std::pair<rEri::ISerializableObject*, Token>> shared;
-  if (keepShared)
-    for (const auto& m : group->nodeValue.iSerializableObject)
-      if (rEri::ISerializableObject* node = m.get(); node && dynamic_cast<engine::Asset*>(m.object.get()))
-        shared.emplace_back(node, node->SerializedObjectRaw());
+  for (const auto& m : group->nodeValue.iSerializableObject) {
+    rEri::ISerializableObject* node = m.get();
+    if (!node || !dynamic_cast<engine::Asset*>(m.object.get())) continue;
+    if (keepShared) shared.emplace_back(node, node->SerializedObjectRaw());
+    sharedLoaded_ = m.object;
+  }
 
   bool applied = false;
   for (const std::string& key : {group->Key(), LastGoodKey()}) {

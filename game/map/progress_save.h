@@ -18,17 +18,16 @@ class ProgressSave : public rEri::BaseM {
   static constexpr const char* kLastGoodSuffix = "_last_good";
 
   engine::Ref<Group> group;
-  // The game scene loads its own members at creation, before the controller starts the level.
-  bool loadSceneMembersOnCreation = false;
+  // Load at creation (the game scene: before the controller starts the level).
+  bool loadOnCreation = false;
   // Array members whose change (a won level) saves the progress.
   std::vector<engine::Ref<rEri::yNode::NodeObject::MonoIntArray>> saveOnChange;
 
   // Applies the stored progress: the main file, else the last good copy. False when neither
-  // gave a state (first run, or both failed); the members then keep their values.
+  // gave a state (first run, or both failed); the members then keep their values. The members
+  // that live across scenes take the stored state only at the first load of the run: after it
+  // they are at least as new as any file (a booster spent in a lost game is not saved).
   bool Load();
-  // The same, but values that live across scenes keep what they hold: only the scene's own
-  // members take the stored state (the shared ones are at least as new as any file).
-  bool LoadSceneMembers();
   // Writes the main file, then the last good copy; false when refused or failed (reported).
   bool Save();
 
@@ -43,8 +42,10 @@ class ProgressSave : public rEri::BaseM {
   Outcome TryApply(const std::string& key, const rEri::Token& before);
   void KeepAside(const std::string& key, const std::string* text);
   void MembersChanged();
-  bool LoadFrom(bool keepShared);
+  bool SharedAlreadyLoaded() const;
 
+  // A shared member of the last load: while it lives, the shared members hold the stored state.
+  static inline engine::Ref<engine::Object> sharedLoaded_;
   bool loading_ = false;
   bool blocked_ = false;  // a file could not be read or kept aside
 };

@@ -51,7 +51,7 @@ void CloseAndLoad(engine::Button* b, PanelFlag* panel, int buildIndex) {
 
 void BuildPanels(PuzzleScene& scene, engine::GameObject* root) {
   MnProject& project = *scene.project;
-  BuildGameState(project, root)->loadSceneMembersOnCreation = true;
+  BuildGameState(project, root)->loadOnCreation = true;
 
   engine::GameObject* panels = SceneChild("Panels", root);
   PanelFlag* win = Panel("MenuWin", panels, project.menuWin);
