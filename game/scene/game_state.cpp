@@ -33,7 +33,7 @@ engine::Ref<engine::Sprite> StarSprite(const char* name) {
 
 }  // namespace
 
-ProgressSave* BuildGameState(MnProject& p, engine::GameObject* parent) {
+void WireSharedNodes(MnProject& p) {
   p.selectedLevel = Shared(kSelectedLevel, 1);
   p.loadSceneIndex = Shared(kLoadSceneIndex, 0);
   p.scoreCurrent = Shared(kScoreCurrent, 0);
@@ -64,6 +64,10 @@ ProgressSave* BuildGameState(MnProject& p, engine::GameObject* parent) {
   p.itemAntiDrain = Shared(kItemAntiDrain, 0);
   p.spriteStarOff = StarSprite("star_off");
   p.spriteStarOn = StarSprite("star_on");
+}
+
+ProgressSave* BuildGameState(MnProject& p, engine::GameObject* parent) {
+  WireSharedNodes(p);
 
   // Members first, then the group and its save, all on one object: entries run in that order.
   engine::GameObject* state = SceneChild("Progress", parent);

@@ -80,9 +80,12 @@ void BuildHud(PuzzleScene& scene, engine::GameObject* gameplay);
 void BuildStarBar(PuzzleScene& scene, engine::GameObject* gameplay);
 
 class ProgressSave;
-// The game state every scene shares, under `parent` ("Progress"): the shared nodes defined and
-// linked into the project, the scene's level arrays (level 1 open by default), the selected
-// map button's node, the star sprites, and the progress group with its save.
+// Every node that lives across scenes, defined (or found) and linked into the project, with the
+// star sprites.
+void WireSharedNodes(MnProject& project);
+// The game state every scene shares, under `parent` ("Progress"): the shared nodes, the scene's
+// level arrays (level 1 open by default), the selected map button's node and the progress group
+// with its save.
 ProgressSave* BuildGameState(MnProject& project, engine::GameObject* parent);
 
 // The end-of-level panels (win, lose, extra-bubble offer) and the progress load at the game's
