@@ -98,7 +98,6 @@ bool GameplayController::ShootBubble(engine::Vector3 pos) {
   _flyingBubbles.emplace_back(loaded);
 
   // The sun power splits two copies off along the branch lines.
-  engine::Ref<GameplayController> self = this;
   auto split = [&](ArrowController* line, float angle) {
     if (!line) return;
     TurnTo(line, angle);
@@ -106,7 +105,7 @@ bool GameplayController::ShootBubble(engine::Vector3 pos) {
     Bubble* b = copy ? copy->GetComponent<Bubble>() : nullptr;
     if (!b) return;
     copy->transform()->position(loaded->transform()->position());
-    b->MotionDelegate([self](const engine::Vector3& p, Bubble* shot) { return self ? self->onBubbleMove(p, shot) : 0; });
+    GiveLauncherCallback(*b);
     b->velocity = GetVelocity(angle);
     b->isMoving = true;
     _flyingBubbles.emplace_back(b);

@@ -26,8 +26,7 @@ inline Bubble* MakeLauncherBubble(GameplayController* c, int id, engine::Vector3
   go->SetActive(true);
   Bubble* b = go->GetComponent<Bubble>();
   b->SetBubbleColor(id, 0, false, 0, -1);
-  engine::Ref<GameplayController> owner = c;
-  b->MotionDelegate([owner](const engine::Vector3& p, Bubble* shot) { return owner ? owner->onBubbleMove(p, shot) : 0; });
+  c->GiveLauncherCallback(*b);
   return b;
 }
 
