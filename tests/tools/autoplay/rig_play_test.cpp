@@ -62,6 +62,9 @@ RigGame PlayOnRig(int level) {
       ++game.shots;
       break;
     }
+    if (rig.controller()->gameEnded) break;
+    // Minus-two bubbles take queue bubbles; the stand-in comes back.
+    if (!rig.controller()->_waitingBubble) rig.controller()->_waitingBubble = rig.controller()->NewQueueBubble();
     loaded = waiting;
     waiting = {board->GetRandomColor(), 0};
   }
