@@ -16,14 +16,7 @@ void Hide(engine::Ref<Bubble>& slot) {
 
 // --- shot triggers ----------------------------------------------------------------------------
 
-Bubble* GameplayController::NewQueueBubble() {
-  if (!BubblePrefab) return nullptr;
-  engine::GameObject* go = engine::Instantiate(BubblePrefab.get(), BoardAttachPoint.get());
-  go->SetActive(false);
-  Bubble* b = go->GetComponent<Bubble>();
-  if (b) lstQueueBubble.emplace_back(b);
-  return b;
-}
+Bubble* GameplayController::NewQueueBubble() { return CreateQueueBubble(); }
 
 namespace {
 // Runs on the popping bubble, which may outlive the controller.
