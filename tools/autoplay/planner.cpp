@@ -79,6 +79,8 @@ double ScoreShot(const BoardModel& before, const ShotOutcome& o) {
   double s = 1e4 * o.kids;
   s += 100.0 * static_cast<double>(o.popped.size()) + 120.0 * static_cast<double>(o.dropped.size());
   s += 150.0 * (o.plusTwo - o.minusTwo);
+  // Unlocked chains open the way to what they held.
+  s += 60.0 * o.unlocked;
   if (o.approximate) s -= 50;
   const std::vector<GridCell> kidsBefore = Kids(before);
   const std::vector<GridCell> kidsAfter = Kids(o.after);
@@ -125,11 +127,14 @@ Plan ChooseShot(const BoardModel& model, const PlanOptions& options) {
   if (options.lookahead && model.waiting) {
     double bestTotal = -std::numeric_limits<double>::infinity();
     const std::size_t width = std::min(order.size(), static_cast<std::size_t>(std::max(1, options.lookaheadWidth)));
+    std::vector<float> followAngles;
+    const std::size_t stride = static_cast<std::size_t>(std::max(1, options.lookaheadStride));
+    for (std::size_t i = 0; i < angles.size(); i += stride) followAngles.push_back(angles[i]);
     for (std::size_t i = 0; i < width; ++i) {
       const Candidate& c = all[order[i]];
       double total = c.score;
       // After a straight shot the waiting bubble comes next; after a swap, the loaded one.
-      if (c.outcome.landed) total += 0.5 * BestFollowUp(c.outcome.after, c.swap ? *model.loaded : *model.waiting, angles);
+      if (c.outcome.landed) total += 0.5 * BestFollowUp(c.outcome.after, c.swap ? *model.loaded : *model.waiting, followAngles);
       if (total > bestTotal) {
         bestTotal = total;
         chosen = order[i];

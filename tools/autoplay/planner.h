@@ -19,7 +19,9 @@ struct PlanOptions {
   float step = 0.5f;
   bool allowSwap = true;
   bool lookahead = true;
-  int lookaheadWidth = 4;
+  int lookaheadWidth = 3;
+  // The follow-up tries every n-th angle of the first shot's.
+  int lookaheadStride = 3;
   // The angles to try; empty for the fan minAngle, minAngle + step, ... maxAngle.
   std::vector<float> angles{};
 };

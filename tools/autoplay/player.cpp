@@ -29,7 +29,8 @@ constexpr int kSettleFrames = 3;
 constexpr int kSettleFramesTimed = 75;
 constexpr int kLaunchTimeoutFrames = 120;
 constexpr int kSwapTimeoutFrames = 300;
-constexpr float kAimDistances[] = {3.0f, 2.5f, 2.0f, 1.5f, 1.0f};
+// Near the launcher first: fewer bubbles there, and pixels still give a fine angle.
+constexpr float kAimDistances[] = {1.5f, 2.0f, 1.0f, 2.5f, 3.0f};
 
 GameplayController* Controller() { return GameplayController::ins.get(); }
 
@@ -74,7 +75,7 @@ bool Player::Ready() {
   return true;
 }
 
-std::vector<Player::Aim> Player::AimPoints() const {
+std::vector<Player::Aim> Player::AimPoints(bool exact) const {
   std::vector<Aim> out;
   GameplayController* c = Controller();
   engine::Camera* cam = engine::Camera::main();
@@ -88,19 +89,43 @@ std::vector<Player::Aim> Player::AimPoints() const {
     const int n = static_cast<int>(std::floor((options_.maxAngle - options_.minAngle) / options_.step + 1e-3f));
     for (int i = 0; i <= n; ++i) fan.push_back(options_.minAngle + static_cast<float>(i) * options_.step);
   }
+  // The touch counts only where the play area is the collider the game finds there. The exact
+  // test asks the physics scene; the quick one asks the play area alone (the scene's query is
+  // far dearer), and the chosen touch is then checked exactly.
+  auto inPlayArea = [&](engine::Vector3 touch) {
+    if (exact) return engine::Physics2D::OverlapPoint({touch.x, touch.y}) == area;
+    return area->OverlapPoint({touch.x, touch.y});
+  };
   for (const float want : fan) {
     const float rad = want * engine::Mathf::Deg2Rad;
     for (const float d : kAimDistances) {
       const engine::Vector2 screen = ToScreen(cam, {from.x + d * std::cos(rad), from.y + d * std::sin(rad), 0});
       const engine::Vector3 touch = cam->ScreenToWorldPoint({screen.x, screen.y, 0});
-      // The touch counts only where the play area is the collider the game finds there.
-      if (engine::Physics2D::OverlapPoint({touch.x, touch.y}) != area) continue;
+      if (!inPlayArea(touch)) continue;
       const float angle = c->AimAngle(touch);
       if (out.empty() || out.back().angle != angle) out.push_back({angle, screen});
       break;
     }
   }
   return out;
+}
+
+bool Player::PlanOn(const BoardModel& model, bool exact) {
+  const std::vector<Aim> aims = AimPoints(exact);
+  PlanOptions options = options_;
+  options.angles.clear();
+  for (const Aim& a : aims) options.angles.push_back(a.angle);
+  if (options.angles.empty()) return false;
+  plan_ = ChooseShot(model, options);
+  if (!plan_.valid) return false;
+  for (const Aim& a : aims) {
+    if (a.angle == plan_.angle) screen_ = a.screen;
+  }
+  if (exact) return true;
+  GameplayController* c = Controller();
+  engine::Camera* cam = engine::Camera::main();
+  const engine::Vector3 touch = cam->ScreenToWorldPoint({screen_.x, screen_.y, 0});
+  return engine::Physics2D::OverlapPoint({touch.x, touch.y}) == c->touchableArea.get();
 }
 
 void Player::Finish() {
@@ -128,17 +153,9 @@ void Player::Frame() {
       waitFrames_ = 0;
       Finish();
       const auto start = std::chrono::steady_clock::now();
-      const std::vector<Aim> aims = AimPoints();
-      PlanOptions options = options_;
-      options.angles.clear();
-      for (const Aim& a : aims) options.angles.push_back(a.angle);
-      if (options.angles.empty()) return;
-      plan_ = ChooseShot(*model, options);
+      // The quick touch test rarely misjudges; then the plan is made again on exact tests.
+      if (!PlanOn(*model, false) && !PlanOn(*model, true)) return;
       const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-      if (!plan_.valid) return;
-      for (const Aim& a : aims) {
-        if (a.angle == plan_.angle) screen_ = a.screen;
-      }
       pending_ = {plan_.angle, plan_.kind, plan_.swap, static_cast<int>(plan_.outcome.popped.size()),
                   static_cast<int>(plan_.outcome.dropped.size()), plan_.outcome.kids, 0, 0, ms};
       if (plan_.swap && c->swapBubbleArea && engine::Camera::main()) {

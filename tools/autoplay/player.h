@@ -45,7 +45,10 @@ class Player {
   };
   // The angles a touch can make: a screen pixel inside the play area on each line of the fan,
   // and the angle the game computes from it.
-  std::vector<Aim> AimPoints() const;
+  std::vector<Aim> AimPoints(bool exact) const;
+  // Plans on `model` over the touches the test finds; false when no touch or plan was found, or
+  // the quick test chose a touch the play area does not get.
+  bool PlanOn(const BoardModel& model, bool exact);
   void Finish();
 
   PlanOptions options_;
