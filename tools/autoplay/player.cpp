@@ -111,7 +111,27 @@ std::vector<Player::Aim> Player::AimPoints(bool exact) const {
 }
 
 bool Player::PlanOn(const BoardModel& model, bool exact) {
-  const std::vector<Aim> aims = AimPoints(exact);
+  std::vector<Aim> aims;
+  if (exact) {
+    aims = AimPoints(true);
+  } else {
+    // The quick touches depend only on the camera, the launcher and the play area: they are kept
+    // while those stay where they were.
+    GameplayController* c = Controller();
+    engine::Camera* cam = engine::Camera::main();
+    if (!c || !cam || !c->LoadedPosition || !c->touchableArea) return false;
+    const engine::Vector3 from = c->LoadedPosition->position();
+    const engine::Vector3 a = cam->WorldToScreenPoint(from);
+    const engine::Vector3 b = cam->WorldToScreenPoint(from + engine::Vector3(1, 1, 0));
+    const engine::Vector3 area = c->touchableArea->transform()->position();
+    const std::array<float, 9> key{a.x, a.y, b.x, b.y, area.x, area.y, from.x, from.y, from.z};
+    if (!aimCacheValid_ || key != aimKey_) {
+      aimCache_ = AimPoints(false);
+      aimKey_ = key;
+      aimCacheValid_ = true;
+    }
+    aims = aimCache_;
+  }
   PlanOptions options = options_;
   options.angles.clear();
   for (const Aim& a : aims) options.angles.push_back(a.angle);

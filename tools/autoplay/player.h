@@ -3,6 +3,7 @@
 // shot, plans one on a model of what a player sees and plays it through the pointer input like a
 // player: a press inside the play area on the chosen line, a move, the release; or first a tap
 // on the swap area, waiting for the swap to end.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -52,6 +53,9 @@ class Player {
   void Finish();
 
   PlanOptions options_;
+  std::vector<Aim> aimCache_;
+  std::array<float, 9> aimKey_{};
+  bool aimCacheValid_ = false;
   Phase phase_ = Phase::Idle;
   Plan plan_;
   engine::Vector2 screen_{};
