@@ -26,12 +26,14 @@ void GameplayController::AddBubbleToKillList(Bubble* b) {
   if (!b || ref_list::Contains(KillList, b) || ref_list::Contains(DropList, b)) return;
   b->markedToKill = true;
   KillList.emplace_back(b);
+  ++killListed;
 }
 
 void GameplayController::AddBubbleToDropList(Bubble* b) {
   if (!b || ref_list::Contains(KillList, b) || ref_list::Contains(DropList, b)) return;
   b->markedToKill = true;
   DropList.emplace_back(b);
+  ++dropListed;
 }
 
 engine::Vector3 GameplayController::CalculateLowestPosition(const std::vector<engine::Ref<Bubble>>& list) {
