@@ -103,9 +103,9 @@ bool GameplayController::ShootBubble(engine::Vector3 pos) {
     if (!line) return;
     TurnTo(line, angle);
     engine::GameObject* copy = engine::Instantiate(loaded->gameObject());
-    copy->transform()->position(loaded->transform()->position());
-    Bubble* b = copy->GetComponent<Bubble>();
+    Bubble* b = copy ? copy->GetComponent<Bubble>() : nullptr;
     if (!b) return;
+    copy->transform()->position(loaded->transform()->position());
     b->MotionDelegate([self](const engine::Vector3& p, Bubble* shot) { return self ? self->onBubbleMove(p, shot) : 0; });
     b->velocity = GetVelocity(angle);
     b->isMoving = true;

@@ -17,6 +17,7 @@
 #include "game/controller/mn_sfx.h"
 #include "game/lantern/bottle.h"
 #include "game/level/global_data.h"
+#include "game/map/mn_bar_star.h"
 #include "game/ref_list.h"
 
 // --- kill and drop lists ----------------------------------------------------------------------
@@ -81,6 +82,7 @@ engine::Routine GameplayController::ExecuteBubbleLists() {
 void GameplayController::GiveBubblePoint(int point) {
   MnProject* project = MnProject::ins.get();
   if (project && project->scoreCurrent) project->scoreCurrent->ValueAdd(point);
+  if (MnBarStar* bar = MnBarStar::ins.get()) bar->UpdateScore();
   needUpdateHUD = true;
 }
 
@@ -157,7 +159,15 @@ void GameplayController::UpdateLoadedBubble(int bubbleId) {
   b->UpdateEffectID(bubbleId);
 }
 
-void GameplayController::IncreaseResource() {}
+void GameplayController::IncreaseResource() {
+  GameManager* m = GameManager::ins.get();
+  if (!m) return;
+  m->CurrentResource += 1;
+  needUpdateHUD = true;
+  if (m->CurrentResource >= m->RequiredResource && GlobalData::gameMode == GlobalData::GameMode::PUZZLE_MODE &&
+      bubbleBoard)
+    bubbleBoard->DropEveryThing();
+}
 void GameplayController::SetComboCount(int inc) {
   if (GameManager* m = GameManager::ins.get()) m->ComboCount = inc;
 }
