@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/log.h"
 #include "game/aim/arrow_controller.h"
 #include "game/board/bubble_board.h"
 #include "game/bubble/bubble.h"
@@ -76,6 +77,20 @@ TEST(QueueCount, NoMovesMakeNoQueueAndNoCount) {
   rig.Step(3);
   EXPECT_EQ(Remaining(rig), 42);
   EXPECT_FALSE(c->_waitingBubble || c->_loadedBubble);
+}
+
+TEST(QueueCount, AMissingBubbleTemplateIsReportedOnceAndLeavesAnEmptyQueue) {
+  PuzzleRig rig(kTwoColours, {.moves = 10});
+  GameplayController* c = rig.controller();
+  rig.Step();  // loaded and waiting
+  engine::LogSink log;
+  c->BubblePrefab = nullptr;
+  c->InitBubbles();
+  EXPECT_EQ(log.Texts(engine::LogType::Exception).size(), 1u);
+  EXPECT_TRUE(c->lstQueueBubble.empty());
+  rig.Step(3);
+  EXPECT_EQ(Remaining(rig), 2);  // the launcher keeps what it held
+  EXPECT_EQ(log.Texts(engine::LogType::Exception).size(), 1u);
 }
 
 TEST(QueueColours, TheFirstTwoDrawsTakeTheForcedColoursEvenOffTheBoard) {

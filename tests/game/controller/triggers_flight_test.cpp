@@ -19,7 +19,8 @@ using end_testing::SlotBubble;
 
 class TriggerFlightTest : public ::testing::Test {
  protected:
-  TriggerFlightTest() : rig({"0 1"}) { c = rig.controller(); }
+  // No moves: the test sets the queue and the slots itself.
+  TriggerFlightTest() : rig({"0 1"}, {.moves = 0}) { c = rig.controller(); }
 
   PuzzleRig rig;
   GameplayController* c = nullptr;
@@ -102,7 +103,7 @@ TEST_F(TriggerFlightTest, APlusTwoAfterAMinusTwoOfTheSameShotRestoresOnlyTheBala
   // plus-two adds two and the loaded bubble is still there.
   for (const Case& k : {Case{0, false, 0, 0, true}, Case{1, true, 1, 2, false}}) {
     SCOPED_TRACE(k.queue);
-    PuzzleRig one({"0 1"});
+    PuzzleRig one({"0 1"}, {.moves = 0});
     GameplayController* ctrl = one.controller();
     for (int i = 0; i < k.queue; ++i) ctrl->NewQueueBubble();
     ctrl->_loadedBubble = SlotBubble(one, 0);
