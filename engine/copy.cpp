@@ -107,6 +107,7 @@ GameObject* Lifecycle::CopyTree(const GameObject* original, Transform* parent) {
     return nullptr;
   }
   rootCopy->transform_->parent_ = parent;
+  rootCopy->transform_->Touch();
   if (parent)
     parent->children_.push_back(rootCopy->transform_);
   else {

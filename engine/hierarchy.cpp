@@ -178,6 +178,7 @@ void Transform::SetParent(Transform* p, bool keepWorld) {
   else
     world::RemoveRoot(go);
   parent_ = p;
+  Touch();
   if (p) {
     p->children_.push_back(this);
     go->keepAcrossLoads_ = false;
@@ -190,7 +191,7 @@ void Transform::SetParent(Transform* p, bool keepWorld) {
     position(worldPos);
     const Vector3 ps = p ? p->lossyScale() : Vector3(1, 1, 1);
     auto div = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
-    localScale_ = Vector3(div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z));
+    localScale(Vector3(div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)));
   }
   Lifecycle::UpdateHierarchyFlags(go);
   Lifecycle::Cascade(go);

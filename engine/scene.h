@@ -130,11 +130,20 @@ class Transform : public Component {
 
   // Placement.
   Vector3 localPosition() const { return localPosition_; }
-  void localPosition(const Vector3& v) { localPosition_ = v; }
+  void localPosition(const Vector3& v) {
+    localPosition_ = v;
+    Touch();
+  }
   Quaternion localRotation() const { return localRotation_; }
-  void localRotation(const Quaternion& q) { localRotation_ = q; }
+  void localRotation(const Quaternion& q) {
+    localRotation_ = q;
+    Touch();
+  }
   Vector3 localScale() const { return localScale_; }
-  void localScale(const Vector3& v) { localScale_ = v; }
+  void localScale(const Vector3& v) {
+    localScale_ = v;
+    Touch();
+  }
   Vector3 localEulerAngles() const;
   void localEulerAngles(const Vector3& e);
 
@@ -165,7 +174,21 @@ class Transform : public Component {
   void Rotate(const Vector3& axis, float angle, Space s = Space::Self);
   void LookAt(const Vector3& target, const Vector3& worldUp = Vector3(0, 1, 0));
 
+  // Changes of placement: every write of a local value or of the parent takes a new stamp from
+  // one process-wide counter, so the newest stamp along the parent chain tells whether the world
+  // placement may have changed since it was last read (the 2D physics skips unmoved colliders).
+  std::uint64_t ChainStamp() const {
+    std::uint64_t newest = stamp_;
+    for (const Transform* t = parent_; t; t = t->parent_) newest = t->stamp_ > newest ? t->stamp_ : newest;
+    return newest;
+  }
+
  private:
+  static std::uint64_t NextStamp() {
+    static std::uint64_t counter = 0;
+    return ++counter;
+  }
+  void Touch() { stamp_ = NextStamp(); }
   friend class GameObject;
   friend class Engine;
   friend class Lifecycle;
@@ -176,6 +199,7 @@ class Transform : public Component {
   Vector3 localPosition_{0, 0, 0};
   Quaternion localRotation_{0, 0, 0, 1};
   Vector3 localScale_{1, 1, 1};
+  std::uint64_t stamp_ = NextStamp();
 };
 
 // ---------------------------------------------------------------------------------------------

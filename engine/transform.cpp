@@ -11,7 +11,7 @@ Vector3 SafeDiv(Vector3 a, Vector3 b) {
 }  // namespace
 
 Vector3 Transform::localEulerAngles() const { return localRotation_.eulerAngles(); }
-void Transform::localEulerAngles(const Vector3& e) { localRotation_ = Quaternion::Euler(e); }
+void Transform::localEulerAngles(const Vector3& e) { localRotation(Quaternion::Euler(e)); }
 
 Matrix4x4 Transform::localToWorldMatrix() const {
   const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
@@ -23,12 +23,12 @@ Vector3 Transform::position() const {
   return parent_ ? parent_->localToWorldMatrix().MultiplyPoint3x4(localPosition_) : localPosition_;
 }
 void Transform::position(const Vector3& p) {
-  localPosition_ = parent_ ? parent_->worldToLocalMatrix().MultiplyPoint3x4(p) : p;
+  localPosition(parent_ ? parent_->worldToLocalMatrix().MultiplyPoint3x4(p) : p);
 }
 
 Quaternion Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
 void Transform::rotation(const Quaternion& q) {
-  localRotation_ = parent_ ? Quaternion::Normalize(Quaternion::Inverse(parent_->rotation()) * q) : q;
+  localRotation(parent_ ? Quaternion::Normalize(Quaternion::Inverse(parent_->rotation()) * q) : q);
 }
 
 Vector3 Transform::eulerAngles() const { return rotation().eulerAngles(); }
@@ -67,14 +67,14 @@ void Transform::Translate(const Vector3& v, Space s) {
 void Transform::Rotate(const Vector3& euler, Space s) {
   const Quaternion q = Quaternion::Euler(euler);
   if (s == Space::Self)
-    localRotation_ = Quaternion::Normalize(localRotation_ * q);
+    localRotation(Quaternion::Normalize(localRotation_ * q));
   else
     rotation(Quaternion::Normalize(q * rotation()));
 }
 
 void Transform::Rotate(const Vector3& axis, float angle, Space s) {
   if (s == Space::Self)
-    localRotation_ = Quaternion::Normalize(localRotation_ * Quaternion::AngleAxis(angle, axis));
+    localRotation(Quaternion::Normalize(localRotation_ * Quaternion::AngleAxis(angle, axis)));
   else
     rotation(Quaternion::Normalize(Quaternion::AngleAxis(angle, axis) * rotation()));
 }

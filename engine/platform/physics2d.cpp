@@ -112,6 +112,8 @@ struct Physics2DWorld {
 
   Vector2 gravity{0.0f, -9.81f};
   std::unique_ptr<b2World> world;
+  // Grows whenever a body comes or goes, which can change the host of any collider.
+  std::uint64_t bodyEpoch = 1;
   int hook = 0;
   std::vector<Ref<Collider2D>> colliders;  // enabled, in creation of their fixtures' order
   std::vector<Ref<Rigidbody2D>> bodies;    // enabled
@@ -124,6 +126,9 @@ struct Physics2DWorld {
       world->SetContactListener(&listener);
       // A sleeping body would miss a static collider moved onto it.
       world->SetAllowSleeping(false);
+      // Bodies collide discretely, as the engine's 2D bodies do by default; the time-of-impact
+      // pass cost most of a game frame and nothing here moves fast enough to tunnel.
+      world->SetContinuousPhysics(false);
     }
     if (hook == 0)
       hook = Engine::AddHook(FramePhase::Physics, "2D physics", [] { Get().Step(Time::fixedDeltaTime()); });
@@ -162,10 +167,12 @@ struct Physics2DWorld {
   }
 
   void Place(Collider2D& c) {
+    Transform* t = c.transform();
+    const std::uint64_t stamp = t->ChainStamp();
+    if (c.fixture_ && !c.dirty_ && c.placedStamp_ == stamp && c.placedBodies_ == bodyEpoch) return;
     b2Vec2 p;
     float a;
     if (!Placement(c, c.badPlacement_, p, a)) return;
-    Transform* t = c.transform();
     Rigidbody2D* rb = c.GetComponent<Rigidbody2D>();
     b2Body* host = rb && rb->body_ ? rb->body_ : nullptr;
     const Vector3 s3 = t->lossyScale();
@@ -192,6 +199,8 @@ struct Physics2DWorld {
     if (c.ownBody_) {
       if (!(c.ownBody_->GetPosition() == p) || c.ownBody_->GetAngle() != a) c.ownBody_->SetTransform(p, a);
     }
+    c.placedStamp_ = stamp;
+    c.placedBodies_ = bodyEpoch;
   }
 
   void Step(float dt) {
@@ -512,6 +521,7 @@ void Rigidbody2D::OnEnable() {
   def.linearVelocity = ToB2(velocity_);
   def.angularVelocity = angularVelocity_ * kDegToRad;
   body_ = world.CreateBody(&def);
+  ++w.bodyEpoch;
   written_ = Xy(t->position());
   writtenRotation_ = t->rotation();
   massDirty_ = true;
@@ -532,6 +542,7 @@ void Rigidbody2D::OnDisable() {
     }
   if (w.world) w.world->DestroyBody(body_);
   body_ = nullptr;
+  ++w.bodyEpoch;
   Physics2DWorld::Erase(w.bodies, this);
   w.ReleaseIfEmpty();
 }

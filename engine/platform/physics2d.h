@@ -87,6 +87,10 @@ class Collider2D : public Component {
   bool dirty_ = true;
   bool registered_ = false;
   bool badPlacement_ = false;  // warned that the transform is not finite
+  // What the last placement read: the transform chain's stamp and the bodies' epoch. While both
+  // stand, nothing about the fixture or its place can have changed.
+  std::uint64_t placedStamp_ = 0;
+  std::uint64_t placedBodies_ = 0;
 };
 
 class CircleCollider2D : public Collider2D {
