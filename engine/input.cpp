@@ -23,6 +23,7 @@ struct State {
   std::vector<Touch> touches;
   std::vector<Event> pending;
   std::vector<Event> later;  // scratch: events that wait for the next frame
+  std::vector<int> edgedFingers;  // scratch: fingers that began or ended this frame
 };
 
 State& S() {
@@ -43,7 +44,11 @@ void ApplyTouch(State& s, const Event& e) {
     return;
   }
   if (it == s.touches.end()) return;  // no such finger down: nothing to move or end
-  it->deltaPosition = {e.position.x - it->position.x, e.position.y - it->position.y};
+  // A finger that ended this frame is up: a late move must not bring it back.
+  if (it->phase == TouchPhase::Ended || it->phase == TouchPhase::Canceled) return;
+  // Every move of the frame counts toward its delta.
+  it->deltaPosition = {it->deltaPosition.x + e.position.x - it->position.x,
+                       it->deltaPosition.y + e.position.y - it->position.y};
   it->position = e.position;
   if (e.phase == TouchPhase::Moved || e.phase == TouchPhase::Stationary) {
     if (it->phase != TouchPhase::Began) it->phase = e.phase;
@@ -88,7 +93,8 @@ void Input::BeginFrame() {
     t.deltaPosition = {0, 0};
   }
   bool edged[kMouseButtons] = {};
-  bool fingerDone = false;  // one touch edge per frame keeps every phase visible
+  // One edge per finger and frame keeps each of its phases visible; other fingers are free.
+  s.edgedFingers.clear();
   s.later.clear();
   for (const Event& e : s.pending) {
     // Once an event waits, every later one waits too, so order is kept.
@@ -117,11 +123,13 @@ void Input::BeginFrame() {
         }
         break;
       case Kind::Touch:
-        if (fingerDone && e.phase != TouchPhase::Moved) {
-          s.later.push_back(e);
-          break;
+        if (e.phase != TouchPhase::Moved) {
+          if (std::find(s.edgedFingers.begin(), s.edgedFingers.end(), e.button) != s.edgedFingers.end()) {
+            s.later.push_back(e);
+            break;
+          }
+          s.edgedFingers.push_back(e.button);
         }
-        if (e.phase != TouchPhase::Moved) fingerDone = true;
         ApplyTouch(s, e);
         break;
     }

@@ -1,6 +1,9 @@
 #pragma once
 // The aim guide: a dotted line from the launcher along the aim. Its class-wide bend point and
 // angle are followed by the shot's flight.
+//
+// A stand-in for now: it lays no dots and finds no bend, it records what it is asked. With no
+// bend point (punchPosition stays (0, 0, 0)) shots fly straight and bounce off the walls.
 #include "core/base.h"
 #include "engine/math.h"
 
@@ -26,4 +29,6 @@ class ArrowController : public rEri::BaseM {
   int dotEffectId = 0;
   int updates = 0;
   bool lastUpgraded = false;
+  // The line's direction (degrees, [0, 360)) at the last recompute.
+  float lastAngle = 0;
 };

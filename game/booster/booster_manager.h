@@ -12,6 +12,8 @@ class BoosterManager : public rEri::SingletonM<BoosterManager> {
   // Hazard kinds whose counter-booster is shown: 14 minus-two, 13 death, 64 lantern drain.
   std::set<int> activeAntiBoosters;
   bool interactable = true;
+  // Designer setting: the launcher keeps a third, post-waiting bubble.
+  bool isBubbleQueue = false;
 
   static void SetActiveAntiBooster(int id);
   static void SetInteractable(bool v);

@@ -19,16 +19,7 @@ void Hide(engine::Ref<Bubble>& slot) {
 
 // --- shot triggers ----------------------------------------------------------------------------
 
-Bubble* GameplayController::NewQueueBubble() {
-  if (!BubblePrefab) return nullptr;
-  // Made as the queue makes its own: under the attach point, keeping the template's placement.
-  engine::GameObject* go = engine::Instantiate(BubblePrefab.get(), BoardAttachPoint.get());
-  go->SetActive(false);
-  go->transform()->localScale({Bubble::BUBBLE_SCALE, Bubble::BUBBLE_SCALE, 1});
-  Bubble* b = go->GetComponent<Bubble>();
-  if (b) lstQueueBubble.emplace_back(b);
-  return b;
-}
+Bubble* GameplayController::NewQueueBubble() { return CreateQueueBubble(); }
 
 namespace {
 

@@ -150,6 +150,15 @@ class GameplayController : public rEri::SingletonM<GameplayController> {
   engine::Routine SwappingBubble();
   void SwapShowingPartChild(engine::GameObject* obj);
   void SetBubbleSwapping(bool swapping) { bubbleSwapping = swapping; }
+  // The queue exists once InitPoolingBubble made it (never with 0 moves or fewer).
+  bool hasQueue = false;
+  // Local scale of a launcher bubble: the board's x scale times BUBBLE_SCALE.
+  float LauncherScale() const;
+  // A launcher bubble reports its flight steps to onBubbleMove.
+  void GiveLauncherCallback(Bubble& b);
+  // The colour of the next waiting bubble: the forced first and second colours, the post-waiting
+  // bubble's kind, else one from the board; -1 for none.
+  int DrawColour();
 
   // ---- touch aim and aim lines (controller_aim.cpp) ----
   void UpdateTouchInput();
@@ -168,9 +177,9 @@ class GameplayController : public rEri::SingletonM<GameplayController> {
 
   // ---- throw, launch and flight (controller_shot.cpp) ----
   engine::Routine WaitThrow(engine::Vector3 touch);
-  // Launches the loaded bubble toward the world point `pos`; refused while nothing is loaded,
-  // the loaded bubble moves, the shot delay runs or the board scrolls.
-  void ShootBubble(engine::Vector3 pos);
+  // Launches the loaded bubble toward the world point `pos`; refused (false) while nothing is
+  // loaded, the loaded bubble moves, the shot delay runs or the board scrolls.
+  bool ShootBubble(engine::Vector3 pos);
   // Flight step for an angle in degrees: (cos a, sin a) / 4.
   static engine::Vector2 GetVelocity(float angle);
   void UpdateFlyingBubbles();

@@ -10,6 +10,9 @@ engine::Vector3 Mix(const engine::Vector3& a, const engine::Vector3& b, float f)
   return a + (b - a) * f;
 }
 
+// Elapsed over duration; a zero duration counts as already done.
+float Progress(float t, float duration) { return duration == 0 ? 1 : t / duration; }
+
 }  // namespace
 
 bool MovingQueue::Advance(Glide& g) {
@@ -58,4 +61,40 @@ void MovingQueue::moveToLocal(engine::Vector3 destination, float duration, engin
                               NextAction nextAction) {
   StopAllCoroutines();
   StartCoroutine(tweenToLocal(destination, duration, manipulate, std::move(nextAction)));
+}
+
+void MovingQueue::SuckInto(engine::Vector3 destination, float duration, engine::Vector3 manipulate,
+                           NextAction nextAction) {
+  StopAllCoroutines();
+  StartCoroutine(SuckInto1(destination, duration, manipulate, std::move(nextAction)));
+  StartCoroutine(ScaleTo({0, 0, 0}, duration - 0.5f));
+}
+
+engine::Routine MovingQueue::SuckInto1(engine::Vector3 destination, float duration, engine::Vector3 manipulate,
+                                       NextAction) {
+  engine::Transform* t = transform();
+  float elapsed = 0;
+  t->position(t->position() + engine::Vector3{0, 0, -1});
+  while ((t->position() - destination).magnitude() >= 0.01f) {
+    const float dt = engine::Time::unscaledDeltaTime();
+    elapsed += dt;
+    TimeMoved += dt;
+    // From where it is now, so the pull speeds up; the arc's half-period is the whole duration.
+    const float wave = duration > 0 ? engine::Mathf::PingPong(elapsed, duration) : 0;
+    t->position(Mix(t->position(), destination, Progress(elapsed, duration)) + Mix({0, 0, 0}, manipulate, wave));
+    co_await engine::NextFrame();
+  }
+  t->position(destination);
+  engine::Destroy(gameObject(), 0.5f);
+}
+
+engine::Routine MovingQueue::ScaleTo(engine::Vector3 scale, float duration) {
+  engine::Transform* t = transform();
+  const engine::Vector3 start = t->localScale();
+  float elapsed = 0;
+  while (t->localScale().x >= 0.1f) {
+    elapsed += engine::Time::unscaledDeltaTime();
+    t->localScale(Mix(start, scale, Progress(elapsed, duration)));
+    co_await engine::NextFrame();
+  }
 }

@@ -22,6 +22,13 @@ class MovingQueue : public rEri::BaseM {
   engine::Routine tweenToLocal(engine::Vector3 destination, float duration, engine::Vector3 manipulate,
                                NextAction nextAction);
   void moveToLocal(engine::Vector3 destination, float duration, engine::Vector3 manipulate, NextAction nextAction);
+  // Pulls the object into `destination`, faster as it nears, shrinking it over the last half
+  // second less than `duration`; the object is destroyed 0.5 s after it arrives.
+  void SuckInto(engine::Vector3 destination, float duration, engine::Vector3 manipulate, NextAction nextAction);
+  engine::Routine SuckInto1(engine::Vector3 destination, float duration, engine::Vector3 manipulate,
+                            NextAction nextAction);
+  // Local-scale tween; it ends once the x scale is below 0.1.
+  engine::Routine ScaleTo(engine::Vector3 scale, float duration);
 
  private:
   struct Glide {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <random>
@@ -719,7 +720,7 @@ const std::vector<Mechanic>& Mechanics() { return kMechanics; }
 
 std::string LevelFile(int level) { return MapData::ResourcePath(level) + ".json"; }
 
-MapData GenerateLevel(int level, std::uint32_t seed) {
+MapData GenerateLevel(int level, std::uint32_t seed, const TuningTable* tuning) {
   Stream rng(seed, level);
   const Plan p = MakePlan(level, rng);
 
@@ -766,6 +767,12 @@ MapData GenerateLevel(int level, std::uint32_t seed) {
   const auto round50 = [](double v) { return static_cast<int>(std::round(v / 50.0)) * 50; };
   m.targets = {round50(kids * 500 + bubbles * 12), round50(kids * 520 + bubbles * 28),
                round50(kids * 540 + bubbles * 48)};
+  if (tuning) {
+    if (const auto it = tuning->find(level); it != tuning->end()) {
+      m.moves = it->second.moves;
+      m.targets = it->second.targets;
+    }
+  }
 
   const auto lanternFill = [&](int colour) {
     if (std::find(p.lanterns.begin(), p.lanterns.end(), colour) == p.lanterns.end()) return 0;
@@ -915,6 +922,54 @@ std::string WriteTutorialList() {
   Json tutorials = Json::array();
   for (auto& e : list) tutorials.push_back(std::move(e));
   return Json{{"TutorialList", {{"Tutorial", tutorials}}}}.dump(2) + "\n";
+}
+
+}  // namespace level_gen
+
+namespace level_gen {
+
+TuningTable ReadTuning(const std::string& text, std::vector<std::string>* problems) {
+  TuningTable table;
+  std::size_t pos = 0;
+  int lineNo = 0;
+  while (pos <= text.size()) {
+    std::size_t end = text.find('\n', pos);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(pos, end - pos);
+    pos = end + 1;
+    ++lineNo;
+    if (const auto hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+    int level = 0;
+    Tuning t;
+    char extra = 0;
+    const int got = std::sscanf(line.c_str(), "%d %d %d %d %d %c", &level, &t.moves, &t.targets[0], &t.targets[1],
+                                &t.targets[2], &extra);
+    const bool ok = got == 5 && level >= 1 && level <= 560 && t.moves >= 1 && t.moves <= 999 && t.targets[0] > 0 &&
+                    t.targets[0] <= t.targets[1] && t.targets[1] <= t.targets[2];
+    if (!ok) {
+      if (problems) problems->push_back("line " + std::to_string(lineNo) + ": not \"level moves star1 star2 star3\"");
+      continue;
+    }
+    table[level] = t;
+  }
+  return table;
+}
+
+std::string WriteTuning(const TuningTable& table) {
+  std::string out = "# level moves star1 star2 star3 (measured by the automatic player)\n";
+  for (const auto& [level, t] : table) {
+    out += std::to_string(level) + " " + std::to_string(t.moves) + " " + std::to_string(t.targets[0]) + " " +
+           std::to_string(t.targets[1]) + " " + std::to_string(t.targets[2]) + "\n";
+  }
+  return out;
+}
+
+const TuningTable& CommittedTuning() {
+  static const TuningTable table = ReadTuning(
+#include "tools/level_gen/tuning.inc"
+  );
+  return table;
 }
 
 }  // namespace level_gen

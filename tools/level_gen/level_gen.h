@@ -2,7 +2,9 @@
 // The level content generator: the 560 level files and the tutorial list, built from a seed on
 // the game's own level record (MapData). Each level draws from its own stream (seed, level), so
 // one level or one world can be rebuilt alone and gives the same bytes every time.
+#include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -21,8 +23,23 @@ struct Mechanic {
 };
 const std::vector<Mechanic>& Mechanics();
 
-// The record of one level (1..560); every record keeps every rule of CheckLevel.
-MapData GenerateLevel(int level, std::uint32_t seed = kDefaultSeed);
+// Moves and star thresholds measured by play (the automatic player); they replace the
+// generator's first guesses.
+struct Tuning {
+  int moves = 0;
+  std::array<int, 3> targets{};
+};
+using TuningTable = std::map<int, Tuning>;
+// One line per level: "level moves star1 star2 star3"; "#" starts a comment. Lines that do not
+// read are reported in `problems` and skipped.
+TuningTable ReadTuning(const std::string& text, std::vector<std::string>* problems = nullptr);
+std::string WriteTuning(const TuningTable& table);
+// The committed table, tools/level_gen/tuning.txt, as compiled in.
+const TuningTable& CommittedTuning();
+
+// The record of one level (1..560); every record keeps every rule of CheckLevel. A level in
+// `tuning` takes its moves and thresholds from there.
+MapData GenerateLevel(int level, std::uint32_t seed = kDefaultSeed, const TuningTable* tuning = &CommittedTuning());
 
 // A record in the level file format: one attribute a line, one bubble a line.
 std::string WriteLevelText(const MapData& m);

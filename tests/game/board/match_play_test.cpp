@@ -56,7 +56,7 @@ TEST(MatchPlay, FreeingTheLastKidWinsAtThatFramesTest) {
 }
 
 TEST(MatchPlay, TheLastShotLandingWithoutTheKidLoses) {
-  PuzzleRig rig(kRows);
+  PuzzleRig rig(kRows, {.moves = 0});  // nothing in the launcher after this shot
   GameplayController* c = rig.controller();
   rig.Shoot(2, 90);
   ASSERT_TRUE(rig.StepUntilLanded());

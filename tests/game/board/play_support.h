@@ -7,7 +7,7 @@
 
 namespace board_play {
 
-// The launcher builds no queue yet; a loaded bubble stands for shots still to come.
+// A loaded bubble of the test's own stands for shots still to come, whatever the launcher drew.
 inline void KeepAShotLoaded(PuzzleRig& rig) {
   GameplayController* c = rig.controller();
   engine::GameObject* go = engine::Instantiate(c->BubblePrefab.get());

@@ -4,6 +4,7 @@
 #include "engine/platform/renderer.h"
 #include "game/bubble/bubble.h"
 #include "game/cannon/cannon_bubble_manager.h"
+#include "game/controller/aim_support.h"
 #include "game/controller/gameplay_controller.h"
 #include "game/lantern/bottle.h"
 #include "game/support/puzzle_rig.h"
@@ -20,6 +21,7 @@ TEST(LaunchTest, ShotSpendsTheElementAndCannonsTakeTheirChanceASecondLater) {
   c->AddToListCannon(first);
   c->AddToListCannon(second);
   Bottle::EffectID = 5;
+  aim_support::FillLauncher(c);
   c->ShootBubble({0, 5, 0});
   EXPECT_EQ(Bottle::EffectID, 0);
   rig.StepSeconds(0.9f);
@@ -28,6 +30,8 @@ TEST(LaunchTest, ShotSpendsTheElementAndCannonsTakeTheirChanceASecondLater) {
   rig.StepSeconds(0.2f);
   EXPECT_EQ(first->count, 1);
   EXPECT_EQ(first->firings, 0);
+  aim_support::FillLauncher(c);
+  c->shootDelay = 0;
   c->ShootBubble({0, 5, 0});
   rig.StepSeconds(1.1f);
   EXPECT_EQ(first->count, 0);  // the second shot of a cannon with freq 2 makes it due

@@ -13,7 +13,8 @@ namespace {
 
 class ShotTriggersTest : public ::testing::Test {
  protected:
-  ShotTriggersTest() : rig({"0 1"}) { c = rig.controller(); }
+  // No moves: the level builds no queue of its own, so the test's queue and slots stay as set.
+  ShotTriggersTest() : rig({"0 1"}, {.moves = 0}) { c = rig.controller(); }
 
   void FillQueue(int n) {
     for (int i = 0; i < n; ++i) c->NewQueueBubble();

@@ -221,3 +221,35 @@ TEST_F(LevelContentTest, LaterWorldsAskMore) {
 
 }  // namespace
 }  // namespace level_test
+
+namespace level_test {
+namespace {
+
+TEST(LevelTuningTest, ReadsGoodLinesReportsBadOnesAndWritesBack) {
+  std::vector<std::string> problems;
+  const auto table = level_gen::ReadTuning(
+      "# comment\n3 24 900 1800 2600\n\n7 0 1 2 3\n8 20 500 400 900\n9 20 100 200 300 4\n560 12 10 20 30  # end\n",
+      &problems);
+  ASSERT_EQ(table.size(), 2u);
+  EXPECT_EQ(table.at(3).moves, 24);
+  EXPECT_EQ(table.at(560).targets[2], 30);
+  // Zero moves, thresholds out of order and a sixth number are each refused by line.
+  EXPECT_EQ(problems.size(), 3u);
+  EXPECT_EQ(level_gen::ReadTuning(level_gen::WriteTuning(table)).size(), 2u);
+  EXPECT_EQ(level_gen::WriteTuning(level_gen::ReadTuning(level_gen::WriteTuning(table))), level_gen::WriteTuning(table));
+}
+
+TEST(LevelTuningTest, ATunedLevelTakesItsMovesAndThresholdsAndNothingElse) {
+  const level_gen::TuningTable none;
+  level_gen::TuningTable tuned{{5, {33, {100, 200, 300}}}};
+  const MapData plain = level_gen::GenerateLevel(5, level_gen::kDefaultSeed, &none);
+  MapData made = level_gen::GenerateLevel(5, level_gen::kDefaultSeed, &tuned);
+  EXPECT_EQ(made.moves, 33);
+  EXPECT_EQ(made.targets, (std::array<int, 3>{100, 200, 300}));
+  made.moves = plain.moves;
+  made.targets = plain.targets;
+  EXPECT_EQ(level_gen::WriteLevelText(made), level_gen::WriteLevelText(plain));
+}
+
+}  // namespace
+}  // namespace level_test

@@ -12,6 +12,7 @@
 #include "engine/scene.h"
 #include "game/aim/arrow_controller.h"
 #include "game/board/bubble_board.h"
+#include "game/booster/booster_manager.h"
 #include "game/bubble/bubble.h"
 #include "game/controller/gameplay_controller.h"
 #include "game/controller/mn_project.h"
@@ -60,8 +61,8 @@ MapData PuzzleRig::MakeRecord(const std::vector<std::string>& rows, const RigOpt
   m.targets = {1000, 2000, 3000};
   m.moves = options.moves;
   m.mapSizeY = options.mapSizeY;
-  m.forcedFirstBubble = -1;
-  m.forcedSecondBubble = -1;
+  m.forcedFirstBubble = options.forcedFirst;
+  m.forcedSecondBubble = options.forcedSecond;
   m.gift = options.gift;
   int kids = 0;
   for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -130,10 +131,14 @@ void PuzzleRig::Init(const MapData& record, const RigOptions& options) {
   GlobalData::DataLoaded = true;
   // A tutorial list that is already loaded, so no asset is read.
   GlobalData::lstTutorial.emplace_back();
+  if (options.screenWidth > 0) engine::Device().screenWidth = options.screenWidth;
+  if (options.screenHeight > 0) engine::Device().screenHeight = options.screenHeight;
   impl_->scene = BuildPuzzleScene();
+  if (BoosterManager* boosters = BoosterManager::ins.get()) boosters->isBubbleQueue = options.bubbleQueue;
   if (MnProject* p = impl_->scene.project; p && p->selectedLevel) p->selectedLevel->Value(options.level);
   // The first frame starts the controller, which builds the level.
   Step();
+  if (options.play) StepUntilPlaying();
 }
 
 PuzzleRig::~PuzzleRig() {
@@ -188,6 +193,16 @@ Bubble* PuzzleRig::Launch(int id, engine::Vector3 worldPosition, engine::Vector2
   c->_flyingBubbles.emplace_back(b);
   c->StartCoroutine(b->Move());
   return b;
+}
+
+bool PuzzleRig::StepUntilPlaying(int maxFrames) {
+  for (int i = 0; i < maxFrames; ++i) {
+    const GameplayController* c = controller();
+    if (!c || c->gameStarted) break;
+    Step();
+  }
+  const GameplayController* c = controller();
+  return c && c->gameStarted;
 }
 
 bool PuzzleRig::StepUntilLanded(int maxFrames) {

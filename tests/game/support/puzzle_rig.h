@@ -1,8 +1,10 @@
 #pragma once
 // A puzzle level driven frame by frame through the real engine: the puzzle scene, a level record
 // made from rows of text, the board set up from it, and shots launched at an angle or a velocity.
+// The level runs its start phases (about 3.6 s of game time for ten rows) and its launcher draws
+// from a queue of `moves` bubbles; `.moves = 0` leaves the launcher empty for pure board tests.
 //
-//   PuzzleRig rig({"0 0 1 1", " 2 2 2"}, {.mapSizeY = 10});
+//   PuzzleRig rig({"0 0 1 1", " 2 2 2"}, {.mapSizeY = 10});   // steps until the game is in play
 //   Bubble* shot = rig.Shoot(1, 90);   // a red shot straight up from the launcher
 //   rig.StepUntilLanded();
 //   rig.Step();                        // the turn pass
@@ -27,6 +29,14 @@ struct RigOptions {
   // list); empty for two lists of the four first colours.
   std::string randomTexts{};
   std::string gift{};  // gift tables
+  // The constructor steps through the start phases until the game is in play; false stops after
+  // the first frame (the level built, the start phases not yet run).
+  bool play = true;
+  int forcedFirst = -1;   // the record's forced first and second launcher colours
+  int forcedSecond = -1;
+  bool bubbleQueue = false;  // the booster bar's three-slot launcher
+  int screenWidth = 0;       // pixels; 0 keeps the device's default
+  int screenHeight = 0;
 };
 
 class PuzzleRig {
@@ -65,6 +75,9 @@ class PuzzleRig {
   Bubble* Shoot(int id, float angle, int effectID = 0);
   // A shot placed at a world position with a velocity per frame.
   Bubble* Launch(int id, engine::Vector3 worldPosition, engine::Vector2 velocity, int effectID = 0);
+  // Steps until the start phases have ended and the game is in play (at most `maxFrames`); false
+  // when it is still not in play.
+  bool StepUntilPlaying(int maxFrames = 1200);
   // Steps until no shot is in flight (at most `maxFrames`); false when one still flies.
   bool StepUntilLanded(int maxFrames = 600);
 
