@@ -23,7 +23,7 @@ using end_testing::SlotBubble;
 
 class DefeatTest : public ::testing::Test {
  protected:
-  DefeatTest() : rig({"0 1 2"}) {
+  DefeatTest() : rig({"0 1 2"}, {.moves = 0}) {
     c = rig.controller();
     p = rig.project();
     p->countBubbleThrow = 12;

@@ -39,7 +39,7 @@ void WinWithScore(PuzzleRig& rig, int score) {
 
 class VictoryTest : public ::testing::Test {
  protected:
-  VictoryTest() : rig({"0 1 2", " 3 0"}) {
+  VictoryTest() : rig({"0 1 2", " 3 0"}, {.moves = 0}) {
     c = rig.controller();
     p = rig.project();
     GameManager::ins->StarTargets = {1000, 2000, 3000};
@@ -142,7 +142,7 @@ TEST_F(VictoryTest, StarsFollowTheSecondAndThirdTargetsAndAWinHasAtLeastOne) {
     int stars;
   };
   for (const Case& k : {Case{0, 1}, Case{999, 1}, Case{1000, 1}, Case{2000, 2}, Case{2999, 2}, Case{3000, 3}}) {
-    PuzzleRig one({"0 1"});
+    PuzzleRig one({"0 1"}, {.moves = 0});
     GameManager::ins->StarTargets = {1000, 2000, 3000};
     MnProject* project = one.project();
     WinWithScore(one, k.score);
@@ -185,7 +185,7 @@ TEST_F(VictoryTest, TheBestScoreIsNeverLost) {
            Case{5000, 5000, 6000, 6000, true},   // a new best
            Case{0, 0, 1200, 1200, true},         // the first win
        }) {
-    PuzzleRig one({"0 1"});
+    PuzzleRig one({"0 1"}, {.moves = 0});
     MnProject* project = one.project();
     project->scoreHigh->Value(k.scoreHigh);
     project->arrayLevelScore->Value(Array({0, k.stored}));

@@ -19,7 +19,7 @@ using end_testing::SlotBubble;
 
 class TriggerFlightTest : public ::testing::Test {
  protected:
-  TriggerFlightTest() : rig({"0 1"}) { c = rig.controller(); }
+  TriggerFlightTest() : rig({"0 1"}, {.moves = 0}) { c = rig.controller(); }
 
   PuzzleRig rig;
   GameplayController* c = nullptr;
@@ -102,7 +102,7 @@ TEST_F(TriggerFlightTest, APlusTwoAfterAMinusTwoOfTheSameShotRestoresOnlyTheBala
   // plus-two adds two and the loaded bubble is still there.
   for (const Case& k : {Case{0, false, 0, 0, true}, Case{1, true, 1, 2, false}}) {
     SCOPED_TRACE(k.queue);
-    PuzzleRig one({"0 1"});
+    PuzzleRig one({"0 1"}, {.moves = 0});
     GameplayController* ctrl = one.controller();
     for (int i = 0; i < k.queue; ++i) ctrl->NewQueueBubble();
     ctrl->_loadedBubble = SlotBubble(one, 0);
@@ -121,7 +121,7 @@ TEST_F(TriggerFlightTest, APlusTwoAfterAMinusTwoOfTheSameShotRestoresOnlyTheBala
 }
 
 TEST(SmokeCoverTest, EachShotTurnsTheCoverOverAndTheSmallKindsCoverShrinksFirst) {
-  PuzzleRig rig({"76 72 0"});
+  PuzzleRig rig({"76 72 0"}, {.moves = 0});
   GameplayController* c = rig.controller();
   ASSERT_EQ(c->lstSmokeBubble.size(), 2u);
   auto cover = [](const engine::Ref<Bubble>& b) { return b->ShowingPart->transform()->GetChild(0)->gameObject(); };
