@@ -20,6 +20,7 @@
 #include "game/level/global_data.h"
 #include "game/map/select_level.h"
 #include "game/scene/puzzle_scene.h"
+#include "nodes/save.h"
 
 namespace {
 
@@ -116,6 +117,7 @@ void PuzzleRig::ResetGameState() {
   ArrowController::punchPosition = {0, 0, 0};
   ArrowController::anglee = 0;
   SelectLevel::autoNextLevel = false;
+  rEri::yPersistentData::DeleteAll();  // no saved progress reaches the next test
   engine::Random::ResetSource();
   engine::Random::InitState(kSeed);
 }
