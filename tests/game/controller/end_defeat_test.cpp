@@ -139,9 +139,7 @@ TEST(DefeatPlayTest, TheLastShotLandingWithoutTheKidOffersBubblesThenLoses) {
   AnalyticsCapture analytics;
   GameplayController* c = rig.controller();
   MnProject* p = rig.project();
-  rig.Shoot(2, 90);
-  ASSERT_TRUE(rig.StepUntilLanded());
-  rig.Step();
+  ASSERT_TRUE(end_testing::ShootAndPass(rig, 2, 90));
   ASSERT_EQ(c->defeatAnnounced, 1);
   const float offerAt = c->waitToFinishTime + 2;
   rig.StepSeconds(offerAt - 0.05f);

@@ -221,9 +221,7 @@ TEST(VictoryPlayTest, FreeingTheLastKidRunsTheWholeVictoryToTheWinPanel) {
   AnalyticsCapture analytics;
   GameplayController* c = rig.controller();
   MnProject* p = rig.project();
-  rig.Shoot(2, 90);
-  ASSERT_TRUE(rig.StepUntilLanded());
-  rig.Step();
+  ASSERT_TRUE(end_testing::ShootAndPass(rig, 2, 90));
   ASSERT_EQ(c->victoryAnnounced, 1);
   EXPECT_FALSE(GameManager::ins->isCompleted);
   for (int frame = 0; frame < 60 * 30 && !p->menuWin->Value(); ++frame) rig.Step();
