@@ -133,6 +133,26 @@ TEST_F(DefeatTest, TheEndlessLosePanelDropsTheBoardFirst) {
   EXPECT_TRUE(Lost());
 }
 
+TEST(DefeatPlayTest, TheLastShotLandingWithoutTheKidOffersBubblesThenLoses) {
+  // The kid sits in the top row, which the green shot leaves in place.
+  PuzzleRig rig({"3/51 3 3 3 3 3 3 3 3 3 3 3", "1 1 1 1 1 1 1 1 1 1 1", "2 2 2 2 2 2 2 2 2 2 2 2", "1"},
+                {.moves = 0});
+  AnalyticsCapture analytics;
+  GameplayController* c = rig.controller();
+  MnProject* p = rig.project();
+  ASSERT_TRUE(end_testing::ShootAndPass(rig, 2, 90));
+  ASSERT_EQ(c->defeatAnnounced, 1);
+  const float offerAt = c->waitToFinishTime + 2;
+  rig.StepSeconds(offerAt - 0.05f);
+  EXPECT_FALSE(p->menu10ExtraBubble->Value());
+  rig.StepSeconds(0.1f);
+  ASSERT_TRUE(p->menu10ExtraBubble->Value());
+  p->menu10ExtraBubble->Value(false);
+  rig.StepSeconds(1.6f);
+  EXPECT_TRUE(p->menuLose->Value());
+  EXPECT_EQ(analytics.events, std::vector<std::string>{"Finish|Lose|1|" + std::to_string(p->countBubbleThrow)});
+}
+
 class TweenTest : public DefeatTest {
  protected:
   engine::GameObject* Thing(engine::Vector3 at) {

@@ -217,4 +217,24 @@ TEST_F(VictoryTest, TheRecordedArraysReachTheirListeners) {
   EXPECT_EQ(*scores, (std::vector<std::int32_t>{100, 200}));
 }
 
+TEST(VictoryPlayTest, FreeingTheLastKidRunsTheWholeVictoryToTheWinPanel) {
+  PuzzleRig rig({"3 3 3 3 3 3 3 3 3 3 3 3", "1 1 1 1 1 1 1 1 1 1 1", "2 2 2 2 2 2/51 2 2 2 2 2 2"});
+  AnalyticsCapture analytics;
+  GameplayController* c = rig.controller();
+  MnProject* p = rig.project();
+  ASSERT_TRUE(end_testing::ShootAndPass(rig, 2, 90));
+  ASSERT_EQ(c->victoryAnnounced, 1);
+  EXPECT_FALSE(GameManager::ins->isCompleted);
+  for (int frame = 0; frame < 60 * 30 && !p->menuWin->Value(); ++frame) rig.Step();
+  ASSERT_TRUE(p->menuWin->Value());
+  EXPECT_TRUE(GameManager::ins->isCompleted);
+  EXPECT_TRUE(c->lstQueueBubble.empty());
+  EXPECT_FALSE(c->_loadedBubble);
+  const int final = p->scoreCurrent->Value();
+  EXPECT_GE(final, 500 * 2);  // at least the launcher's two bubbles fired up
+  EXPECT_EQ(Entry(p->arrayLevelScore->Value(), 1), final);
+  EXPECT_GE(Entry(p->arrayLevelStar->Value(), 1), 1);
+  EXPECT_EQ(analytics.events, std::vector<std::string>{"Finish|Win|1|" + std::to_string(p->countBubbleThrow)});
+}
+
 }  // namespace

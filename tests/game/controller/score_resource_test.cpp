@@ -11,7 +11,7 @@ namespace {
 
 TEST(ScoreResourceTest, ReachingTheRequiredResourceDropsTheBoardOnlyInThePuzzleGame) {
   for (const auto mode : {GlobalData::GameMode::PUZZLE_MODE, GlobalData::GameMode::ENDLESS_MODE}) {
-    PuzzleRig rig({"0 1 2"});
+    PuzzleRig rig({"0 1 2"}, {.moves = 0});
     GlobalData::gameMode = mode;
     GameplayController* c = rig.controller();
     GameManager* m = GameManager::ins.get();

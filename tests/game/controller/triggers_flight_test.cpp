@@ -122,7 +122,7 @@ TEST_F(TriggerFlightTest, APlusTwoAfterAMinusTwoOfTheSameShotRestoresOnlyTheBala
 }
 
 TEST(SmokeCoverTest, EachShotTurnsTheCoverOverAndTheSmallKindsCoverShrinksFirst) {
-  PuzzleRig rig({"76 72 0"});
+  PuzzleRig rig({"76 72 0"}, {.moves = 0});
   GameplayController* c = rig.controller();
   ASSERT_EQ(c->lstSmokeBubble.size(), 2u);
   auto cover = [](const engine::Ref<Bubble>& b) { return b->ShowingPart->transform()->GetChild(0)->gameObject(); };

@@ -16,7 +16,7 @@ namespace {
 
 class KidRescueTest : public ::testing::Test {
  protected:
-  KidRescueTest() : rig({"0 1"}) {}
+  KidRescueTest() : rig({"0 1"}, {.moves = 0}) {}
 
   Kid* MakeKid(engine::Vector3 at, float scaleX = 1) {
     engine::GameObject* go = engine::GameObject::Create("Kid");

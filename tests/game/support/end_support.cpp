@@ -34,4 +34,11 @@ Bubble* SlotBubble(PuzzleRig& rig, int id) {
   return b;
 }
 
+bool ShootAndPass(PuzzleRig& rig, int id, float angle) {
+  rig.Shoot(id, angle);
+  if (!rig.StepUntilLanded()) return false;
+  rig.Step();
+  return true;
+}
+
 }  // namespace end_testing

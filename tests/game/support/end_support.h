@@ -37,4 +37,8 @@ int Entry(const std::shared_ptr<std::vector<std::int32_t>>& array, int index);
 // A loaded launcher slot: a bubble of kind `id` at the loaded position, not moving.
 Bubble* SlotBubble(PuzzleRig& rig, int id);
 
+// A shot of kind `id` at `angle` degrees, flown until it lands, then the turn's pass (where the
+// board runs its win test); false when the shot never landed.
+bool ShootAndPass(PuzzleRig& rig, int id, float angle);
+
 }  // namespace end_testing
