@@ -188,8 +188,7 @@ Bubble* PuzzleRig::Launch(int id, engine::Vector3 worldPosition, engine::Vector2
   b->SetBubbleColor(id, 0, false, 0, -1);
   b->effectID = effectID;
   b->velocity = velocity;
-  engine::Ref<GameplayController> owner = c;
-  b->MotionDelegate([owner](const engine::Vector3& p, Bubble* shot) { return owner ? owner->onBubbleMove(p, shot) : 0; });
+  c->GiveLauncherCallback(*b);
   b->isMoving = true;
   c->isShooting = true;
   c->_flyingBubbles.emplace_back(b);

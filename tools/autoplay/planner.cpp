@@ -1,0 +1,154 @@
+#include "tools/autoplay/planner.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <vector>
+
+namespace autoplay {
+namespace {
+
+constexpr int kKidSub = 51;
+
+// Steps between two cells of the offset grid, through cube coordinates.
+int HexDistance(GridCell a, GridCell b, bool isStartWithLeft) {
+  auto cube = [isStartWithLeft](GridCell c) {
+    // A shifted row sits half a cell right: doubled columns make every step one or two units.
+    return std::pair<int, int>{2 * c.x + BoardGrid::Shift(c.y, isStartWithLeft), c.y};
+  };
+  const auto [ax, ay] = cube(a);
+  const auto [bx, by] = cube(b);
+  const int dy = std::abs(ay - by);
+  const int dx = std::abs(ax - bx);
+  return dy + std::max(0, (dx - dy) / 2);
+}
+
+std::vector<GridCell> Kids(const BoardModel& m) {
+  std::vector<GridCell> out;
+  for (int row = 0; row < m.LengthY(); ++row) {
+    for (int x = 0; x < BoardGrid::kColumns; ++x) {
+      const int y = BoardGrid::RowOf(m.mapSizeY, row);
+      const ModelBubble* b = m.At(x, y);
+      if (b && b->sub == kKidSub) out.push_back({x, y});
+    }
+  }
+  return out;
+}
+
+// How buried the kids are: their occupied neighbours.
+int Burial(const BoardModel& m, const std::vector<GridCell>& kids) {
+  int n = 0;
+  for (const GridCell k : kids) {
+    for (const GridCell c : BoardGrid::LinkOrder(k.x, k.y, m.isStartWithLeft)) n += m.At(c.x, c.y) ? 1 : 0;
+  }
+  return n;
+}
+
+struct Candidate {
+  float angle;
+  bool swap;
+  ShotKind kind;
+  double score;
+  ShotOutcome outcome;
+};
+
+// The candidate angles, by index so the fan never drifts.
+std::vector<float> Angles(const PlanOptions& options) {
+  if (!options.angles.empty()) return options.angles;
+  std::vector<float> out;
+  if (!(options.step > 0) || options.maxAngle < options.minAngle) return out;
+  const int n = static_cast<int>(std::floor((options.maxAngle - options.minAngle) / options.step + 1e-3f));
+  for (int i = 0; i <= n; ++i) out.push_back(options.minAngle + static_cast<float>(i) * options.step);
+  return out;
+}
+
+double BestFollowUp(const BoardModel& after, ShotKind next, const std::vector<float>& angles) {
+  double best = 0;
+  for (const float a : angles) best = std::max(best, ScoreShot(after, SimulateShot(after, next, a)));
+  return best;
+}
+
+}  // namespace
+
+double ScoreShot(const BoardModel& before, const ShotOutcome& o) {
+  if (o.death) return -1e9;
+  if (o.fellOut) return -1e7;
+  if (o.deflected) return -1e6;
+  if (!o.landed) return -1e7;
+  double s = 1e4 * o.kids;
+  s += 100.0 * static_cast<double>(o.popped.size()) + 120.0 * static_cast<double>(o.dropped.size());
+  s += 150.0 * (o.plusTwo - o.minusTwo);
+  // Unlocked chains open the way to what they held.
+  s += 60.0 * o.unlocked;
+  if (o.approximate) s -= 50;
+  const std::vector<GridCell> kidsBefore = Kids(before);
+  const std::vector<GridCell> kidsAfter = Kids(o.after);
+  s += 25.0 * (Burial(before, kidsBefore) - Burial(o.after, kidsAfter));
+  if (!kidsAfter.empty()) {
+    int nearest = std::numeric_limits<int>::max();
+    for (const GridCell k : kidsAfter) nearest = std::min(nearest, HexDistance(o.cell, k, before.isStartWithLeft));
+    s -= 6.0 * nearest;
+  }
+  // A shot that stays joins its colour: neighbours of the same colour build the next group.
+  if (o.popped.empty()) {
+    const ModelBubble* self = o.after.At(o.cell.x, o.cell.y);
+    for (const GridCell c : BoardGrid::LinkOrder(o.cell.x, o.cell.y, before.isStartWithLeft)) {
+      const ModelBubble* b = o.after.At(c.x, c.y);
+      if (self && b && b->id == self->id) s += 15;
+    }
+  }
+  return s;
+}
+
+Plan ChooseShot(const BoardModel& model, const PlanOptions& options) {
+  Plan plan;
+  if (!model.loaded) return plan;
+  const std::vector<float> angles = Angles(options);
+  if (angles.empty()) return plan;
+  std::vector<Candidate> all;
+  auto sweep = [&](ShotKind kind, bool swap) {
+    for (const float a : angles) {
+      ShotOutcome o = SimulateShot(model, kind, a);
+      const double s = ScoreShot(model, o) - (swap ? 1.0 : 0.0);
+      all.push_back({a, swap, kind, s, std::move(o)});
+    }
+  };
+  sweep(*model.loaded, false);
+  const bool canSwap = options.allowSwap && model.waiting && !(*model.waiting == *model.loaded);
+  if (canSwap) sweep(*model.waiting, true);
+
+  // Stable: equal scores keep their sweep order.
+  std::vector<std::size_t> order(all.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return all[a].score > all[b].score; });
+
+  std::size_t chosen = order.front();
+  if (options.lookahead && model.waiting) {
+    double bestTotal = -std::numeric_limits<double>::infinity();
+    const std::size_t width = std::min(order.size(), static_cast<std::size_t>(std::max(1, options.lookaheadWidth)));
+    std::vector<float> followAngles;
+    const std::size_t stride = static_cast<std::size_t>(std::max(1, options.lookaheadStride));
+    for (std::size_t i = 0; i < angles.size(); i += stride) followAngles.push_back(angles[i]);
+    for (std::size_t i = 0; i < width; ++i) {
+      const Candidate& c = all[order[i]];
+      double total = c.score;
+      // After a straight shot the waiting bubble comes next; after a swap, the loaded one.
+      if (c.outcome.landed) total += 0.5 * BestFollowUp(c.outcome.after, c.swap ? *model.loaded : *model.waiting, followAngles);
+      if (total > bestTotal) {
+        bestTotal = total;
+        chosen = order[i];
+      }
+    }
+  }
+  Candidate& best = all[chosen];
+  plan.valid = true;
+  plan.angle = best.angle;
+  plan.swap = best.swap;
+  plan.kind = best.kind;
+  plan.score = best.score;
+  plan.outcome = std::move(best.outcome);
+  return plan;
+}
+
+}  // namespace autoplay

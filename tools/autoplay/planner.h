@@ -1,0 +1,44 @@
+#pragma once
+// Chooses the next shot: every angle a player could aim, for the loaded bubble and for the
+// waiting one (a swap first), each simulated on the model. The score puts freed kids first, then
+// bubbles popped and dropped, then progress toward the nearest kid (landing beside one, uncovering
+// one); a loss, a shot lost below and a shot into a bumper rank last. With `lookahead` the best few
+// first shots are also judged by the best follow-up with the bubble that comes next. Equal scores
+// keep the first candidate in angle order, the loaded bubble before the swap, so the same model
+// always gives the same choice.
+#include <vector>
+
+#include "tools/autoplay/board_model.h"
+#include "tools/autoplay/simulate.h"
+
+namespace autoplay {
+
+struct PlanOptions {
+  float minAngle = 8.0f;
+  float maxAngle = 172.0f;
+  float step = 0.5f;
+  bool allowSwap = true;
+  bool lookahead = true;
+  int lookaheadWidth = 3;
+  // The follow-up tries every n-th angle of the first shot's.
+  int lookaheadStride = 3;
+  // The angles to try; empty for the fan minAngle, minAngle + step, ... maxAngle.
+  std::vector<float> angles{};
+};
+
+struct Plan {
+  bool valid = false;
+  float angle = 90.0f;
+  bool swap = false;
+  ShotKind kind{};
+  double score = 0;
+  ShotOutcome outcome;
+};
+
+// The score of one simulated shot, on its own.
+double ScoreShot(const BoardModel& before, const ShotOutcome& outcome);
+
+// The best shot; not valid when nothing is loaded.
+Plan ChooseShot(const BoardModel& model, const PlanOptions& options = {});
+
+}  // namespace autoplay

@@ -1,0 +1,93 @@
+#pragma once
+// The driver: between engine frames it watches the running level and, whenever the game takes a
+// shot, plans one on a model of what a player sees and plays it through the pointer input like a
+// player: a press inside the play area on the chosen line, a move, the release; or first a tap
+// on the swap area, waiting for the swap to end.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "engine/math.h"
+#include "tools/autoplay/planner.h"
+
+namespace autoplay {
+
+struct ShotReport {
+  float angle = 0;
+  ShotKind kind{};
+  bool swapped = false;
+  int popped = 0;   // as the plan predicted
+  int dropped = 0;
+  int kids = 0;
+  int scoreAfter = 0;  // the game's own score and kids freed, read when the next shot is due
+  int goalAfter = 0;
+  double thinkMs = 0;
+};
+
+class Player {
+ public:
+  explicit Player(PlanOptions options = {}) : options_(std::move(options)) {}
+  // Called between engine frames.
+  void Frame();
+  // Called once per shot, when the game is ready for the next one (or the level ended).
+  std::function<void(const ShotReport&)> onShot;
+  int shots() const { return shots_; }
+  // Reports a shot still waiting for the next one (at the end of a level).
+  void Flush();
+  // Whether the game takes a shot now.
+  static bool Ready();
+
+ private:
+  enum class Phase { Idle, SwapTap, SwapWait, Move, Release, Flying };
+  struct Aim {
+    float angle;
+    engine::Vector2 screen;
+  };
+  // The angles a touch can make: a screen pixel inside the play area on each line of the fan,
+  // and the angle the game computes from it.
+  std::vector<Aim> AimPoints(bool exact) const;
+  // Plans on `model` over the touches the test finds; false when no touch or plan was found, or
+  // the quick test chose a touch the play area does not get.
+  bool PlanOn(const BoardModel& model, bool exact);
+  void Finish();
+
+  PlanOptions options_;
+  std::vector<Aim> aimCache_;
+  std::array<float, 9> aimKey_{};
+  bool aimCacheValid_ = false;
+  Phase phase_ = Phase::Idle;
+  Plan plan_;
+  engine::Vector2 screen_{};
+  engine::Vector2 swapScreen_{};
+  bool launched_ = false;
+  ShotReport pending_{};
+  bool havePending_ = false;
+  int shots_ = 0;
+  int waitFrames_ = 0;
+};
+
+struct PlayOptions {
+  int moves = 0;            // > 0 overrides the level's moves (calibration)
+  int frameCap = 60 * 60 * 30;
+  std::uint32_t seed = 1;
+  PlanOptions plan{};
+};
+
+struct PlayResult {
+  bool loaded = false;  // the level exists and its game started
+  bool won = false;
+  bool lost = false;
+  int shots = 0;
+  int score = 0;
+  int stars = 0;
+  int frames = 0;
+  double maxThinkMs = 0;
+  std::vector<ShotReport> log;
+};
+
+// Loads the level records (once), builds the puzzle scene for `level`, seeds the random stream
+// and plays frames of 1/60 s with a Player until the level is won or lost or the frame cap.
+PlayResult PlayLevel(int level, const PlayOptions& options = {});
+
+}  // namespace autoplay
