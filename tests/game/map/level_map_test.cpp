@@ -145,12 +145,19 @@ TEST_F(MapTest, AfterAWinTheNextLevelSelectsItselfThenOpensTheDialog) {
 }
 
 TEST_F(MapTest, WinOfTheLastLevelClearsTheFlagAtTheNextShow) {
-  Build(5);
-  SetScore(5, 800);
-  project()->selectedLevel->Value(5);
-  SelectLevel::autoNextLevel = true;
-  Show();
-  EXPECT_FALSE(SelectLevel::autoNextLevel);
+  for (int levels : {5, 560}) {
+    SCOPED_TRACE(levels);
+    Reset();
+    Build(levels);
+    project()->selectedLevel->Value(levels);
+    SetScore(levels, 800);
+    SelectLevel::autoNextLevel = true;
+    Show();
+    EXPECT_FALSE(SelectLevel::autoNextLevel);
+    Step(180);
+    EXPECT_EQ(project()->selectedLevel->Value(), levels);
+    EXPECT_FALSE(project()->showPlayDialog->Value());
+  }
 }
 
 }  // namespace
