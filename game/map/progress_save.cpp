@@ -92,7 +92,8 @@ ProgressSave::Outcome ProgressSave::TryApply(const std::string& key, const Token
 void ProgressSave::KeepAside(const std::string& key, const std::string* text) {
   if (text) {
     for (int i = 0; i < kAsideCopies; ++i) {
-      std::string aside = key + ".bad";
+      std::string aside = key;
+      aside.append(".bad");
       if (i) aside.append(".").append(std::to_string(i));
       if (yPersistentData::HasKey(aside)) continue;
       if (yPersistentData::SetString(aside, *text) && yPersistentData::DeleteKey(key)) return;

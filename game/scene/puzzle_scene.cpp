@@ -23,27 +23,12 @@ namespace {
 
 using namespace puzzle_nodes;
 
-template <class N, class P>
-N* Define(const NodeKey<N>& key, P value) {
-  return key.Define({.value = value, .setting = {.key = std::string(key.name())}});
-}
-
 engine::GameObject* Child(const char* name, engine::GameObject* parent, engine::Vector3 position = {0, 0, 0}) {
   return SceneChild(name, parent, position);
 }
 
 void WireProject(MnProject& p) {
-  p.selectedLevel = Define(kSelectedLevel, 1);
-  p.loadSceneIndex = Define(kLoadSceneIndex, 0);
-  p.scoreCurrent = Define(kScoreCurrent, 0);
-  p.scoreHigh = Define(kScoreHigh, 0);
-  p.scoreHighStamp = Define(kScoreHighStamp, false);
-  p.goalCurrent = Define(kGoalCurrent, 0);
-  p.goalTarget = Define(kGoalTarget, 0);
-  p.remainingBubble = Define(kRemainingBubble, 0);
-  p.menuCount = Define(kMenuCount, 0);
-  p.playerCoin = Define(kPlayerCoin, 0);
-  p.messageBar = Define(kMessageBar, std::string());
+  WireSharedNodes(p);
   engine::Sprite* transparent = engine::New<engine::Sprite>();
   transparent->name("bubble_transparent");
   p.transparentBubble = transparent;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/log.h"
 #include "engine/platform/ui.h"
 #include "game/map/map_support.h"
 
@@ -39,6 +40,16 @@ TEST_F(MapTest, LevelIsOpenWhenTheOneBeforeHasAScore) {
                 (i < c.litStars ? project()->spriteStarOn : project()->spriteStarOff).get())
           << "star " << i;
   }
+}
+
+TEST_F(MapTest, ButtonWhoseNameIsNoNumberIsReportedAndKeepsLevelOne) {
+  engine::LogSink log;
+  auto* b = engine::GameObject::Create("Level" + std::string(300, '7'))->AddComponent<SelectLevel>();
+  EXPECT_EQ(b->id, 1);
+  const auto texts = log.Texts(engine::LogType::Exception);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_NE(texts[0].find("SelectLevel:Awake:the name is no level number"), std::string::npos);
+  EXPECT_LT(texts[0].size(), 250u);
 }
 
 TEST_F(MapTest, LevelOneIsClosedWithoutTheOpeningEntry) {
@@ -134,12 +145,19 @@ TEST_F(MapTest, AfterAWinTheNextLevelSelectsItselfThenOpensTheDialog) {
 }
 
 TEST_F(MapTest, WinOfTheLastLevelClearsTheFlagAtTheNextShow) {
-  Build(5);
-  SetScore(5, 800);
-  project()->selectedLevel->Value(5);
-  SelectLevel::autoNextLevel = true;
-  Show();
-  EXPECT_FALSE(SelectLevel::autoNextLevel);
+  for (int levels : {5, 560}) {
+    SCOPED_TRACE(levels);
+    Reset();
+    Build(levels);
+    project()->selectedLevel->Value(levels);
+    SetScore(levels, 800);
+    SelectLevel::autoNextLevel = true;
+    Show();
+    EXPECT_FALSE(SelectLevel::autoNextLevel);
+    Step(180);
+    EXPECT_EQ(project()->selectedLevel->Value(), levels);
+    EXPECT_FALSE(project()->showPlayDialog->Value());
+  }
 }
 
 }  // namespace
