@@ -14,6 +14,7 @@
 #include "game/controller/mn_project.h"
 #include "game/controller/mn_sfx.h"
 #include "game/level/global_data.h"
+#include "game/map/level_progress.h"
 
 namespace {
 
@@ -29,23 +30,6 @@ void HideFlying(std::vector<engine::Ref<Bubble>>& flying) {
 }
 
 int ReadInt(const engine::Ref<MnProject::NodeInt>& node) { return node ? node->Value() : 0; }
-
-// The stored entry of a per-level array, 0 when the array or the entry is missing.
-int StoredEntry(const MnProject::MonoIntArray* node, int index) {
-  if (!node) return 0;
-  const auto array = node->Value();
-  return array ? rEri::ExtArray::Get(*array, index, 0) : 0;
-}
-
-// Writes a new array with the entry changed: the value's gate compares array objects, so
-// writing the array it already holds would reach no listener and no save.
-void WriteEntry(MnProject::MonoIntArray* node, int index, int value) {
-  if (!node) return;
-  const auto old = node->Value();
-  auto copy = std::make_shared<std::vector<std::int32_t>>(old ? *old : std::vector<std::int32_t>{});
-  rEri::ExtArray::Set(*copy, index, value, 0, false);
-  node->Value(copy);
-}
 
 void LogFinish(const char* action) {
   const MnProject* p = MnProject::ins.get();
@@ -123,7 +107,7 @@ engine::Routine GameplayController::StartVictorySequence() {
   if (MnProject* p = MnProject::ins.get()) {
     const int level = ReadInt(p->selectedLevel);
     const int score = ReadInt(p->scoreCurrent);
-    const int storedScore = StoredEntry(p->arrayLevelScore.get(), level);
+    const int storedScore = level_progress::At(p->arrayLevelScore.get(), level);
     // The best score is the higher of the one the game started with and the stored entry.
     int best = std::max(ReadInt(p->scoreHigh), storedScore);
     if (best < score) {
@@ -131,16 +115,16 @@ engine::Routine GameplayController::StartVictorySequence() {
       best = score;
     }
     if (p->scoreHigh) p->scoreHigh->Value(best);
-    if (best > storedScore) WriteEntry(p->arrayLevelScore.get(), level, best);
+    if (best > storedScore) level_progress::Set(p->arrayLevelScore.get(), level, best);
 
     const GameManager* m = GameManager::ins.get();
     const std::array<int, 3> targets = m ? m->StarTargets : std::array<int, 3>{};
     const int stars = score >= targets[2] ? 3 : score >= targets[1] ? 2 : 1;
-    const int storedStar = StoredEntry(p->arrayLevelStar.get(), level);
+    const int storedStar = level_progress::At(p->arrayLevelStar.get(), level);
     int kept = std::max(ReadInt(p->selectedLevelStar), storedStar);
     if (kept < stars) kept = stars;
     if (p->selectedLevelStar) p->selectedLevelStar->Value(kept);
-    if (kept > storedStar) WriteEntry(p->arrayLevelStar.get(), level, kept);
+    if (kept > storedStar) level_progress::Set(p->arrayLevelStar.get(), level, kept);
   }
   co_await engine::WaitForSeconds{0.5f};
 
