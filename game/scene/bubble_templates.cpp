@@ -85,7 +85,8 @@ void BuildBubbleRegistry(MnPrefab& registry, engine::Transform* parent) {
     Template kid("Kid", parent);
     AddRenderer(kid, nullptr, MakeSprite("Kid"));
     kid.Add<engine::Animator>()->states = {"Idle", "Saved"};
-    kid.Add<Kid>();
+    // The bubble shell around the kid, hidden once the kid is freed.
+    kid.Add<Kid>()->child = kid.Child("Shell");
     registry.KidPrefab = kid.root();
   }
   registry.DogPrefab = Mark("MinusTwo", parent);
