@@ -6,6 +6,8 @@
 #include <limits>
 #include <vector>
 
+#include "game/bubble/bubble.h"
+
 namespace autoplay {
 namespace {
 
@@ -24,13 +26,25 @@ int HexDistance(GridCell a, GridCell b, bool isStartWithLeft) {
   return dy + std::max(0, (dx - dy) / 2);
 }
 
-std::vector<GridCell> Kids(const BoardModel& m) {
-  std::vector<GridCell> out;
+// What the player works toward: the kids, and the locks that hold chains (they open the way).
+struct Targets {
+  std::vector<GridCell> kids;
+  std::vector<GridCell> keys;
+};
+
+Targets TargetsOf(const BoardModel& m) {
+  Targets out;
   for (int row = 0; row < m.LengthY(); ++row) {
     for (int x = 0; x < BoardGrid::kColumns; ++x) {
       const int y = BoardGrid::RowOf(m.mapSizeY, row);
       const ModelBubble* b = m.At(x, y);
-      if (b && b->sub == kKidSub) out.push_back({x, y});
+      if (!b) continue;
+      if (b->sub == kKidSub) out.kids.push_back({x, y});
+      if (Bubble::IsLockID(b->id)) {
+        bool holds = false;
+        ForEachLockedChain(m, {x, y}, b->id, [&](GridCell) { holds = true; });
+        if (holds) out.keys.push_back({x, y});
+      }
     }
   }
   return out;
@@ -82,14 +96,15 @@ double ScoreShot(const BoardModel& before, const ShotOutcome& o) {
   // Unlocked chains open the way to what they held.
   s += 60.0 * o.unlocked;
   if (o.approximate) s -= 50;
-  const std::vector<GridCell> kidsBefore = Kids(before);
-  const std::vector<GridCell> kidsAfter = Kids(o.after);
-  s += 25.0 * (Burial(before, kidsBefore) - Burial(o.after, kidsAfter));
-  if (!kidsAfter.empty()) {
-    int nearest = std::numeric_limits<int>::max();
-    for (const GridCell k : kidsAfter) nearest = std::min(nearest, HexDistance(o.cell, k, before.isStartWithLeft));
-    s -= 6.0 * nearest;
+  const Targets was = TargetsOf(before);
+  const Targets now = TargetsOf(o.after);
+  s += 25.0 * (Burial(before, was.kids) - Burial(o.after, now.kids));
+  s += 15.0 * (Burial(before, was.keys) - Burial(o.after, now.keys));
+  int nearest = std::numeric_limits<int>::max();
+  for (const auto* list : {&now.kids, &now.keys}) {
+    for (const GridCell k : *list) nearest = std::min(nearest, HexDistance(o.cell, k, before.isStartWithLeft));
   }
+  if (nearest != std::numeric_limits<int>::max()) s -= 6.0 * nearest;
   // A shot that stays joins its colour: neighbours of the same colour build the next group.
   if (o.popped.empty()) {
     const ModelBubble* self = o.after.At(o.cell.x, o.cell.y);
