@@ -77,15 +77,20 @@ std::vector<float> Angles(const PlanOptions& options) {
   return out;
 }
 
-double BestFollowUp(const BoardModel& after, ShotKind next, const std::vector<float>& angles) {
-  double best = 0;
-  for (const float a : angles) best = std::max(best, ScoreShot(after, SimulateShot(after, next, a)));
-  return best;
+// How the board stood before the shot, computed once for every candidate.
+struct Before {
+  const BoardModel& board;
+  int kidBurial;
+  int keyBurial;
+};
+
+Before BeforeOf(const BoardModel& m) {
+  const Targets t = TargetsOf(m);
+  return {m, Burial(m, t.kids), Burial(m, t.keys)};
 }
 
-}  // namespace
-
-double ScoreShot(const BoardModel& before, const ShotOutcome& o) {
+double Score(const Before& was, const ShotOutcome& o) {
+  const BoardModel& before = was.board;
   if (o.death) return -1e9;
   if (o.fellOut) return -1e7;
   if (o.deflected) return -1e6;
@@ -96,10 +101,9 @@ double ScoreShot(const BoardModel& before, const ShotOutcome& o) {
   // Unlocked chains open the way to what they held.
   s += 60.0 * o.unlocked;
   if (o.approximate) s -= 50;
-  const Targets was = TargetsOf(before);
   const Targets now = TargetsOf(o.after);
-  s += 25.0 * (Burial(before, was.kids) - Burial(o.after, now.kids));
-  s += 15.0 * (Burial(before, was.keys) - Burial(o.after, now.keys));
+  s += 25.0 * (was.kidBurial - Burial(o.after, now.kids));
+  s += 15.0 * (was.keyBurial - Burial(o.after, now.keys));
   int nearest = std::numeric_limits<int>::max();
   for (const auto* list : {&now.kids, &now.keys}) {
     for (const GridCell k : *list) nearest = std::min(nearest, HexDistance(o.cell, k, before.isStartWithLeft));
@@ -116,16 +120,28 @@ double ScoreShot(const BoardModel& before, const ShotOutcome& o) {
   return s;
 }
 
+double BestFollowUp(const BoardModel& after, ShotKind next, const std::vector<float>& angles) {
+  const Before was = BeforeOf(after);
+  double best = 0;
+  for (const float a : angles) best = std::max(best, Score(was, SimulateShot(after, next, a)));
+  return best;
+}
+
+}  // namespace
+
+double ScoreShot(const BoardModel& before, const ShotOutcome& outcome) { return Score(BeforeOf(before), outcome); }
+
 Plan ChooseShot(const BoardModel& model, const PlanOptions& options) {
   Plan plan;
   if (!model.loaded) return plan;
   const std::vector<float> angles = Angles(options);
   if (angles.empty()) return plan;
+  const Before before = BeforeOf(model);
   std::vector<Candidate> all;
   auto sweep = [&](ShotKind kind, bool swap) {
     for (const float a : angles) {
       ShotOutcome o = SimulateShot(model, kind, a);
-      const double s = ScoreShot(model, o) - (swap ? 1.0 : 0.0);
+      const double s = Score(before, o) - (swap ? 1.0 : 0.0);
       all.push_back({a, swap, kind, s, std::move(o)});
     }
   };
