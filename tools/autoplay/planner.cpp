@@ -7,11 +7,10 @@
 #include <vector>
 
 #include "game/bubble/bubble.h"
+#include "game/level/map_data.h"
 
 namespace autoplay {
 namespace {
-
-constexpr int kKidSub = 51;
 
 // Steps between two cells of the offset grid, through cube coordinates.
 int HexDistance(GridCell a, GridCell b, bool isStartWithLeft) {
@@ -39,7 +38,7 @@ Targets TargetsOf(const BoardModel& m) {
       const int y = BoardGrid::RowOf(m.mapSizeY, row);
       const ModelBubble* b = m.At(x, y);
       if (!b) continue;
-      if (b->sub == kKidSub) out.kids.push_back({x, y});
+      if (b->sub == MapData::kKidSubID) out.kids.push_back({x, y});
       if (Bubble::IsLockID(b->id)) {
         bool holds = false;
         ForEachLockedChain(m, {x, y}, b->id, [&](GridCell) { holds = true; });
