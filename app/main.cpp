@@ -1,9 +1,10 @@
-// The program: registers the build scenes, opens the first one and runs the frame loop on a real
-// clock (or a fixed delta) for a number of frames, until a quit signal or the game asks to quit.
+// The program: registers the build scenes, opens the first one and plays headless: the level map
+// selects a level, the automatic player plays it, the outcome is printed and the progress saved.
+// Frames run on a fixed delta as fast as possible, until the levels are played, a frame cap, a
+// quit signal or the game asks to quit.
 #include <CLI/CLI.hpp>
 
 #include <charconv>
-#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdint>
@@ -11,11 +12,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
+#include <cstdlib>
 
 #include <signal.h>
 
 #include "app/data_lock.h"
+#include "app/headless_play.h"
 #include "app/scenes.h"
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -34,10 +36,16 @@ constexpr int kExitUsage = 2;
 constexpr std::int64_t kMaxFrames = 2147483647;
 
 struct Options {
-  std::int64_t frames = 300;
-  double dt = 0;
-  bool fixedClock = false;
+  std::int64_t frames = -1;  // no cap
+  double dt = 1.0 / 60.0;
+  int level = 0;
+  std::string levels;
+  std::int64_t seed = 1;
+  std::string data;
+  app::PlayOptions play;
 };
+
+constexpr int kLevelCount = 560;
 
 // Text from the command line is shown bounded and on one line: control characters become '?'.
 std::string Printable(std::string_view s, std::size_t max) {
@@ -60,6 +68,39 @@ CLI::Validator WholeNumber() {
       "");
 }
 
+// A whole number within [lo, hi].
+CLI::Validator WholeIn(std::int64_t lo, std::int64_t hi, std::string what) {
+  return CLI::Validator(
+      [=](std::string& s) -> std::string {
+        std::int64_t v = 0;
+        const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+        if (ec == std::errc() && end == s.data() + s.size() && v >= lo && v <= hi) return {};
+        return Quote(s) + " is not " + what;
+      },
+      "");
+}
+
+// "A-B" with 1 <= A <= B <= 560.
+bool ParseRange(const std::string& s, int& a, int& b) {
+  const auto dash = s.find('-');
+  if (dash == std::string::npos) return false;
+  const char* p = s.data();
+  const auto r1 = std::from_chars(p, p + dash, a);
+  const auto r2 = std::from_chars(p + dash + 1, p + s.size(), b);
+  return r1.ec == std::errc() && r1.ptr == p + dash && r2.ec == std::errc() && r2.ptr == p + s.size() && a >= 1 &&
+         a <= b && b <= kLevelCount;
+}
+
+CLI::Validator LevelRange() {
+  return CLI::Validator(
+      [](std::string& s) -> std::string {
+        int a = 0, b = 0;
+        if (ParseRange(s, a, b)) return {};
+        return Quote(s) + " is not a range A-B of levels with 1 <= A <= B <= 560";
+      },
+      "");
+}
+
 // Finite seconds from 0 to 1: "-1" and "nan" do not mean "the real clock".
 CLI::Validator Seconds() {
   return CLI::Validator(
@@ -76,19 +117,33 @@ CLI::Validator Seconds() {
 // Fills `o`. Gives the exit code when the program should end here: 0 after --help, kExitUsage
 // after one line on stderr naming what was refused.
 std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
-  CLI::App cli{"Runs the game headless: opens the first scene of the build list and runs its frames.",
+  CLI::App cli{"Plays the game headless: the level map selects a level, the automatic player plays it through\n"
+               "the pointer input and prints one line per shot and the outcome; the progress is saved, so the\n"
+               "next run goes on from there.",
                "tovrin"};
+  auto* level = cli.add_option("--level", o.level, "play level N (1 to 560); default: the first level not yet won")
+                    ->type_name("N")
+                    ->check(WholeIn(1, kLevelCount, "a level from 1 to 560"));
+  cli.add_option("--levels", o.levels, "play the levels A to B, with a progress bar and a closing table")
+      ->type_name("A-B")
+      ->check(LevelRange())
+      ->excludes(level);
+  cli.add_option("--seed", o.seed, "seed of the game's random stream (0 to 4294967295)")
+      ->type_name("S")
+      ->capture_default_str()
+      ->check(WholeIn(0, 4294967295LL, "a whole number from 0 to 4294967295"));
+  cli.add_option("--data", o.data, "keep the progress and settings in the folder DIR")->type_name("DIR");
   cli.add_option("--frames", o.frames, "stop after N frames (0 to 2147483647)")
       ->type_name("N")
-      ->capture_default_str()
+      ->default_str("no limit")
       ->check(WholeNumber());
-  cli.add_option("--dt", o.dt, "run on a fixed delta of SECONDS (0 to 1) per frame, as fast as possible")
+  cli.add_option("--dt", o.dt, "the fixed delta of every frame in SECONDS (0 to 1)")
       ->type_name("SECONDS")
-      ->default_str("real clock, 60 frames per second")
+      ->default_str("1/60")
       ->check(Seconds());
   cli.footer(
-      "The data folder is $TOVRIN_DATA_DIR, else $XDG_DATA_HOME/tovrin, else ~/.local/share/tovrin;\n"
-      "one instance at a time holds it.\n"
+      "The data folder is --data, else $TOVRIN_DATA_DIR, else $XDG_DATA_HOME/tovrin, else\n"
+      "~/.local/share/tovrin; one instance at a time holds it.\n"
       "SIGINT, SIGTERM and SIGHUP quit through the shutdown; a second one ends the program at once.\n"
       "Exit codes: 0 done; 1 could not start (data folder in use, first scene missing); 2 bad command\n"
       "line; 128 + the signal after a quit on a signal: 130 SIGINT, 143 SIGTERM, 129 SIGHUP.");
@@ -99,7 +154,16 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
     std::fprintf(stderr, "tovrin: %s (see --help)\n", Printable(e.what(), 200).c_str());
     return kExitUsage;
   }
-  o.fixedClock = cli.count("--dt") > 0;
+  if (o.data.empty() && cli.count("--data") > 0) {
+    std::fprintf(stderr, "tovrin: --data: the folder name is empty (see --help)\n");
+    return kExitUsage;
+  }
+  o.play.seed = static_cast<std::uint32_t>(o.seed);
+  if (o.level > 0) o.play.first = o.play.last = o.level;
+  if (!o.levels.empty()) {
+    ParseRange(o.levels, o.play.first, o.play.last);
+    o.play.table = true;
+  }
   return std::nullopt;
 }
 
@@ -140,6 +204,7 @@ int main(int argc, char** argv) {
 
   // Keep our lines in order with the log's, also when the output is piped.
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  if (!opt.data.empty()) ::setenv("TOVRIN_DATA_DIR", opt.data.c_str(), 1);
   app::DataFolderLock lock;
   std::string why;
   if (!lock.Acquire(engine::Application::persistentDataPath(), &why)) {
@@ -157,27 +222,20 @@ int main(int argc, char** argv) {
   }
   std::printf("tovrin: opened scene 0 \"%s\"\n", engine::SceneManager::activeSceneName().c_str());
 
-  using clock = std::chrono::steady_clock;
-  auto last = clock::now();
+  app::HeadlessPlay play(opt.play, stdout, stderr);
+  const float dt = static_cast<float>(opt.dt);
   std::int64_t ran = 0;
-  for (; ran < opt.frames; ++ran) {
+  for (; opt.frames < 0 || ran < opt.frames; ++ran) {
     if (g_quitSignal != 0 && !engine::Engine::quitRequested()) {
       std::printf("tovrin: quit on %s\n", SignalName(g_quitSignal));
       engine::Engine::RequestQuit();
     }
     if (engine::Engine::quitRequested()) break;
-    float dt;
-    if (opt.fixedClock) {
-      dt = static_cast<float>(opt.dt);
-    } else {
-      // Headless: pace the frames instead of spinning.
-      std::this_thread::sleep_until(last + std::chrono::microseconds(16667));
-      const auto now = clock::now();
-      dt = std::chrono::duration<float>(now - last).count();
-      last = now;
-    }
+    play.Frame();
+    if (play.done()) break;
     engine::Engine::Step(dt);
   }
+  if (opt.play.table) play.PrintTable();
   std::printf("tovrin: ran %lld frames; active scene %d \"%s\"\n", static_cast<long long>(ran),
               engine::SceneManager::activeSceneIndex(), engine::SceneManager::activeSceneName().c_str());
   engine::Engine::Shutdown();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/log.h"
 #include "game/board/bubble_board.h"
 #include "game/bubble/bubble.h"
 #include "game/controller/gameplay_controller.h"
@@ -32,11 +33,13 @@ std::vector<std::string> FullRows() {
 }
 
 void Turn(benchmark::State& state, int effectID) {
+  engine::Debug::SetConsoleOutput(false);  // the level's start lines would flood the report
   const MapData record = PuzzleRig::MakeRecord(FullRows(), {.mapSizeY = kRows, .target = 1});
   std::size_t popped = 0, fell = 0;
   std::vector<double> shots;
   for (auto _ : state) {
-    auto rig = std::make_unique<PuzzleRig>(record, RigOptions{.mapSizeY = kRows, .target = 1});
+    // The turn alone: the start phases need not run.
+    auto rig = std::make_unique<PuzzleRig>(record, RigOptions{.mapSizeY = kRows, .target = 1, .play = false});
     BubbleBoard* board = rig->board();
     const int x = 5;
     Bubble* above = rig->At(x, 1);

@@ -1,7 +1,10 @@
 #pragma once
-// The sprite renderer: which sprite an object shows, tinted by a colour, in a drawing order.
+// The sprite renderer: which sprite an object shows, tinted by a colour, in a drawing order;
+// and the 3D text's words and colour.
 // The rendering back end draws it from these settings; every change is recorded
 // (media_record.h) so tests can see when a sprite was swapped, tinted or hidden.
+#include <string>
+
 #include "engine/math.h"
 #include "engine/platform/media_record.h"
 #include "engine/platform/texture.h"
@@ -25,6 +28,14 @@ class SpriteRenderer : public MediaComponent {
   Ref<Sprite> sprite_;
   Color color_ = Color::white;
   int sortingOrder_ = 0;
+};
+
+// A 3D text: what it reads and its colour. No glyphs are drawn here; the back end renders them.
+class TextMesh : public Component {
+ public:
+  const char* TypeName() const override { return "TextMesh"; }
+  std::string text;
+  Color color = Color::white;
 };
 
 }  // namespace engine

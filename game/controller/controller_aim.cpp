@@ -226,6 +226,7 @@ void GameplayController::CreateBranchArrow() {
     engine::Transform* from = shootArrowPrefab->transform();
     engine::GameObject* copy =
         engine::Instantiate(shootArrowPrefab.get(), from->position(), engine::Quaternion::Euler(0, 0, turn));
+    if (!copy) return nullptr;
     copy->transform()->SetParent(from->parent(), true);
     copy->transform()->localScale({1, 1, 1});
     // The template is kept inactive; a branch line is a live copy.

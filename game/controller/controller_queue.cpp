@@ -52,6 +52,11 @@ void GameplayController::InitPoolingBubble() {
   lstQueueBubble = {};
   lstQueueBubble.reserve(static_cast<std::size_t>(BUBBLE_SHOOT));
   hasQueue = true;
+  // One report for the whole queue, not one per bubble.
+  if (!BubblePrefab) {
+    rEri::yDebug::LogExceptionFormat(this, "GameplayController:InitPoolingBubble:NoBubblePrefab");
+    return;
+  }
   for (int i = 0; i < BUBBLE_SHOOT; ++i) CreateQueueBubble();
 }
 
@@ -62,6 +67,7 @@ Bubble* GameplayController::CreateQueueBubble() {
   }
   // A copy of the (inactive) template stays out of sight until a draw activates it.
   engine::GameObject* go = engine::Instantiate(BubblePrefab.get());
+  if (!go) return nullptr;
   go->transform()->localScale({Bubble::BUBBLE_SCALE, Bubble::BUBBLE_SCALE, 1});
   Bubble* b = go->GetComponent<Bubble>();
   if (!b) {

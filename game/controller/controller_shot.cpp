@@ -98,15 +98,14 @@ bool GameplayController::ShootBubble(engine::Vector3 pos) {
   _flyingBubbles.emplace_back(loaded);
 
   // The sun power splits two copies off along the branch lines.
-  engine::Ref<GameplayController> self = this;
   auto split = [&](ArrowController* line, float angle) {
     if (!line) return;
     TurnTo(line, angle);
     engine::GameObject* copy = engine::Instantiate(loaded->gameObject());
-    copy->transform()->position(loaded->transform()->position());
-    Bubble* b = copy->GetComponent<Bubble>();
+    Bubble* b = copy ? copy->GetComponent<Bubble>() : nullptr;
     if (!b) return;
-    b->MotionDelegate([self](const engine::Vector3& p, Bubble* shot) { return self ? self->onBubbleMove(p, shot) : 0; });
+    copy->transform()->position(loaded->transform()->position());
+    GiveLauncherCallback(*b);
     b->velocity = GetVelocity(angle);
     b->isMoving = true;
     _flyingBubbles.emplace_back(b);

@@ -188,10 +188,6 @@ void GameplayController::Update() {
   } else {
     StepPlay(*this);
   }
-  if (gameStarted && !gameEnded && !gamePaused) {
-    UpdateTouchInput();
-    UpdateArrow();
-  }
   if (NeedExecutingBubbleList) {
     StartCoroutine(ExecuteBubbleLists());
     NeedExecutingBubbleList = false;

@@ -5,7 +5,6 @@
 void GameManager::ResetStatus() {
   MnProject* project = MnProject::ins.get();
   if (project && project->scoreCurrent) project->scoreCurrent->Value(0);
-  if (project && project->scoreHigh) project->scoreHigh->Value(0);
   if (project && project->scoreHighStamp) project->scoreHighStamp->Value(false);
   forcedSecondBubble = -1;
   ComboCount = 0;

@@ -17,6 +17,7 @@
 #include "game/controller/mn_sfx.h"
 #include "game/lantern/bottle.h"
 #include "game/level/global_data.h"
+#include "game/map/mn_bar_star.h"
 #include "game/ref_list.h"
 
 // --- kill and drop lists ----------------------------------------------------------------------
@@ -25,12 +26,14 @@ void GameplayController::AddBubbleToKillList(Bubble* b) {
   if (!b || ref_list::Contains(KillList, b) || ref_list::Contains(DropList, b)) return;
   b->markedToKill = true;
   KillList.emplace_back(b);
+  ++killListed;
 }
 
 void GameplayController::AddBubbleToDropList(Bubble* b) {
   if (!b || ref_list::Contains(KillList, b) || ref_list::Contains(DropList, b)) return;
   b->markedToKill = true;
   DropList.emplace_back(b);
+  ++dropListed;
 }
 
 engine::Vector3 GameplayController::CalculateLowestPosition(const std::vector<engine::Ref<Bubble>>& list) {
@@ -81,6 +84,7 @@ engine::Routine GameplayController::ExecuteBubbleLists() {
 void GameplayController::GiveBubblePoint(int point) {
   MnProject* project = MnProject::ins.get();
   if (project && project->scoreCurrent) project->scoreCurrent->ValueAdd(point);
+  if (MnBarStar* bar = MnBarStar::ins.get()) bar->UpdateScore();
   needUpdateHUD = true;
 }
 
@@ -157,7 +161,15 @@ void GameplayController::UpdateLoadedBubble(int bubbleId) {
   b->UpdateEffectID(bubbleId);
 }
 
-void GameplayController::IncreaseResource() {}
+void GameplayController::IncreaseResource() {
+  GameManager* m = GameManager::ins.get();
+  if (!m) return;
+  m->CurrentResource += 1;
+  needUpdateHUD = true;
+  if (m->CurrentResource >= m->RequiredResource && GlobalData::gameMode == GlobalData::GameMode::PUZZLE_MODE &&
+      bubbleBoard)
+    bubbleBoard->DropEveryThing();
+}
 void GameplayController::SetComboCount(int inc) {
   if (GameManager* m = GameManager::ins.get()) m->ComboCount = inc;
 }

@@ -119,6 +119,9 @@ class GameplayController : public rEri::SingletonM<GameplayController> {
   std::vector<engine::Ref<Bubble>> lstQuestion;
   std::vector<engine::Ref<Bubble>> lstSmokeBubble;
   std::vector<engine::Ref<CannonBubbleManager>> lstCannon;
+  // Bubbles listed to pop and to drop in this game (what a report of the shots counts).
+  int killListed = 0;
+  int dropListed = 0;
 
   // Phase: 0 playing, 4 defeat, 5 victory, 100 booster in use, 101 lantern in use, 102 after a shot.
   int State() const { return state_; }

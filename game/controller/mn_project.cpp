@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/ext.h"
 #include "game/level/global_data.h"
 
 void MnProject::LoadJsonData() {
@@ -13,8 +14,7 @@ void MnProject::MovesUpdated() {
   if (monoMoves) GlobalData::MovesUpdate(monoMoves->Value().value_or(std::string()));
 }
 
+// The game has no endless scene: the choice is refused and the puzzle game stays selected.
 void MnProject::SetModeEndless() {
-  GlobalData::gameMode = GlobalData::GameMode::ENDLESS_MODE;
-  if (selectedLevel) selectedLevel->Value(1);
-  if (loadSceneIndex) loadSceneIndex->Value(4);
+  rEri::yDebug::LogExceptionFormat(this, "MnProject:SetModeEndless:unavailable: the endless mode is not part of this game");
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/base.h"
+#include "game/controller/configurations.h"
 #include "engine/object.h"
 #include "engine/platform/texture.h"
 #include "nodes/node_value.h"
@@ -17,8 +18,11 @@ class MnProject : public rEri::SingletonM<MnProject> {
   using NodeString = rEri::yNode::NodeObject::NodeString;
   using MonoString = rEri::yNode::NodeObject::MonoString;
   using MonoIntArray = rEri::yNode::NodeObject::MonoIntArray;
+  using MonoTransform = rEri::yNode::NodeObject::MonoTransform;
 
+  engine::Ref<MonoTransform> selectedMapNode;
   engine::Ref<MonoString> monoMoves;
+  Configurations::State state = Configurations::State::NOTHING;
   engine::Ref<NodeInt> loadSceneIndex;
   engine::Ref<MonoIntArray> arrayLevelScore;
   engine::Ref<MonoIntArray> arrayLevelStar;

@@ -5,6 +5,7 @@
 
 #include "core/base.h"
 #include "engine/object.h"
+#include "engine/platform/ui.h"
 #include "engine/routine.h"
 #include "engine/scene.h"
 
@@ -16,8 +17,10 @@ class MnBarStar : public rEri::SingletonM<MnBarStar> {
  public:
   const char* TypeName() const override { return "MnBarStar"; }
 
-  // The bar's fill, 0..1 (a UI image's fill amount).
-  float barFill = 0;
+  // Fill added per frame while the bar is below its target (per frame, not per second).
+  static constexpr float kFillStep = 0.006f;
+
+  engine::Ref<engine::Image> barStar;
   std::array<engine::Ref<rEri::ToolTween::Tween>, 3> StarTargetFlags;
   std::array<engine::Ref<engine::GameObject>, 3> StarDisplayGame;
   float scale = 0;

@@ -124,7 +124,7 @@ void BuildBubbleRegistry(MnPrefab& registry, engine::Transform* parent) {
     Template smoke("Smoke", parent);
     AddRenderer(smoke, nullptr, MakeSprite("Smoke"));
     smoke.Add<engine::Animator>()->states = kBodyStates;
-    smoke.Add<engine::SkeletonAnimation>(smoke.Child("Cover"))->animations = {"smoke_bubble_fade_out"};
+    smoke.Add<engine::SkeletonAnimation>(smoke.Child("Cover"))->animations = {"smoke_bubble_fade_out", "smoke_bubble2", "smoke_bubble"};
     registry.smokePrefab = smoke.root();
   }
   {

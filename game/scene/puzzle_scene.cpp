@@ -169,5 +169,6 @@ PuzzleScene BuildPuzzleScene() {
   BuildAimArea(scene, game);
   BuildHud(scene, game);
   BuildStarBar(scene, game);
+  BuildPanels(scene, root);
   return scene;
 }

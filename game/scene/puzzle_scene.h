@@ -28,6 +28,32 @@ inline constexpr NodeKey<NodeInt> kRemainingBubble{"remainingBubble"};
 inline constexpr NodeKey<NodeInt> kMenuCount{"menuCount"};
 inline constexpr NodeKey<NodeInt> kPlayerCoin{"playerCoin"};
 inline constexpr NodeKey<NodeString> kMessageBar{"messageBar"};
+// The level map's and the progress save's nodes, shared by every scene (game_state.cpp).
+inline constexpr NodeKey<NodeInt> kMaxLevel{"maxLevel"};
+inline constexpr NodeKey<NodeInt> kTotalStar{"totalStar"};
+inline constexpr NodeKey<NodeInt> kSelectedLevelStar{"selectedLevelStar"};
+inline constexpr NodeKey<NodeBool> kShowPlayDialog{"showPlayDialog"};
+inline constexpr NodeKey<NodeBool> kMenuWin{"menuWin"};
+inline constexpr NodeKey<NodeBool> kMenuLose{"menuLose"};
+inline constexpr NodeKey<NodeBool> kMenu10ExtraBubble{"menu10ExtraBubble"};
+inline constexpr NodeKey<NodeBool> kMenuStore{"menuStore"};
+inline constexpr NodeKey<NodeBool> kMenuShop{"menuShop"};
+inline constexpr NodeKey<NodeBool> kMenuBoosterShop{"menuBoosterShop"};
+inline constexpr NodeKey<NodeInt> kItemSuperSwap{"itemSuperSwap"};
+inline constexpr NodeKey<NodeInt> kItemRainbow{"itemRainbow"};
+inline constexpr NodeKey<NodeInt> kItemSuperAim{"itemSuperAim"};
+inline constexpr NodeKey<NodeInt> kItemDragonEgg{"itemDragonEgg"};
+inline constexpr NodeKey<NodeInt> kItemAntiVillain{"itemAntiVillain"};
+inline constexpr NodeKey<NodeInt> kItemAntiDeath{"itemAntiDeath"};
+inline constexpr NodeKey<NodeInt> kItemAntiDrain{"itemAntiDrain"};
+// The build list's indices.
+inline constexpr int kBootSceneIndex = 0;
+inline constexpr int kMapSceneIndex = 1;
+inline constexpr int kGameSceneIndex = 2;
+// Scene nodes and the group (one per scene, same keys): the key is also the save file's name.
+inline constexpr const char* kArrayLevelScore = "arrayLevelScore";
+inline constexpr const char* kArrayLevelStar = "arrayLevelStar";
+inline constexpr const char* kProgressGroup = "progress";
 }  // namespace puzzle_nodes
 
 struct PuzzleScene {
@@ -52,6 +78,31 @@ void BuildAimArea(PuzzleScene& scene, engine::GameObject* gameplay);
 void BuildHud(PuzzleScene& scene, engine::GameObject* gameplay);
 // The star bar (puzzle_star_bar.cpp).
 void BuildStarBar(PuzzleScene& scene, engine::GameObject* gameplay);
+
+class ProgressSave;
+// Every node that lives across scenes, defined (or found) and linked into the project, with the
+// star sprites.
+void WireSharedNodes(MnProject& project);
+// The game state every scene shares, under `parent` ("Progress"): the shared nodes, the scene's
+// level arrays (level 1 open by default), the selected map button's node and the progress group
+// with its save.
+ProgressSave* BuildGameState(MnProject& project, engine::GameObject* parent);
+
+// The end-of-level panels (win, lose, extra-bubble offer) and the progress load at the game's
+// start (puzzle_panels.cpp); the last part BuildPuzzleScene builds.
+void BuildPanels(PuzzleScene& scene, engine::GameObject* root);
+
+// The level map: `levels` buttons named by their level numbers, the play dialog, the map's show
+// and the progress (map_scene.cpp).
+struct MapScene {
+  MnProject* project = nullptr;
+  engine::GameObject* root = nullptr;
+  engine::GameObject* buttons = nullptr;  // the buttons' parent
+  engine::GameObject* playDialog = nullptr;
+};
+MapScene BuildMapScene(int levels = 560);
+// The first scene: the start-up managers, kept across loads, and the boot that loads the map.
+void BuildBootScene();
 
 class MnSfx;
 // Every clip of the one-shot sounds, each named after its sound (a real mixer gives them their

@@ -1,3 +1,24 @@
+#include "engine/platform/ui.h"
+#include "game/map/bar_flag.h"
+#include "game/map/mn_bar_star.h"
 #include "game/scene/puzzle_scene.h"
 
-void BuildStarBar(PuzzleScene&, engine::GameObject*) {}
+void BuildStarBar(PuzzleScene&, engine::GameObject* gameplay) {
+  engine::GameObject* root = SceneChild("StarBar", gameplay, {0, 4.8f, 0});
+  auto* bar = root->AddComponent<MnBarStar>();
+  auto* image = SceneChild("Bar", root)->AddComponent<engine::Image>();
+  image->fillAmount(0);
+  bar->barStar = image;
+  constexpr float kLength = 3;
+  for (std::size_t i = 0; i < 3; ++i) {
+    const std::string n = std::to_string(i + 1);
+    auto* flag = SceneChild(("Flag" + n).c_str(), root)->AddComponent<BarFlag>();
+    flag->from = {-kLength / 2, 0, 0};
+    flag->to = {kLength / 2, 0, 0};
+    flag->isClamped = true;
+    bar->StarTargetFlags[i] = flag;
+    engine::GameObject* star = SceneChild(("Star" + n).c_str(), root);
+    star->SetActive(false);
+    bar->StarDisplayGame[i] = star;
+  }
+}

@@ -32,6 +32,17 @@ TEST(CommandLineTest, BadCommandLineGetsOneLineNamingTheOptionAndExitCode2) {
       {{"--dt", "1e300"}, "--dt"},
       {{"--dt"}, "--dt"},
       {{"--bogus"}, "--bogus"},
+      {{"--level", "0"}, "--level"},
+      {{"--level", "561"}, "--level"},
+      {{"--level", "two"}, "--level"},
+      {{"--levels", "5-3"}, "--levels"},
+      {{"--levels", "1-561"}, "--levels"},
+      {{"--levels", "7"}, "--levels"},
+      {{"--levels", "1-2-3"}, "--levels"},
+      {{"--level", "3", "--levels", "1-2"}, "--level"},
+      {{"--seed", "-1"}, "--seed"},
+      {{"--seed", "4294967296"}, "--seed"},
+      {{"--data", ""}, "--data"},
       {{"--frames", "5", "stray"}, "stray"},
       // What is quoted stays on one bounded line.
       {{"--bo\ngus\x1b[2J"}, "--bo?gus?[2J"},
@@ -57,7 +68,8 @@ TEST(CommandLineTest, HelpListsEveryOptionWithItsDefault) {
   const Ran r = RunProgram({"--help"}, FreshDataDir());
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(r.err, "");
-  for (const char* text : {"--frames", "300", "--dt", "real clock", "--help", "Exit codes"})
+  for (const char* text : {"--level", "--levels", "A-B", "--seed", "--data", "--frames", "no limit", "--dt", "1/60",
+                           "--help", "Exit codes"})
     EXPECT_NE(r.out.find(text), std::string::npos) << text << " in:\n" << r.out;
 }
 
@@ -69,6 +81,52 @@ TEST(CommandLineTest, GoodCommandLinesRun) {
     EXPECT_NE(r.out.find("tovrin: ran 3 frames"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(kShutDown), std::string::npos) << r.out;
   }
+}
+
+// The run command plays: a level to its end with one line per shot, the progress saved, and the
+// next run going on from there.
+TEST(CommandLineTest, ARunPlaysTheFirstLevelNotYetWonAndTheNextRunGoesOn) {
+  const std::string dir = FreshDataDir();
+  const Ran first = RunProgram({}, dir);
+  EXPECT_EQ(first.code, 0) << first.err;
+  EXPECT_NE(first.out.find("level 1: selected on the map"), std::string::npos) << first.out;
+  EXPECT_NE(first.out.find("  shot 1: angle "), std::string::npos) << first.out;
+  EXPECT_NE(first.out.find("level 1: won in "), std::string::npos) << first.out;
+  EXPECT_TRUE(fs::exists(fs::path(dir) / "Tovrin" / "progress.save"));
+
+  const Ran second = RunProgram({"--seed", "7"}, dir);
+  EXPECT_EQ(second.code, 0) << second.err;
+  EXPECT_NE(second.out.find("level 2: selected on the map"), std::string::npos) << second.out;
+}
+
+TEST(CommandLineTest, ARangePrintsATableAndAChosenLevelIsPlayedWhateverTheProgress) {
+  const std::string dir = FreshDataDir();
+  const Ran range = RunProgram({"--levels", "1-2"}, dir);
+  EXPECT_EQ(range.code, 0) << range.err;
+  EXPECT_NE(range.out.find("level  won  shots  score  stars"), std::string::npos) << range.out;
+  EXPECT_NE(range.out.find("2 of 2 levels won"), std::string::npos) << range.out;
+  EXPECT_EQ(range.out.find("  shot 1:"), std::string::npos) << "a range reports by table";
+
+  const Ran chosen = RunProgram({"--level", "2"}, dir);
+  EXPECT_NE(chosen.out.find("level 2: won in "), std::string::npos) << chosen.out;
+}
+
+// A damaged progress file is reported and play goes on from the last good copy.
+TEST(CommandLineTest, ADamagedProgressFileIsReportedAndTheLastGoodStateIsUsed) {
+  const std::string dir = FreshDataDir();
+  ASSERT_EQ(RunProgram({}, dir).code, 0);
+  const fs::path file = fs::path(dir) / "Tovrin" / "progress.save";
+  ASSERT_TRUE(fs::exists(file));
+  {
+    std::FILE* f = std::fopen(file.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("{\"WARNING!!\": 1, \"Hash\": \"00\", \"Content\": \"{}\"}", f);
+    std::fclose(f);
+  }
+  const Ran r = RunProgram({}, dir);
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.err.find("progress"), std::string::npos) << r.err;
+  EXPECT_NE(r.out.find("level 2: selected on the map"), std::string::npos) << r.out;
 }
 
 }  // namespace

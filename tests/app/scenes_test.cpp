@@ -11,6 +11,11 @@
 #include "engine/platform/storage.h"
 #include "runtime/node_port.h"
 #include "runtime/startup.h"
+#include "engine/platform/ui.h"
+#include "engine/scene.h"
+#include "game/controller/mn_project.h"
+#include "game/scene/puzzle_scene.h"
+#include "nodes/save.h"
 
 namespace app::testing {
 namespace {
@@ -63,6 +68,47 @@ TEST_F(ScenesTest, EveryBuildSceneLoadsAndRunsWithoutWarningOrError) {
   }
   Engine::Shutdown();
   EXPECT_EQ(Problems(sink), "") << "at shutdown";
+}
+
+// Steps frames until the scene is active (at most `frames`).
+bool StepUntilScene(int index, int frames = 10) {
+  for (int i = 0; i < frames && SceneManager::activeSceneIndex() != index; ++i) Engine::Step(1.0f / 60);
+  return SceneManager::activeSceneIndex() == index;
+}
+
+void Click(const char* path) {
+  const auto slash = std::string_view(path).find('/');
+  engine::GameObject* root = engine::GameObject::Find(std::string_view(path).substr(0, slash));
+  ASSERT_NE(root, nullptr) << path;
+  engine::Transform* t = root->transform()->Find(std::string_view(path).substr(slash + 1));
+  ASSERT_NE(t, nullptr) << path;
+  t->gameObject()->GetComponent<engine::Button>()->Click();
+}
+
+TEST_F(ScenesTest, BootOpensTheMapWhoseDialogPlaysTheLevelAndTheWinPanelGoesBack) {
+  rEri::InstallNodePort();
+  RegisterScenes();
+  rEri::yPersistentData::DeleteAll();
+  engine::LogSink sink;
+  ASSERT_TRUE(SceneManager::LoadScene(puzzle_nodes::kBootSceneIndex));
+  ASSERT_TRUE(StepUntilScene(puzzle_nodes::kMapSceneIndex));
+  EXPECT_EQ(SceneManager::activeSceneName(), "Map");
+
+  Click("Map/Levels/1");
+  for (int frame = 0; frame < 61; ++frame) Engine::Step(1.0f / 60);
+  ASSERT_TRUE(MnProject::ins->showPlayDialog->Value());
+  Click("Map/PlayDialog/Dialog/Play");
+  ASSERT_TRUE(StepUntilScene(puzzle_nodes::kGameSceneIndex));
+  EXPECT_EQ(MnProject::ins->selectedLevel->Value(), 1);
+  EXPECT_FALSE(MnProject::ins->showPlayDialog->Value());
+  for (int frame = 0; frame < 10; ++frame) Engine::Step(1.0f / 60);
+
+  MnProject::ins->menuWin->Value(true);
+  Click("Puzzle/Panels/MenuWin/Panel/Continue");
+  ASSERT_TRUE(StepUntilScene(puzzle_nodes::kMapSceneIndex));
+  EXPECT_FALSE(MnProject::ins->menuWin->Value());
+  EXPECT_EQ(Problems(sink), "");
+  rEri::yPersistentData::DeleteAll();
 }
 
 }  // namespace

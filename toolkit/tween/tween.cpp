@@ -10,4 +10,16 @@ void Tween::SetBaseRatio(float value) {
   SetRatio(value);
 }
 
+void Tween::Awake() {
+  detail::Guarded(this, "Awake", [&] { Prepare(); });
+}
+
+void Tween::OnEnable() {
+  detail::Guarded(this, "OnEnable", [&] { SetBaseRatio(1); });
+}
+
+void Tween::OnDisable() {
+  detail::Guarded(this, "OnDisable", [&] { SetBaseRatio(0); });
+}
+
 }  // namespace rEri::ToolTween

@@ -200,7 +200,7 @@ TEST_F(BubbleTest, RegistryTemplatesCarryWhatTheSequencesPlay) {
   EXPECT_NE(prefab->cannonPrefab->GetComponent<CannonBubbleManager>(), nullptr);
   auto* cover = prefab->smokePrefab->transform()->GetChild(0)->gameObject()->GetComponent<engine::SkeletonAnimation>();
   ASSERT_NE(cover, nullptr);
-  EXPECT_EQ(cover->animations, std::vector<std::string>{"smoke_bubble_fade_out"});
+  EXPECT_EQ(cover->animations, (std::vector<std::string>{"smoke_bubble_fade_out", "smoke_bubble2", "smoke_bubble"}));
   EXPECT_GT(prefab->SpecialPrefabs[3]->transform()->childCount(), 0);
   EXPECT_NE(prefab->BumperPrefabs[0]->GetComponent<engine::CircleCollider2D>(), nullptr);
   EXPECT_NE(prefab->BumperPrefabs[1]->GetComponent<engine::BoxCollider2D>(), nullptr);

@@ -1,4 +1,5 @@
 // Scores, pops, falls and fireworks of a bubble, timed frame by frame.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -240,7 +241,7 @@ TEST_F(PopTest, DroppedKidBubbleFreesItsKidAtOnce) {
   EXPECT_EQ(kid->transform()->parent(), nullptr);
   const engine::Vector3 p = kid->transform()->position();
   EXPECT_NEAR(p.x, at.x, 1e-4f);
-  EXPECT_NEAR(p.y, at.y - 0.2f, 1e-4f);
+  EXPECT_NEAR(p.y, at.y - 0.2f - 0.3f, 1e-4f);  // under the bubble, then a step down as it is freed
   EXPECT_NEAR(p.z, at.z - 0.5f, 1e-4f);
   EXPECT_NE(engine::GameObject::Find("Face(Clone)"), nullptr);
 }
@@ -352,9 +353,9 @@ TEST_F(PopTest, FreedKidsFaceFliesToTheGoalIconAndTheKidMoves) {
   EXPECT_EQ(face->transform()->position(), b->transform()->position());
   EXPECT_TRUE(log.Contains(engine::LogType::Log, "Try-UnLockEnd"));
   EXPECT_TRUE(log.Contains(engine::LogType::Log, "Face Animation"));
-  EXPECT_FALSE(kid->moved);
+  EXPECT_EQ(kid->destination.x, 0.0f);  // not freed yet
   engine::Engine::Run(55, 0.01f);
-  EXPECT_TRUE(kid->moved);
+  EXPECT_EQ(std::abs(kid->destination.x), 3.0f);  // freed: bound for a screen edge
   EXPECT_EQ(kid->transform()->parent(), nullptr);
   // On its way to the icon, gone once its flight is over.
   ASSERT_TRUE(faceRef);

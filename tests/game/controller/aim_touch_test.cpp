@@ -14,17 +14,11 @@
 namespace {
 
 using aim_support::FillLauncher;
+using aim_support::Launcher;
+using aim_support::Toward;
 namespace in = input_driver;
 
 class AimTouchTest : public aim_support::TutorialWaitsReset {};
-
-engine::Vector3 Launcher(const GameplayController* c) { return c->LoadedPosition->position(); }
-
-// A world point at `angle` degrees and `distance` from the launcher.
-engine::Vector3 Toward(const GameplayController* c, float angle, float distance = 2) {
-  const float r = angle * 3.1415927f / 180;
-  return Launcher(c) + engine::Vector3{std::cos(r) * distance, std::sin(r) * distance, 0};
-}
 
 float LineAngle(const ArrowController* line) { return line->transform()->eulerAngles().z; }
 
@@ -196,7 +190,7 @@ TEST_F(AimTouchTest, MousePathTakesPrecedenceOverTouches) {
   in::Touch(0, engine::TouchPhase::Moved, Toward(c, 130));
   rig.Step();
   EXPECT_NEAR(LineAngle(c->_shootArrow.get()), 70, 1e-3f);
-  // Released (nothing is loaded, so nothing is thrown): touches are read again.
+  // Released: touches are read again.
   in::Release(Toward(c, 70));
   rig.Step();
   EXPECT_EQ(c->SHOOT_COUNT, 1);

@@ -11,6 +11,7 @@
 #include "game/controller/mn_project.h"
 #include "game/level/global_data.h"
 #include "game/support/puzzle_rig.h"
+#include "engine/log.h"
 
 namespace {
 
@@ -67,7 +68,6 @@ TEST(GameStateTest, StatusResetsEachTimeTheManagerIsEnabled) {
   g->enabled(false);
   g->enabled(true);
   EXPECT_EQ(p->scoreCurrent->Value(), 0);
-  EXPECT_EQ(p->scoreHigh->Value(), 0);
   EXPECT_FALSE(p->scoreHighStamp->Value());
   EXPECT_EQ(p->goalCurrent->Value(), 0);
   EXPECT_EQ(p->goalTarget->Value(), 0);
@@ -79,12 +79,13 @@ TEST(GameStateTest, StatusResetsEachTimeTheManagerIsEnabled) {
   EXPECT_EQ(g->RequiredResource, 1);
   EXPECT_EQ(g->sui, "");
   EXPECT_EQ(g->StarTargets, (std::array<int, 3>{}));
-  // Left as they were.
+  // Left as they were; scoreHigh is the stored best the map read when the level was selected.
+  EXPECT_EQ(p->scoreHigh->Value(), 9);
   EXPECT_EQ(g->ind, 7);
   EXPECT_TRUE(g->isCompleted);
 }
 
-TEST(GameStateTest, EndlessChoiceAndRemoteMovesGoToTheLevelTable) {
+TEST(GameStateTest, RemoteMovesGoToTheLevelTableAndEndlessIsRefused) {
   PuzzleRig rig({"0"}, {.level = 3, .moves = 30});
   MnProject* p = rig.project();
   auto* moves = p->gameObject()->AddComponent<MnProject::MonoString>();
@@ -93,10 +94,13 @@ TEST(GameStateTest, EndlessChoiceAndRemoteMovesGoToTheLevelTable) {
   p->MovesUpdated();
   EXPECT_EQ(GlobalData::PreloadedMapData.at(3).moves, 12);
 
+  // There is no endless scene: the choice is reported and the puzzle game stays as it was.
+  engine::LogSink log;
   p->SetModeEndless();
-  EXPECT_EQ(GlobalData::gameMode, GlobalData::GameMode::ENDLESS_MODE);
-  EXPECT_EQ(p->selectedLevel->Value(), 1);
-  EXPECT_EQ(p->loadSceneIndex->Value(), 4);
+  EXPECT_EQ(GlobalData::gameMode, GlobalData::GameMode::PUZZLE_MODE);
+  EXPECT_EQ(p->selectedLevel->Value(), 3);
+  EXPECT_EQ(p->loadSceneIndex->Value(), 0);
+  EXPECT_TRUE(log.Contains(engine::LogType::Exception, "MnProject:SetModeEndless:unavailable"));
 }
 
 }  // namespace

@@ -17,16 +17,11 @@
 namespace {
 
 using aim_support::FillLauncher;
+using aim_support::Launcher;
+using aim_support::Toward;
 namespace in = input_driver;
 
 class ShotLaunchTest : public aim_support::TutorialWaitsReset {};
-
-engine::Vector3 Launcher(const GameplayController* c) { return c->LoadedPosition->position(); }
-
-engine::Vector3 Toward(const GameplayController* c, float angle, float distance = 2) {
-  const float r = angle * 3.1415927f / 180;
-  return Launcher(c) + engine::Vector3{std::cos(r) * distance, std::sin(r) * distance, 0};
-}
 
 bool OnBoard(BubbleBoard* board, const Bubble* b) {
   for (const engine::Ref<Bubble>& x : *board->GetBubbleList()) {
@@ -134,7 +129,8 @@ TEST_F(ShotLaunchTest, RefusedLaunchLeavesTheBubbleAndCountsNoThrow) {
   const Case cases[] = {
       {"nothing loaded", [](GameplayController* c, Bubble*) { c->_loadedBubble = nullptr; }},
       {"loaded bubble moving", [](GameplayController*, Bubble* b) { b->isMoving = true; }},
-      {"shot delay", [](GameplayController* c, Bubble*) { c->shootDelay = 0.1f; }},
+      // Longer than the throw below: the frame step counts it down.
+      {"shot delay", [](GameplayController* c, Bubble*) { c->shootDelay = 5; }},
       {"board scrolling", [](GameplayController* c, Bubble*) { c->bubbleBoard->isMoving = true; }},
   };
   for (const Case& k : cases) {
@@ -150,7 +146,9 @@ TEST_F(ShotLaunchTest, RefusedLaunchLeavesTheBubbleAndCountsNoThrow) {
     EXPECT_EQ(c->State(), 0) << k.what;
     EXPECT_EQ(c->_loadedBubble, before) << k.what;
 
-    // Through the throw: the wind-up runs, no throw is counted.
+    // Through the throw: the wind-up runs, no throw is counted. A release sets isThrowing,
+    // which keeps the launcher from loading meanwhile.
+    c->isThrowing = true;
     c->StartCoroutine(c->WaitThrow(Toward(c, 90)));
     rig.StepSeconds(0.6f);
     EXPECT_EQ(rig.project()->countBubbleThrow, 0) << k.what;

@@ -51,6 +51,7 @@ TEST_F(ShotTriggersTest, MinusTwoTakesFromTheQueueThenTheLauncherAndEndsTheGameW
        }) {
     SCOPED_TRACE(::testing::Message() << "queue " << k.queue << " loaded " << k.loaded << " waiting " << k.waiting
                                       << " pending " << k.pending);
+    c->StopAllCoroutines();  // the defeat sequence of the case before
     c->lstQueueBubble.clear();
     FillQueue(k.queue);
     const engine::Ref<Bubble> firstQueued = k.queue ? c->lstQueueBubble.front() : engine::Ref<Bubble>();

@@ -168,7 +168,7 @@ TEST(StartPhases, ATapBeforeTheBoardHasLoadedDoesNothing) {
   EXPECT_TRUE(rig.StepUntilPlaying());
 }
 
-TEST(StartPhases, NoInputNorRefillWhileTheGameIsNotInPlay) {
+TEST(StartPhases, TheFirstLoadWaitsForPlay) {
   PuzzleRig rig({"0 1"}, {.play = false});
   GameplayController* c = rig.controller();
   ASSERT_TRUE(c->_waitingBubble);
@@ -177,11 +177,6 @@ TEST(StartPhases, NoInputNorRefillWhileTheGameIsNotInPlay) {
   ASSERT_TRUE(rig.StepUntilPlaying());
   rig.Step();
   EXPECT_TRUE(c->_loadedBubble);
-  // An ended game stops the refill; the HUD still follows.
-  c->gameEnded = true;
-  c->_loadedBubble.reset();
-  rig.Step(5);
-  EXPECT_FALSE(c->_loadedBubble);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "game/map/select_level.h"
 #include "game/scene/game_reset.h"
 #include "game/scene/puzzle_scene.h"
+#include "nodes/save.h"
 
 namespace {
 
@@ -97,6 +98,7 @@ MapData PuzzleRig::MakeRecord(const std::vector<std::string>& rows, const RigOpt
 
 void PuzzleRig::ResetGameState() {
   ResetGameRun();
+  rEri::yPersistentData::DeleteAll();  // no saved progress reaches the next test
   engine::Random::InitState(kSeed);
 }
 
@@ -166,8 +168,7 @@ Bubble* PuzzleRig::Launch(int id, engine::Vector3 worldPosition, engine::Vector2
   b->SetBubbleColor(id, 0, false, 0, -1);
   b->effectID = effectID;
   b->velocity = velocity;
-  engine::Ref<GameplayController> owner = c;
-  b->MotionDelegate([owner](const engine::Vector3& p, Bubble* shot) { return owner ? owner->onBubbleMove(p, shot) : 0; });
+  c->GiveLauncherCallback(*b);
   b->isMoving = true;
   c->isShooting = true;
   c->_flyingBubbles.emplace_back(b);

@@ -1,6 +1,8 @@
 #pragma once
 // A puzzle level driven frame by frame through the real engine: the puzzle scene, a level record
 // made from rows of text, the board set up from it, and shots launched at an angle or a velocity.
+// The level runs its start phases (about 3.6 s of game time for ten rows) and its launcher draws
+// from a queue of `moves` bubbles; `.moves = 0` leaves the launcher empty for pure board tests.
 //
 //   PuzzleRig rig({"0 0 1 1", " 2 2 2"}, {.mapSizeY = 10});   // steps until the game is in play
 //   Bubble* shot = rig.Shoot(1, 90);   // a red shot straight up from the launcher

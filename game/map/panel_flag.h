@@ -1,0 +1,34 @@
+#pragma once
+// A panel driven by its flag node: the panel shows when the flag turns true and hides when it
+// turns false; closing the panel writes the flag false, which code that waits for it polls.
+#include "core/base.h"
+#include "engine/object.h"
+#include "engine/scene.h"
+#include "nodes/node_value.h"
+
+class PanelFlag : public rEri::BaseM {
+ public:
+  const char* TypeName() const override { return "PanelFlag"; }
+  using NodeBool = rEri::yNode::NodeObject::NodeBool;
+
+  engine::Ref<NodeBool> flag;
+  engine::Ref<engine::GameObject> panel;
+
+  void Close();
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  void Changed(bool value);
+};
+
+// Loads one scene of the build list when called (scene wiring of a button).
+class SceneLoader : public rEri::BaseM {
+ public:
+  const char* TypeName() const override { return "SceneLoader"; }
+  int buildIndex = 0;
+
+  void Load();
+};

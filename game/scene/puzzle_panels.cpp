@@ -1,0 +1,71 @@
+// The end-of-level panels and the game scene's progress. Each panel is a holder with its
+// PanelFlag and an inactive panel object below it holding the buttons.
+#include "engine/platform/ui.h"
+#include "game/controller/gameplay_controller.h"
+#include "game/controller/mn_project.h"
+#include "game/map/panel_flag.h"
+#include "game/map/progress_save.h"
+#include "game/scene/puzzle_scene.h"
+#include "runtime/kit/kit.h"
+
+namespace {
+
+using rEri::kit::Connect;
+
+// The offer's acceptance: ten more bubbles for the controller.
+class ExtraBubbleOffer : public rEri::BaseM {
+ public:
+  const char* TypeName() const override { return "ExtraBubbleOffer"; }
+  static constexpr int kBubbles = 10;
+  engine::Ref<GameplayController> controller;
+  void Accept() {
+    if (controller) controller->AddBubbles(kBubbles);
+  }
+};
+
+PanelFlag* Panel(const char* name, engine::GameObject* parent, const engine::Ref<PanelFlag::NodeBool>& flag) {
+  engine::GameObject* holder = SceneChild(name, parent);
+  engine::GameObject* panel = SceneChild("Panel", holder);
+  panel->SetActive(false);
+  auto* p = holder->AddComponent<PanelFlag>();
+  p->flag = flag;
+  p->panel = panel;
+  return p;
+}
+
+engine::Button* PanelButton(const char* name, PanelFlag* panel) {
+  auto* b = SceneChild(name, panel->panel.get())->AddComponent<engine::Button>();
+  b->gameObject()->AddComponent<engine::Text>()->text = name;
+  return b;
+}
+
+// Closes the panel, then loads the scene.
+void CloseAndLoad(engine::Button* b, PanelFlag* panel, int buildIndex) {
+  auto* loader = b->gameObject()->AddComponent<SceneLoader>();
+  loader->buildIndex = buildIndex;
+  Connect(b->onClick, panel, &PanelFlag::Close);
+  Connect(b->onClick, loader, &SceneLoader::Load);
+}
+
+}  // namespace
+
+void BuildPanels(PuzzleScene& scene, engine::GameObject* root) {
+  MnProject& project = *scene.project;
+  BuildGameState(project, root)->loadOnCreation = true;
+
+  engine::GameObject* panels = SceneChild("Panels", root);
+  PanelFlag* win = Panel("MenuWin", panels, project.menuWin);
+  CloseAndLoad(PanelButton("Continue", win), win, puzzle_nodes::kMapSceneIndex);
+
+  PanelFlag* lose = Panel("MenuLose", panels, project.menuLose);
+  CloseAndLoad(PanelButton("Retry", lose), lose, puzzle_nodes::kGameSceneIndex);
+  CloseAndLoad(PanelButton("Map", lose), lose, puzzle_nodes::kMapSceneIndex);
+
+  PanelFlag* extra = Panel("Menu10ExtraBubble", panels, project.menu10ExtraBubble);
+  engine::Button* accept = PanelButton("Accept", extra);
+  auto* offer = accept->gameObject()->AddComponent<ExtraBubbleOffer>();
+  offer->controller = scene.controller;
+  Connect(accept->onClick, offer, &ExtraBubbleOffer::Accept);
+  Connect(accept->onClick, extra, &PanelFlag::Close);
+  Connect(PanelButton("Decline", extra)->onClick, extra, &PanelFlag::Close);
+}
