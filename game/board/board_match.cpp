@@ -127,31 +127,13 @@ void BubbleBoard::Flood(Bubble* bubble, std::vector<engine::Ref<Bubble>>* contai
 
 void BubbleBoard::GetLockedChainList(Bubble* bubble) {
   if (!bubble) return;
-  const auto* walk = BoardGrid::ChainWalk(bubble->Lock);
-  if (!walk) return;
-  const bool left = mapData.isStartWithLeft;
-  struct Side {
-    const BoardGrid::ChainWalkSide* rule;
-    GridCell at;
-    bool open;
-  };
-  Side sides[2];
-  for (int i = 0; i < 2; ++i) {
-    const BoardGrid::ChainWalkSide& rule = (*walk)[static_cast<std::size_t>(i)];
-    sides[i] = {&rule, BoardGrid::LinkOrder(bubble->_positionX, bubble->_positionY, left)[static_cast<std::size_t>(rule.step)], true};
-  }
-  while (sides[0].open || sides[1].open) {
-    for (Side& s : sides) {
-      if (!s.open) continue;
-      Bubble* b = BoardGrid::ChainWalkInside(*s.rule, s.at, mapData.mapSizeY) ? At(s.at.x, s.at.y) : nullptr;
-      if (!b || (b->ID != s.rule->chains[0] && b->ID != s.rule->chains[1])) {
-        s.open = false;
-        continue;
-      }
-      ref_list::AppendOnce(bubble->ChainList, b);
-      s.at = BoardGrid::LinkOrder(s.at.x, s.at.y, left)[static_cast<std::size_t>(s.rule->step)];
-    }
-  }
+  BoardGrid::WalkChains(
+      bubble->Lock, {bubble->_positionX, bubble->_positionY}, mapData.mapSizeY, mapData.isStartWithLeft,
+      [this](GridCell c) {
+        const Bubble* b = At(c.x, c.y);
+        return b ? b->ID : -1;
+      },
+      [this, bubble](GridCell c) { ref_list::AppendOnce(bubble->ChainList, At(c.x, c.y)); });
 }
 
 void BubbleBoard::UpdateProcessList() {

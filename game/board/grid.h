@@ -4,6 +4,7 @@
 // The board, the validator and the level generator all read the grid through these functions.
 #include <array>
 #include <cmath>
+#include <cstddef>
 
 struct GridCell {
   int x = 0;
@@ -81,6 +82,38 @@ struct BoardGrid {
   // Whether a walk step lands on a cell the chain walk may search.
   static constexpr bool ChainWalkInside(const ChainWalkSide& side, GridCell at, int mapSizeY) {
     return at.x >= 0 && at.x < kColumns && at.y <= mapSizeY && (side.vertical >= 0 || at.y >= 1);
+  }
+
+  // The chain walk of a lock of level `lockLevel` at `lock`: both sides alternately, first side
+  // first, each taking the next cell while it holds one of its side's chains. `idAt(cell)` gives
+  // the kind at a cell (-1 for none); `take(cell)` gets every chain reached.
+  template <class IdAt, class Take>
+  static void WalkChains(int lockLevel, GridCell lock, int mapSizeY, bool isStartWithLeft, IdAt idAt, Take take) {
+    const auto* walk = ChainWalk(lockLevel);
+    if (!walk) return;
+    struct Side {
+      const ChainWalkSide* rule;
+      GridCell at;
+      bool open;
+    };
+    Side sides[2];
+    for (std::size_t i = 0; i < 2; ++i) {
+      const ChainWalkSide& rule = (*walk)[i];
+      sides[i] = {&rule, LinkOrder(lock.x, lock.y, isStartWithLeft)[static_cast<std::size_t>(rule.step)], true};
+    }
+    while (sides[0].open || sides[1].open) {
+      for (Side& side : sides) {
+        if (!side.open) continue;
+        const int id = ChainWalkInside(*side.rule, side.at, mapSizeY) ? idAt(side.at) : -1;
+        if (id < 0 || (id != side.rule->chains[0] && id != side.rule->chains[1])) {
+          side.open = false;
+          continue;
+        }
+        const GridCell at = side.at;
+        side.at = LinkOrder(at.x, at.y, isStartWithLeft)[static_cast<std::size_t>(side.rule->step)];
+        take(at);
+      }
+    }
   }
 
   // Cell centre in board-local units: column pitch r, row pitch `pitch` (r + reduceY).

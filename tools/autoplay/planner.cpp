@@ -6,10 +6,11 @@
 #include <limits>
 #include <vector>
 
+#include "game/bubble/bubble.h"
+#include "game/level/map_data.h"
+
 namespace autoplay {
 namespace {
-
-constexpr int kKidSub = 51;
 
 // Steps between two cells of the offset grid, through cube coordinates.
 int HexDistance(GridCell a, GridCell b, bool isStartWithLeft) {
@@ -24,13 +25,25 @@ int HexDistance(GridCell a, GridCell b, bool isStartWithLeft) {
   return dy + std::max(0, (dx - dy) / 2);
 }
 
-std::vector<GridCell> Kids(const BoardModel& m) {
-  std::vector<GridCell> out;
+// What the player works toward: the kids, and the locks that hold chains (they open the way).
+struct Targets {
+  std::vector<GridCell> kids;
+  std::vector<GridCell> keys;
+};
+
+Targets TargetsOf(const BoardModel& m) {
+  Targets out;
   for (int row = 0; row < m.LengthY(); ++row) {
     for (int x = 0; x < BoardGrid::kColumns; ++x) {
       const int y = BoardGrid::RowOf(m.mapSizeY, row);
       const ModelBubble* b = m.At(x, y);
-      if (b && b->sub == kKidSub) out.push_back({x, y});
+      if (!b) continue;
+      if (b->sub == MapData::kKidSubID) out.kids.push_back({x, y});
+      if (Bubble::IsLockID(b->id)) {
+        bool holds = false;
+        ForEachLockedChain(m, {x, y}, b->id, [&](GridCell) { holds = true; });
+        if (holds) out.keys.push_back({x, y});
+      }
     }
   }
   return out;
@@ -63,15 +76,20 @@ std::vector<float> Angles(const PlanOptions& options) {
   return out;
 }
 
-double BestFollowUp(const BoardModel& after, ShotKind next, const std::vector<float>& angles) {
-  double best = 0;
-  for (const float a : angles) best = std::max(best, ScoreShot(after, SimulateShot(after, next, a)));
-  return best;
+// How the board stood before the shot, computed once for every candidate.
+struct Before {
+  const BoardModel& board;
+  int kidBurial;
+  int keyBurial;
+};
+
+Before BeforeOf(const BoardModel& m) {
+  const Targets t = TargetsOf(m);
+  return {m, Burial(m, t.kids), Burial(m, t.keys)};
 }
 
-}  // namespace
-
-double ScoreShot(const BoardModel& before, const ShotOutcome& o) {
+double Score(const Before& was, const ShotOutcome& o) {
+  const BoardModel& before = was.board;
   if (o.death) return -1e9;
   if (o.fellOut) return -1e7;
   if (o.deflected) return -1e6;
@@ -82,14 +100,14 @@ double ScoreShot(const BoardModel& before, const ShotOutcome& o) {
   // Unlocked chains open the way to what they held.
   s += 60.0 * o.unlocked;
   if (o.approximate) s -= 50;
-  const std::vector<GridCell> kidsBefore = Kids(before);
-  const std::vector<GridCell> kidsAfter = Kids(o.after);
-  s += 25.0 * (Burial(before, kidsBefore) - Burial(o.after, kidsAfter));
-  if (!kidsAfter.empty()) {
-    int nearest = std::numeric_limits<int>::max();
-    for (const GridCell k : kidsAfter) nearest = std::min(nearest, HexDistance(o.cell, k, before.isStartWithLeft));
-    s -= 6.0 * nearest;
+  const Targets now = TargetsOf(o.after);
+  s += 25.0 * (was.kidBurial - Burial(o.after, now.kids));
+  s += 15.0 * (was.keyBurial - Burial(o.after, now.keys));
+  int nearest = std::numeric_limits<int>::max();
+  for (const auto* list : {&now.kids, &now.keys}) {
+    for (const GridCell k : *list) nearest = std::min(nearest, HexDistance(o.cell, k, before.isStartWithLeft));
   }
+  if (nearest != std::numeric_limits<int>::max()) s -= 6.0 * nearest;
   // A shot that stays joins its colour: neighbours of the same colour build the next group.
   if (o.popped.empty()) {
     const ModelBubble* self = o.after.At(o.cell.x, o.cell.y);
@@ -101,16 +119,28 @@ double ScoreShot(const BoardModel& before, const ShotOutcome& o) {
   return s;
 }
 
+double BestFollowUp(const BoardModel& after, ShotKind next, const std::vector<float>& angles) {
+  const Before was = BeforeOf(after);
+  double best = 0;
+  for (const float a : angles) best = std::max(best, Score(was, SimulateShot(after, next, a)));
+  return best;
+}
+
+}  // namespace
+
+double ScoreShot(const BoardModel& before, const ShotOutcome& outcome) { return Score(BeforeOf(before), outcome); }
+
 Plan ChooseShot(const BoardModel& model, const PlanOptions& options) {
   Plan plan;
   if (!model.loaded) return plan;
   const std::vector<float> angles = Angles(options);
   if (angles.empty()) return plan;
+  const Before before = BeforeOf(model);
   std::vector<Candidate> all;
   auto sweep = [&](ShotKind kind, bool swap) {
     for (const float a : angles) {
       ShotOutcome o = SimulateShot(model, kind, a);
-      const double s = ScoreShot(model, o) - (swap ? 1.0 : 0.0);
+      const double s = Score(before, o) - (swap ? 1.0 : 0.0);
       all.push_back({a, swap, kind, s, std::move(o)});
     }
   };

@@ -6,18 +6,15 @@
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/platform/camera.h"
-#include "engine/platform/device.h"
 #include "engine/platform/physics2d.h"
 #include "engine/platform/random.h"
-#include "game/aim/arrow_controller.h"
 #include "game/board/bubble_board.h"
 #include "game/controller/game_manager.h"
 #include "game/controller/gameplay_controller.h"
 #include "game/controller/moving_queue.h"
 #include "game/controller/mn_project.h"
-#include "game/lantern/bottle.h"
 #include "game/level/global_data.h"
-#include "game/map/select_level.h"
+#include "game/scene/game_reset.h"
 #include "game/scene/puzzle_scene.h"
 
 namespace autoplay {
@@ -249,32 +246,6 @@ void Player::Frame() {
 
 namespace {
 
-// Every class-wide value of the game back to its start, so one level's play cannot reach the
-// next one's.
-void ResetGame() {
-  engine::Engine::Reset();
-  engine::ResetDevice();
-  GameplayController::LeftWall = -2;
-  GameplayController::RightWall = 2;
-  GameplayController::TopWall = 3;
-  GameplayController::BotWall = 0;
-  GameplayController::TopLimit = 3;
-  GameplayController::BotLimit = 0;
-  GameplayController::DROP_DELAY_TIME = 0;
-  GameplayController::WAIT_TO_KILL = false;
-  Bubble::BUBBLE_RADIUS = 0.43f;
-  Bubble::BUBBLE_COLLIDE_RADIUS = 0.32f;
-  Bubble::BUBBLE_SCALE = 1.0f;
-  BubbleBoard::needUpdateMoving = false;
-  Bottle::EffectID = 0;
-  Bottle::isShowed = false;
-  Bottle::lastLevel = 0;
-  ArrowController::punchPosition = {0, 0, 0};
-  ArrowController::anglee = 0;
-  SelectLevel::autoNextLevel = false;
-  engine::Random::ResetSource();
-}
-
 bool MenuSet(engine::Ref<rEri::yNode::NodeObject::NodeBool> MnProject::*node) {
   MnProject* p = MnProject::ins.get();
   return p && (p->*node) && (p->*node)->Value();
@@ -293,8 +264,8 @@ PlayResult PlayLevel(int level, const PlayOptions& options) {
   const auto record = records.find(level);
   if (record == records.end()) return result;
 
-  ResetGame();
-  GlobalData::Reset();
+  // Nothing of an earlier game reaches this one.
+  ResetGameRun();
   GlobalData::PreloadedMapData[level] = record->second;
   if (options.moves > 0) GlobalData::PreloadedMapData[level].moves = options.moves;
   GlobalData::DataLoaded = true;
@@ -333,8 +304,7 @@ PlayResult PlayLevel(int level, const PlayOptions& options) {
   if (GameManager* gm = GameManager::ins.get()) {
     for (const int t : gm->StarTargets) result.stars += t > 0 && result.score >= t ? 1 : 0;
   }
-  ResetGame();
-  GlobalData::Reset();
+  ResetGameRun();
   return result;
 }
 

@@ -5,13 +5,13 @@
 
 #include "game/bubble/bubble.h"
 #include "game/controller/gameplay_controller.h"
+#include "game/level/map_data.h"
 
 namespace autoplay {
 namespace {
 
 constexpr float kFlightFactor = 1.2f;
 constexpr int kMaxFrames = 3000;
-constexpr int kKidSub = 51;
 constexpr int kMinusTwoSub = 14;
 constexpr int kPlusTwoSub = 15;
 constexpr int kCloudID = 63;
@@ -107,7 +107,7 @@ std::vector<GridCell> ColourGroup(const BoardModel& m, GridCell from) {
 }
 
 void Tally(ShotOutcome& o, const ModelBubble& b, bool popped) {
-  if (b.sub == kKidSub) ++o.kids;
+  if (b.sub == MapData::kKidSubID) ++o.kids;
   if (popped && b.sub == kMinusTwoSub) ++o.minusTwo;
   if (popped && b.sub == kPlusTwoSub) ++o.plusTwo;
 }
@@ -164,31 +164,11 @@ void Drop(BoardModel& m, ShotOutcome& o) {
 
 // A popped lock unlocks the chains on its lines: each becomes the colour it holds.
 void UnlockChains(BoardModel& m, ShotOutcome& o, GridCell lock, int lockId) {
-  const auto* walk = BoardGrid::ChainWalk(Bubble::LockLevelOf(lockId));
-  if (!walk) return;
-  struct Side {
-    const BoardGrid::ChainWalkSide* rule;
-    GridCell at;
-    bool open;
-  };
-  Side sides[2];
-  for (std::size_t i = 0; i < 2; ++i) {
-    const auto& rule = (*walk)[i];
-    sides[i] = {&rule, BoardGrid::LinkOrder(lock.x, lock.y, m.isStartWithLeft)[static_cast<std::size_t>(rule.step)], true};
-  }
-  while (sides[0].open || sides[1].open) {
-    for (Side& side : sides) {
-      if (!side.open) continue;
-      ModelBubble* b = BoardGrid::ChainWalkInside(*side.rule, side.at, m.mapSizeY) ? m.At(side.at.x, side.at.y) : nullptr;
-      if (!b || (b->id != side.rule->chains[0] && b->id != side.rule->chains[1])) {
-        side.open = false;
-        continue;
-      }
-      b->id = b->data;
-      ++o.unlocked;
-      side.at = BoardGrid::LinkOrder(side.at.x, side.at.y, m.isStartWithLeft)[static_cast<std::size_t>(side.rule->step)];
-    }
-  }
+  ForEachLockedChain(m, lock, lockId, [&](GridCell c) {
+    ModelBubble* b = m.At(c.x, c.y);
+    b->id = b->data;
+    ++o.unlocked;
+  });
 }
 
 // The attach reactions and the turn pass of a shot that joined the grid at `cell`.
@@ -251,6 +231,16 @@ void Resolve(ShotOutcome& o, ShotKind kind) {
 }
 
 }  // namespace
+
+void ForEachLockedChain(const BoardModel& m, GridCell lock, int lockId, const std::function<void(GridCell)>& fn) {
+  BoardGrid::WalkChains(
+      Bubble::LockLevelOf(lockId), lock, m.mapSizeY, m.isStartWithLeft,
+      [&m](GridCell c) {
+        const ModelBubble* b = m.At(c.x, c.y);
+        return b ? b->id : -1;
+      },
+      fn);
+}
 
 ShotOutcome SimulateShot(const BoardModel& model, ShotKind kind, float angle) {
   ShotOutcome o;

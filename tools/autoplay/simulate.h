@@ -17,6 +17,7 @@
 // - a popped lock turns the chains on its lines into their colour at once (the game does it one
 //   by one, a tenth of a second apart, before the next shot); ice does not thaw, question bubbles keep their colour, gifts give
 //   nothing and cannons do not fire, so the outcome never counts a pop the game might not make.
+#include <functional>
 #include <vector>
 
 #include "tools/autoplay/board_model.h"
@@ -40,6 +41,9 @@ struct ShotOutcome {
   // The board after the turn (only when `landed`).
   BoardModel after;
 };
+
+// Each chain a lock at `lock` holds, walked as the game walks it when the lock pops.
+void ForEachLockedChain(const BoardModel& m, GridCell lock, int lockId, const std::function<void(GridCell)>& fn);
 
 // The flight start and velocity as the game computes them for `angle` degrees (90 straight up).
 ShotOutcome SimulateShot(const BoardModel& model, ShotKind kind, float angle);

@@ -19,6 +19,7 @@
 #include "game/lantern/bottle.h"
 #include "game/level/global_data.h"
 #include "game/map/select_level.h"
+#include "game/scene/game_reset.h"
 #include "game/scene/puzzle_scene.h"
 #include "nodes/save.h"
 
@@ -96,29 +97,8 @@ MapData PuzzleRig::MakeRecord(const std::vector<std::string>& rows, const RigOpt
 }
 
 void PuzzleRig::ResetGameState() {
-  engine::Engine::Reset();
-  engine::ResetDevice();
-  GlobalData::Reset();
-  GameplayController::LeftWall = -2;
-  GameplayController::RightWall = 2;
-  GameplayController::TopWall = 3;
-  GameplayController::BotWall = 0;
-  GameplayController::TopLimit = 3;
-  GameplayController::BotLimit = 0;
-  GameplayController::DROP_DELAY_TIME = 0;
-  GameplayController::WAIT_TO_KILL = false;
-  Bubble::BUBBLE_RADIUS = 0.43f;
-  Bubble::BUBBLE_COLLIDE_RADIUS = 0.32f;
-  Bubble::BUBBLE_SCALE = 1.0f;
-  BubbleBoard::needUpdateMoving = false;
-  Bottle::EffectID = 0;
-  Bottle::isShowed = false;
-  Bottle::lastLevel = 0;
-  ArrowController::punchPosition = {0, 0, 0};
-  ArrowController::anglee = 0;
-  SelectLevel::autoNextLevel = false;
+  ResetGameRun();
   rEri::yPersistentData::DeleteAll();  // no saved progress reaches the next test
-  engine::Random::ResetSource();
   engine::Random::InitState(kSeed);
 }
 

@@ -48,6 +48,8 @@ const Board kBoards[] = {
      {"1 1 1 . . . . . . 1 1 1", " 1 19:0 0 . 63 . . 11 . 0 1", ". 0 0 . 1 1 . . 999 0 0 .", " . 0/51 . . 1 . . . . 0 .",
       ". . . . . . . . . . . ."},
      0},
+    // A lock of the shot's colour holding two chains on each side: its pop unlocks them.
+    {"locks", {"16:2 16:2 19:1 16:3 16:3 1 1 . . 0 0 0", " . 1 1 . . . 1 . . 0 .", ". . . . . . . . . . . ."}, 1},
     // A sparse field: long flights, wall bounces, top-row landings.
     {"sparse", {". . . 2 . . . . 2 . . .", " . . . 2 . . . 2 . . .", ". . . . . . . . . . . ."}, 2},
 };
@@ -55,7 +57,7 @@ const Board kBoards[] = {
 TEST(SimulateShot, PredictsTheRealLandingAndTurnOnEveryAngle) {
   int compared = 0;
   // The fan must exercise the turn, not only landings.
-  int pops = 0, drops = 0, kids = 0;
+  int pops = 0, drops = 0, kids = 0, unlocked = 0;
   for (const Board& board : kBoards) {
     for (float angle = 12.0f; angle <= 168.0f; angle += 6.5f) {
       PuzzleRig rig(board.rows, {.mapSizeY = 10});
@@ -67,7 +69,8 @@ TEST(SimulateShot, PredictsTheRealLandingAndTurnOnEveryAngle) {
       ASSERT_NE(shot, nullptr);
       ASSERT_TRUE(rig.StepUntilLanded());
       const GridCell landed{shot->_positionX, shot->_positionY};
-      rig.Step();
+      // The turn pass, and the chains' unlock a tenth of a second apart.
+      rig.StepSeconds(1.0f);
       SCOPED_TRACE(std::string(board.name) + " at " + std::to_string(angle));
       ASSERT_FALSE(predicted.deflected);
       ASSERT_TRUE(predicted.landed);
@@ -77,12 +80,14 @@ TEST(SimulateShot, PredictsTheRealLandingAndTurnOnEveryAngle) {
       pops += predicted.popped.empty() ? 0 : 1;
       drops += predicted.dropped.empty() ? 0 : 1;
       kids += predicted.kids;
+      unlocked += predicted.unlocked;
     }
   }
   EXPECT_GT(compared, 60);
   EXPECT_GT(pops, 10);
   EXPECT_GT(drops, 3);
   EXPECT_GT(kids, 0);
+  EXPECT_GT(unlocked, 0);
 }
 
 }  // namespace
