@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <random>
 #include <string>
 #include <utility>
@@ -740,6 +741,22 @@ MapData GenerateLevel(int level, std::uint32_t seed, const TuningTable* tuning) 
   for (std::size_t attempt = 0; attempt < designs.size(); ++attempt) {
     b = Build(p, designs[(pick + attempt) % designs.size()], rng);
     if (b.Count() >= least) break;
+  }
+
+  // A lock opens only with a group of its colour, and the launcher deals only colours on the
+  // board: a lock whose colour the board lacks takes the board's commonest colour.
+  {
+    std::map<int, int> colours;
+    b.ForEach([&](int, int, Cell& cell) {
+      if (IsNormal(cell.kind)) ++colours[cell.kind];
+    });
+    int common = p.palette.front(), most = 0;
+    for (const auto& [colour, n] : colours)
+      if (n > most) common = colour, most = n;
+    b.ForEach([&](int, int, Cell& cell) {
+      const bool lock = (cell.kind >= 19 && cell.kind <= 21) || (cell.kind >= 44 && cell.kind <= 49);
+      if (lock && IsNormal(cell.data) && !colours.contains(cell.data)) cell.data = common;
+    });
   }
 
   // ---- the record ----

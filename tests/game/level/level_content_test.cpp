@@ -13,6 +13,7 @@
 #include "engine/platform/resources.h"
 #include "engine/platform/storage.h"
 #include "game/board/grid.h"
+#include "game/bubble/bubble.h"
 #include "game/level/global_data.h"
 #include "game/level/level_check.h"
 #include "game/level/map_data.h"
@@ -69,6 +70,23 @@ TEST_F(LevelContentTest, GlobalDataLoadsEveryLevelAndTheTutorialList) {
     EXPECT_LT(m.targets[1], m.targets[2]) << level;
   }
   EXPECT_FALSE(GlobalData::lstTutorial.empty());
+}
+
+// The launcher deals only colours that are on the board, so a lock of a colour the board lacks
+// could never open.
+TEST_F(LevelContentTest, EveryLockHasAColourOfTheBoard) {
+  GlobalData::LoadLevelData();
+  for (const auto& [level, m] : GlobalData::PreloadedMapData) {
+    std::set<int> colours;
+    for (const auto& b : m.bubbleData)
+      if (Bubble::IsNormalID(b[MapData::kTypeID])) colours.insert(b[MapData::kTypeID]);
+    for (const auto& b : m.bubbleData) {
+      const int data = b[MapData::kDataValue];
+      if (Bubble::IsLockID(b[MapData::kTypeID]) && Bubble::IsNormalID(data)) {
+        EXPECT_TRUE(colours.contains(data)) << "level " << level << " lock colour " << data;
+      }
+    }
+  }
 }
 
 TEST_F(LevelContentTest, GeneratorGivesTheCommittedBytes) {
