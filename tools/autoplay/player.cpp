@@ -16,6 +16,7 @@
 #include "game/level/global_data.h"
 #include "game/scene/game_reset.h"
 #include "game/scene/puzzle_scene.h"
+#include "tools/autoplay/level_seed.h"
 
 namespace autoplay {
 namespace {
@@ -269,7 +270,7 @@ PlayResult PlayLevel(int level, const PlayOptions& options) {
   GlobalData::PreloadedMapData[level] = record->second;
   if (options.moves > 0) GlobalData::PreloadedMapData[level].moves = options.moves;
   GlobalData::DataLoaded = true;
-  engine::Random::InitState(options.seed);
+  engine::Random::InitState(LevelSeed(options.seed, level));
   PuzzleScene scene = BuildPuzzleScene();
   if (scene.project && scene.project->selectedLevel) scene.project->selectedLevel->Value(level);
 

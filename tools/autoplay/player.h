@@ -87,7 +87,8 @@ struct PlayResult {
 };
 
 // Loads the level records (once), builds the puzzle scene for `level`, seeds the random stream
-// and plays frames of 1/60 s with a Player until the level is won or lost or the frame cap.
+// with the level's own seed (LevelSeed, as the program does) and plays frames of 1/60 s with a
+// Player until the level is won or lost or the frame cap.
 PlayResult PlayLevel(int level, const PlayOptions& options = {});
 
 }  // namespace autoplay
