@@ -7,11 +7,16 @@
 //   during play, in microseconds (target under 1% of a 16.7 ms frame: 167 us).
 // - HeapOverTenThousandFrames: replays back to back for 10,000 frames; the live heap at the same
 //   point of every replay must not grow.
+// The progress saves of a won level (two atomic writes, each with its fsync) go to a data folder in
+// memory (/dev/shm when there is one): on a disk they cost more than the whole level's frames, and
+// what is measured here is the game, not the disk.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "bench/alloc_count.h"
@@ -49,6 +54,11 @@ struct Recording {
 const MapData& Record() {
   static const MapData record = [] {
     engine::Resources::SetAssetsRoot(TOVRIN_ASSETS_ROOT);
+    const std::filesystem::path shm = "/dev/shm";
+    const std::filesystem::path data =
+        (std::filesystem::is_directory(shm) ? shm : std::filesystem::temp_directory_path()) / "tovrin-bench-game-play";
+    std::filesystem::create_directories(data);
+    ::setenv("TOVRIN_DATA_DIR", data.c_str(), 1);
     GlobalData::Reset();
     GlobalData::LoadLevelData();
     return GlobalData::PreloadedMapData.at(kLevel);
