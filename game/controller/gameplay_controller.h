@@ -4,7 +4,8 @@
 // the kill and drop lists the board fills, the shot triggers and timed bubble kinds, and the
 // victory and defeat sequences. The code is split by theme: controller_start.cpp (start, frame
 // step), controller_queue.cpp (queue, loading, swap), controller_aim.cpp (touch aim, aim lines),
-// controller_shot.cpp (throw, launch, flight), gameplay_controller.cpp (lists, score, lanterns),
+// controller_shot.cpp (throw, launch, flight), gameplay_controller.cpp (lists, score),
+// controller_lantern.cpp (lanterns, the loaded element), controller_booster.cpp (booster effects),
 // controller_triggers.cpp (shot triggers, question, smoke, cannons) and controller_end.cpp
 // (victory, defeat, the object mover).
 #include <string>
@@ -191,7 +192,8 @@ class GameplayController : public rEri::SingletonM<GameplayController> {
   // resolved.
   void ShotFellOut(Bubble* b);
 
-  // ---- kill and drop lists, score, lanterns (gameplay_controller.cpp) ----
+  // ---- kill and drop lists, score (gameplay_controller.cpp); lanterns and the loaded element
+  // (controller_lantern.cpp); booster effects (controller_booster.cpp) ----
   // The lowest of a list: the first bubble's world position lowered by 0.2 (and 1 in depth),
   // replaced only by a bubble more than 0.2 below it.
   static engine::Vector3 CalculateLowestPosition(const std::vector<engine::Ref<Bubble>>& list);
