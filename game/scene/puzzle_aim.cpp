@@ -1,4 +1,8 @@
+#include <string>
+#include <vector>
+
 #include "engine/platform/physics2d.h"
+#include "engine/platform/renderer.h"
 #include "game/aim/arrow_controller.h"
 #include "game/controller/gameplay_controller.h"
 #include "game/scene/puzzle_scene.h"
@@ -16,6 +20,30 @@ constexpr float kPlayWidth = 4.8f;
 constexpr float kBelowLauncher = 1;
 constexpr float kAboveLauncher = 9;
 constexpr float kSwapRadius = 0.5f;
+
+// Dots 0.2 apart: the first arm reaches past the top of the play area, the second arm as far as
+// the upgraded aim shows it.
+constexpr int kFirstArmDots = 60;
+constexpr int kSecondArmDots = 40;
+const char* const kDotColours[] = {"blue", "red", "yellow", "green", "other", "pink", "purple"};
+
+// A guide's node tree on `go`: both arms, the end markers, the shared dot template and sprites.
+ArrowController* AddGuide(engine::GameObject* go, GameplayController* c, engine::GameObject* dot,
+                          const std::vector<engine::Ref<engine::Sprite>>& sprites) {
+  auto* guide = go->AddComponent<ArrowController>();
+  guide->controller = c;
+  guide->target = go->transform();
+  guide->arm0 = SceneChild("Arm0", go)->transform();
+  guide->arm1 = SceneChild("Arm1", go)->transform();
+  guide->arm1->gameObject()->SetActive(false);
+  guide->objRedDot1 = SceneChild("RedDot1", go)->transform();
+  guide->objRedDot2 = SceneChild("RedDot2", go)->transform();
+  guide->length0 = kFirstArmDots;
+  guide->length1 = kSecondArmDots;
+  guide->objDot = dot;
+  guide->colorPack = sprites;
+  return guide;
+}
 
 engine::GameObject* AreaObject(const char* name, engine::GameObject* parent, engine::Vector3 at) {
   engine::GameObject* go = SceneChild(name, parent, at);
@@ -46,15 +74,29 @@ void BuildAimArea(PuzzleScene& scene, engine::GameObject* gameplay) {
 
   // The main line points up from the launcher; it is shown at the first aim.
   engine::GameObject* arrows = SceneChild("Arrows", gameplay, launcher);
+  engine::GameObject* dot = SceneChild("Dot", arrows);
+  dot->AddComponent<engine::SpriteRenderer>();
+  dot->SetActive(false);
+  std::vector<engine::Ref<engine::Sprite>> sprites;
+  for (const char* colour : kDotColours) {
+    engine::Sprite* s = engine::New<engine::Sprite>();
+    s->name(std::string("aim_dot_") + colour);
+    sprites.emplace_back(s);
+  }
+
   engine::GameObject* main = SceneChild("ShootArrow", arrows);
   main->transform()->localEulerAngles({0, 0, 90});
-  c->_shootArrow = main->AddComponent<ArrowController>();
+  c->_shootArrow = AddGuide(main, c, dot, sprites);
   main->SetActive(false);
 
   // The branch lines' template sits beside the main line, so each copy shares its parent.
   engine::GameObject* branch = SceneChild("ShootArrowBranch", arrows);
   branch->transform()->localEulerAngles({0, 0, 90});
-  branch->AddComponent<ArrowController>();
+  // The copies keep their own bend: only the main line's bend is the one the shot follows. The
+  // controller makes the main line's dots at game start; the copies take theirs from the template.
+  ArrowController* branchGuide = AddGuide(branch, c, dot, sprites);
+  branchGuide->publishesBend = false;
+  branchGuide->CreateDots();
   branch->SetActive(false);
   c->shootArrowPrefab = branch;
 }
