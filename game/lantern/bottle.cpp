@@ -139,10 +139,7 @@ engine::Routine Bottle::UseBottleInside(engine::Ref<engine::GameObject> obj, int
   Show(obj, true);
   co_await engine::WaitForSeconds{0.45f};
 
-  MoveTo(particle, water);
-  Show(particle, true);
-  if (anim) anim->Play(deactive);
-  StartCoroutine(Reset(water));
+  Empty(particle, anim, water, deactive);
   co_await engine::WaitForSeconds{1.3f};
 
   Show(lastEffect, true);
@@ -159,6 +156,14 @@ engine::Routine Bottle::UseBottleInside(engine::Ref<engine::GameObject> obj, int
     co_await engine::WaitForSeconds{0.4f};
     TutorialController::ShowTutorial(level, TutorialController::laternIsFull);
   }
+}
+
+void Bottle::Empty(const engine::Ref<engine::GameObject>& shown, const engine::Ref<engine::Animation>& anim,
+                   const engine::Ref<engine::Image>& water, const std::string& clip) {
+  MoveTo(shown, water);
+  Show(shown, true);
+  if (anim) anim->Play(clip);
+  StartCoroutine(Reset(water));
 }
 
 engine::Routine Bottle::Reset(engine::Ref<engine::Image> water) {
@@ -186,10 +191,7 @@ void Bottle::DrainLanterns() {
 
 engine::Routine Bottle::DrainLantern(engine::Ref<engine::GameObject> explosion, engine::Ref<engine::Animation> anim,
                                      engine::Ref<engine::Image> water, std::string deactive) {
-  MoveTo(explosion, water);
-  Show(explosion, true);
-  if (anim) anim->Play(deactive);
-  StartCoroutine(Reset(water));
+  Empty(explosion, anim, water, deactive);
   co_await engine::WaitForSeconds{1.5f};
   Show(explosion, false);
 }

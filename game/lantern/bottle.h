@@ -71,4 +71,9 @@ class Bottle : public rEri::SingletonM<Bottle> {
 
  protected:
   void Awaked() override;
+
+ private:
+  // Shows `shown` on the lantern's water, plays its deactive clip and empties the water.
+  void Empty(const engine::Ref<engine::GameObject>& shown, const engine::Ref<engine::Animation>& anim,
+             const engine::Ref<engine::Image>& water, const std::string& clip);
 };
