@@ -45,4 +45,13 @@ class ParticleSystem : public MediaComponent {
   std::uint64_t playFrame_ = 0;  // the frame whose time had passed before the play began
 };
 
+// Sends the particles of its object's system to a point: the transform they travel to. Recorded
+// state only; the rendering back end moves them.
+class ParticleTarget : public Component {
+ public:
+  const char* TypeName() const override { return "ParticleTarget"; }
+
+  Ref<Transform> target;
+};
+
 }  // namespace engine

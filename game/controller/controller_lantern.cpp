@@ -1,10 +1,9 @@
 #include "game/controller/gameplay_controller.h"
 
-#include <algorithm>
-
 #include "engine/log.h"
 #include "engine/platform/animation.h"
 #include "engine/platform/renderer.h"
+#include "game/aim/arrow_controller.h"
 #include "game/controller/game_manager.h"
 #include "game/lantern/bottle.h"
 
@@ -28,21 +27,20 @@ engine::Routine GameplayController::FillLantern(int colour, float fill, engine::
   engine::Ref<Bottle> bottle = Bottle::ins.get();
   if (!bottle || colour < 0 || colour > 3) co_return;
   float speed = 0.005f;
-  if (bottle->fillAmount[colour] >= 1) co_return;
+  if (bottle->Fill(colour) >= 1) co_return;
   if (isForced) {
-    bottle->fillAmount[colour] = 1;
+    bottle->SetFill(colour, 1);
   } else {
     float added = 0;
     while (added <= fill) {
-      float& amount = bottle->fillAmount[colour];
-      amount = std::min(1.0f, amount + speed);
+      bottle->SetFill(colour, bottle->Fill(colour) + speed);
       added += speed;
-      if (amount > 0.8f) speed = 0.01f;
+      if (bottle->Fill(colour) > 0.8f) speed = 0.01f;
       co_await engine::NextFrame();
       if (!bottle) co_return;
     }
   }
-  if (bottle->fillAmount[colour] >= 0.95f && anim) anim->Play(animationName);
+  if (bottle->Fill(colour) >= 0.95f && anim) anim->Play(animationName);
 }
 
 void GameplayController::PopLanternFill(int ID, engine::Vector3 position) {
@@ -63,4 +61,9 @@ void GameplayController::UpdateLoadedBubble(int bubbleId) {
     if (auto* r = b->ShowingPart->GetComponent<engine::SpriteRenderer>()) r->enabled(false);
   b->AttachFire2(bubbleId);
   b->UpdateEffectID(bubbleId);
+  if (_shootArrow) _shootArrow->UpdateDotColor(b->ID, b->effectID);
+  // The sun splits the shot while it is combined with at most one other part.
+  const int e = b->effectID;
+  if (e == 8 || e == 9 || e == 10 || e == 12) CreateBranchArrow();
+  if (e > 12 || e == 11) DestroyBranchArrow();
 }

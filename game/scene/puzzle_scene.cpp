@@ -14,7 +14,6 @@
 #include "game/controller/mn_prefab.h"
 #include "game/controller/mn_project.h"
 #include "game/controller/mn_sfx.h"
-#include "game/lantern/bottle.h"
 #include "game/scene/bubble_templates.h"
 #include "runtime/kit/kit.h"
 #include "runtime/startup.h"
@@ -32,24 +31,6 @@ void WireProject(MnProject& p) {
   engine::Sprite* transparent = engine::New<engine::Sprite>();
   transparent->name("bubble_transparent");
   p.transparentBubble = transparent;
-}
-
-// A lantern: its glow object and the animation with its clips.
-engine::Animation* Lantern(const char* colour, engine::GameObject* bar, engine::Ref<engine::GameObject>& object,
-                           engine::Ref<engine::GameObject>& glow) {
-  engine::GameObject* lantern = Child(colour, bar);
-  object = lantern;
-  auto* anim = lantern->AddComponent<engine::Animation>();
-  for (const char* suffix : {"Appear", "Active"}) {
-    engine::AnimationClip* clip = engine::New<engine::AnimationClip>();
-    clip->name(std::string(colour) + suffix);
-    anim->clips.emplace_back(clip);
-  }
-  engine::GameObject* g = Child((std::string(colour) + "Effect").c_str(), bar);
-  g->SetActive(false);
-  glow = g;
-  lantern->SetActive(false);  // shown by the level's increments
-  return anim;
 }
 
 engine::Transform* Wall(const char* name, engine::GameObject* parent, float x) {
@@ -125,12 +106,7 @@ PuzzleScene BuildPuzzleScene() {
   engine::GameObject* effects = Child("Effect", root);
   BuildEffectTemplates(*effects->AddComponent<Effect>(), effects->transform());
 
-  engine::GameObject* bar = Child("Lanterns", root);
-  auto* bottle = bar->AddComponent<Bottle>();
-  bottle->blueAnim = Lantern("Blue", bar, bottle->bottleBlue, bottle->blueEffect);
-  bottle->redAnim = Lantern("Red", bar, bottle->bottleRed, bottle->redEffect);
-  bottle->yellowAnim = Lantern("Yellow", bar, bottle->bottleYellow, bottle->yellowEffect);
-  bottle->greenAnim = Lantern("Green", bar, bottle->bottleGreen, bottle->greenEffect);
+  BuildLanterns(scene, root, *registry->GetComponent<MnPrefab>());
   Child("Boosters", root)->AddComponent<BoosterManager>();
 
   engine::GameObject* game = Child("Gameplay", root);

@@ -79,6 +79,11 @@ void BuildHud(PuzzleScene& scene, engine::GameObject* gameplay);
 // The star bar (puzzle_star_bar.cpp).
 void BuildStarBar(PuzzleScene& scene, engine::GameObject* gameplay);
 
+class MnPrefab;
+// The lantern bar, the fill particles' templates in `prefabs`, and the lantern-fill popup with
+// the coin store (puzzle_lanterns.cpp).
+void BuildLanterns(PuzzleScene& scene, engine::GameObject* root, MnPrefab& prefabs);
+
 class ProgressSave;
 // Every node that lives across scenes, defined (or found) and linked into the project, with the
 // star sprites.

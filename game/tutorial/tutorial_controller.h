@@ -8,7 +8,7 @@ class TutorialController : public rEri::SingletonM<TutorialController> {
   const char* TypeName() const override { return "TutorialController"; }
 
   // Moments of play a hint can appear at.
-  enum TutorialAppear { afterReadyGo = 0, afterFirstThrow = 1, laternFill = 3 };
+  enum TutorialAppear { afterReadyGo = 0, afterFirstThrow = 1, laternFill = 3, laternIsFull = 6 };
 
   static inline bool isWaitingClick = false;
   static inline bool isWaitingSwap = false;

@@ -28,14 +28,14 @@ TEST(NeighboursTest, DrainEmptiesOnlyTheLanternsTheLevelUses) {
   m.snakeFill = 0.2f;
   PuzzleRig rig(m);
   Bottle* bottle = Bottle::ins.get();
-  bottle->fillAmount = {1, 1, 1, 1};
+  bottle->SetFills({1, 1, 1, 1});
   Bottle::DrainLanterns();
   EXPECT_EQ(bottle->drainCount, 1);
   rig.StepSeconds(0.5f);
-  EXPECT_GT(bottle->fillAmount[1], 0);  // 0.02 every 0.02 s: about a second from full
+  EXPECT_GT(bottle->Fill(1), 0);  // 0.02 every 0.02 s: about a second from full
   rig.StepSeconds(1.5f);
   // Blue and yellow are not used by the level.
-  EXPECT_EQ(bottle->fillAmount, (std::array<float, 4>{1, 0, 1, 0}));
+  EXPECT_EQ(bottle->Fills(), (std::array<float, 4>{1, 0, 1, 0}));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "engine/log.h"
 #include "engine/platform/media_record.h"
+#include "engine/platform/particles.h"
 #include "game/controller/game_manager.h"
 #include "game/controller/gameplay_controller.h"
 #include "game/lantern/bottle.h"
@@ -62,16 +63,16 @@ TEST(LanternFillTest, ChargeAddsItsIncrementInSmallStepsAndAlwaysOneStep) {
                         Case{2, 0.7f, 21 + 20, 1.0f},  // yellow, 0.3: 0.805 after 21 steps, then 0.01s; held at 1
                         Case{1, 1.0f, 0, 1.0f}}) {  // already full: nothing
     SCOPED_TRACE(k.colour);
-    bottle->fillAmount = {};
-    bottle->fillAmount[k.colour] = k.start;
+    bottle->SetFills({});
+    bottle->SetFill(k.colour, k.start);
     c->UpdateBottleStatus(k.colour, false);
     // The first step runs at the call, one more each frame.
     if (k.frames > 1) {
       rig.Step(k.frames - 2);
-      EXPECT_LT(bottle->fillAmount[k.colour], k.end - 1e-3f);
+      EXPECT_LT(bottle->Fill(k.colour), k.end - 1e-3f);
     }
     rig.Step(5);
-    EXPECT_NEAR(bottle->fillAmount[k.colour], k.end, 1e-4f);
+    EXPECT_NEAR(bottle->Fill(k.colour), k.end, 1e-4f);
   }
 }
 
@@ -93,8 +94,8 @@ TEST(LanternFillTest, FullLanternPlaysItsActiveClipAndEveryCallIsLogged) {
     SCOPED_TRACE(k.colour);
     sink.Clear();
     log.Clear();
-    bottle->fillAmount = {};
-    if (k.colour >= 0 && k.colour < 4) bottle->fillAmount[k.colour] = k.start;
+    bottle->SetFills({});
+    if (k.colour >= 0 && k.colour < 4) bottle->SetFill(k.colour, k.start);
     c->UpdateBottleStatus(k.colour, k.forced);
     rig.Step(60);
     EXPECT_EQ(log.Texts(engine::LogType::Log), std::vector<std::string>{"Sfx-LanternFill"});
@@ -105,7 +106,7 @@ TEST(LanternFillTest, FullLanternPlaysItsActiveClipAndEveryCallIsLogged) {
       EXPECT_TRUE(Played(sink, k.clip));
     }
     if (k.forced && k.colour == 1) {
-      EXPECT_FLOAT_EQ(bottle->fillAmount[1], 1);
+      EXPECT_FLOAT_EQ(bottle->Fill(1), 1);
     }
   }
 }
@@ -118,16 +119,34 @@ TEST(LanternFillTest, FillFlightShowsTheGlowThenFillsTheLanternFully) {
   EXPECT_TRUE(bottle->yellowEffect->activeSelf());
   EXPECT_FLOAT_EQ(bottle->yellowEffect->transform()->position().x, 1);
   rig.StepSeconds(1.5f);
-  EXPECT_FLOAT_EQ(bottle->fillAmount[2], 0);
+  EXPECT_FLOAT_EQ(bottle->Fill(2), 0);
   rig.StepSeconds(0.2f);
-  EXPECT_FLOAT_EQ(bottle->fillAmount[2], 1);
+  EXPECT_FLOAT_EQ(bottle->Fill(2), 1);
   EXPECT_FALSE(bottle->yellowEffect->activeSelf());
 
   // Another colour index flies nothing.
-  bottle->fillAmount = {};
+  bottle->SetFills({});
   c->PopLanternFill(4, {1, 2, 0});
   rig.StepSeconds(2);
-  EXPECT_EQ(bottle->fillAmount, (std::array<float, 4>{}));
+  EXPECT_EQ(bottle->Fills(), (std::array<float, 4>{}));
+}
+
+TEST(LanternFillTest, FillParticleIsSentToTheLanternOfItsColour) {
+  PuzzleRig rig(LanternLevel());
+  Bottle* bottle = Bottle::ins.get();
+  const engine::Ref<engine::GameObject> lanterns[] = {bottle->bottleBlue, bottle->bottleRed, bottle->bottleYellow,
+                                                       bottle->bottleGreen};
+  for (int colour = 0; colour < 4; ++colour) {
+    SCOPED_TRACE(colour);
+    engine::GameObject* particle = bottle->GetParticle(colour, {1, 2, 0});
+    ASSERT_TRUE(particle);
+    EXPECT_EQ(particle->transform()->position(), (engine::Vector3{1, 2, 0}));
+    const auto* seek = particle->GetComponent<engine::ParticleTarget>();
+    ASSERT_TRUE(seek);
+    EXPECT_EQ(seek->target.get(), lanterns[colour]->transform());
+  }
+  EXPECT_FALSE(bottle->GetParticle(4, {1, 2, 0}));
+  EXPECT_FALSE(bottle->GetParticle(-1, {1, 2, 0}));
 }
 
 }  // namespace

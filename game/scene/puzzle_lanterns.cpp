@@ -1,0 +1,120 @@
+// The lantern bar: four lanterns with their clips, water images, glows, particles and drain
+// explosions, the fill particles' templates, and the lantern-fill popup with the coin store.
+#include <string>
+
+#include "engine/platform/animation.h"
+#include "engine/platform/particles.h"
+#include "engine/platform/ui.h"
+#include "game/controller/mn_prefab.h"
+#include "game/controller/mn_project.h"
+#include "game/lantern/bottle.h"
+#include "game/lantern/cart_controller.h"
+#include "game/map/panel_flag.h"
+#include "game/scene/puzzle_scene.h"
+#include "runtime/kit/kit.h"
+
+namespace {
+
+using rEri::kit::Connect;
+
+// A lantern's button: spends or offers its lantern (1 red, 2 blue, 3 green, 4 yellow).
+class LanternButton : public rEri::BaseM {
+ public:
+  const char* TypeName() const override { return "LanternButton"; }
+  int type = 0;
+  void Tap() {
+    if (Bottle* bar = Bottle::ins.get()) bar->UseBottle(type);
+  }
+};
+
+engine::GameObject* Hidden(const std::string& name, engine::GameObject* parent) {
+  engine::GameObject* go = SceneChild(name.c_str(), parent);
+  go->SetActive(false);
+  return go;
+}
+
+struct LanternParts {
+  engine::Ref<engine::GameObject>& object;
+  engine::Ref<engine::Animation>& anim;
+  engine::Ref<engine::Image>& water;
+  engine::Ref<engine::GameObject>& glow;
+  engine::Ref<engine::GameObject>& particle;
+  engine::Ref<engine::GameObject>& explosion;
+};
+
+void Lantern(const std::string& colour, int type, float x, engine::GameObject* bar, const LanternParts& parts) {
+  engine::GameObject* lantern = SceneChild(colour.c_str(), bar, {x, 0, 0});
+  parts.object = lantern;
+  auto* anim = lantern->AddComponent<engine::Animation>();
+  for (const char* suffix : {"Appear", "Active", "Deactive"}) {
+    engine::AnimationClip* clip = engine::New<engine::AnimationClip>();
+    clip->name(colour + suffix);
+    anim->clips.emplace_back(clip);
+  }
+  parts.anim = anim;
+  auto* water = SceneChild((colour + "Water").c_str(), lantern)->AddComponent<engine::Image>();
+  water->fillAmount(0);
+  parts.water = water;
+  auto* button = lantern->AddComponent<engine::Button>();
+  auto* tap = lantern->AddComponent<LanternButton>();
+  tap->type = type;
+  Connect(button->onClick, tap, &LanternButton::Tap);
+  parts.glow = Hidden(colour + "Effect", bar);
+  parts.particle = Hidden("Particle" + colour, bar);
+  parts.explosion = Hidden(colour + "DrainExplosion", bar);
+  lantern->SetActive(false);  // shown by the level's increments
+}
+
+// A fill particle's template: a particle system sent to its lantern.
+MnPrefab::Tpl FillParticle(const std::string& colour, engine::Transform* parent) {
+  rEri::kit::Template t(colour + "Particle", parent);
+  t.Add<engine::ParticleSystem>();
+  t.Add<engine::ParticleTarget>();
+  return t.root();
+}
+
+PanelFlag* Popup(const char* name, engine::GameObject* parent, const engine::Ref<PanelFlag::NodeBool>& flag) {
+  engine::GameObject* holder = SceneChild(name, parent);
+  auto* p = holder->AddComponent<PanelFlag>();
+  p->flag = flag;
+  p->panel = Hidden("Panel", holder);
+  return p;
+}
+
+engine::Button* PopupButton(const char* name, PanelFlag* popup) {
+  return SceneChild(name, popup->panel.get())->AddComponent<engine::Button>();
+}
+
+}  // namespace
+
+void BuildLanterns(PuzzleScene& scene, engine::GameObject* root, MnPrefab& prefabs) {
+  engine::GameObject* bar = SceneChild("Lanterns", root, {0, -4.8f, 0});
+  auto* bottle = bar->AddComponent<Bottle>();
+  Bottle& b = *bottle;
+  Lantern("Red", 1, -1.5f, bar,
+          {b.bottleRed, b.redAnim, b.redWater, b.redEffect, b.ParticleRed, b.RedDrainExplosion});
+  Lantern("Blue", 2, -0.5f, bar,
+          {b.bottleBlue, b.blueAnim, b.blueWater, b.blueEffect, b.ParticleBlue, b.BlueDrainExplosion});
+  Lantern("Green", 3, 0.5f, bar,
+          {b.bottleGreen, b.greenAnim, b.greenWater, b.greenEffect, b.ParticleGreen, b.GreenDrainExplosion});
+  Lantern("Yellow", 4, 1.5f, bar,
+          {b.bottleYellow, b.yellowAnim, b.yellowWater, b.yellowEffect, b.ParticleYellow, b.YellowDrainExplosion});
+  b.lastEffect = Hidden("LastEffect", bar);
+
+  engine::Transform* templates = SceneChild("LanternParticles", root)->transform();
+  prefabs.RedParticle = FillParticle("Red", templates);
+  prefabs.BlueParticle = FillParticle("Blue", templates);
+  prefabs.YellowParticle = FillParticle("Yellow", templates);
+  prefabs.GreenParticle = FillParticle("Green", templates);
+
+  MnProject& project = *scene.project;
+  engine::GameObject* popups = SceneChild("LanternShop", root);
+  PanelFlag* shop = Popup("MenuBoosterShop", popups, project.menuBoosterShop);
+  auto* cart = shop->gameObject()->AddComponent<CartController>();
+  cart->price = SceneChild("Price", shop->panel.get())->AddComponent<engine::Text>();
+  cart->desc = SceneChild("Desc", shop->panel.get())->AddComponent<engine::Text>();
+  Connect(PopupButton("Buy", shop)->onClick, cart, &CartController::BuyBooster);
+  Connect(PopupButton("Close", shop)->onClick, shop, &PanelFlag::Close);
+  PanelFlag* store = Popup("MenuStore", popups, project.menuStore);
+  Connect(PopupButton("Close", store)->onClick, store, &PanelFlag::Close);
+}

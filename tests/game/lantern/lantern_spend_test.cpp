@@ -1,0 +1,184 @@
+// Spending lanterns on the loaded bubble: which taps may spend, the timeline of one spend on the
+// deterministic clock, the parts combining on one shot, and the drain.
+#include <gtest/gtest.h>
+
+#include "game/aim/arrow_controller.h"
+#include "game/bubble/bubble.h"
+#include "game/controller/gameplay_controller.h"
+#include "game/controller/mn_project.h"
+#include "game/lantern/bottle.h"
+#include "game/lantern/lantern_support.h"
+
+namespace {
+
+TEST(LanternSpendTest, CheckValidRefusesALanternAlreadySpentOnTheShotAndAnyWhileABoosterIsInUse) {
+  PuzzleRig rig(FourLanternLevel());
+  GameplayController* c = rig.controller();
+  const Bottle* bar = Bottle::ins.get();
+  // Buttons 1 red, 2 blue, 3 green, 4 yellow own the bits 1, 2, 4, 8.
+  struct Case {
+    int effect;
+    bool valid[4];
+  };
+  for (const Case& k : {Case{0, {true, true, true, true}}, Case{1, {false, true, true, true}},
+                        Case{2, {true, false, true, true}}, Case{5, {false, true, false, true}},
+                        Case{8, {true, true, true, false}}, Case{10, {true, false, true, false}},
+                        Case{15, {false, false, false, false}}}) {
+    SCOPED_TRACE(k.effect);
+    Bottle::EffectID = k.effect;
+    for (int type = 1; type <= 4; ++type) EXPECT_EQ(bar->CheckValid(type), k.valid[type - 1]) << type;
+  }
+  Bottle::EffectID = 0;
+  c->State(100);
+  for (int type = 1; type <= 4; ++type) EXPECT_FALSE(bar->CheckValid(type)) << type;
+  c->State(0);
+  EXPECT_FALSE(bar->CheckValid(0));
+  EXPECT_FALSE(bar->CheckValid(5));
+}
+
+TEST(LanternSpendTest, SpentLanternGivesTheLoadedBubbleItsPartAndTheShotCarriesIt) {
+  PuzzleRig rig(FourLanternLevel());
+  GameplayController* c = rig.controller();
+  Bottle* bar = Bottle::ins.get();
+  engine::MediaSink sink;
+  engine::Ref<Bubble> loaded = ReadyLoaded(rig);
+  ASSERT_TRUE(loaded);
+  bar->SetFill(1, 1);
+
+  bar->UseBottle(1);  // red: fire
+  EXPECT_EQ(Calls(sink, "LanternTap"), 1);
+  EXPECT_EQ(c->State(), 101);
+  EXPECT_EQ(Bottle::EffectID, 1);
+  EXPECT_TRUE(bar->redEffect->activeSelf());
+  EXPECT_EQ(bar->redEffect->transform()->position(), bar->redWater->transform()->position());
+  EXPECT_TRUE(c->bubbleSwapping);  // no swap while the part passes
+
+  rig.StepSeconds(0.5f);  // after 0.45 s: particle, deactive clip, the emptying
+  EXPECT_TRUE(bar->ParticleRed->activeSelf());
+  EXPECT_EQ(Calls(sink, "Play(RedDeactive)"), 1);
+  EXPECT_LT(bar->Fill(1), 1);
+  EXPECT_EQ(loaded->effectID, 0);
+
+  rig.StepSeconds(1.3f);  // after 1.75 s the loaded bubble holds the part
+  EXPECT_EQ(loaded->effectID, 1);
+  EXPECT_TRUE(bar->lastEffect->activeSelf());
+
+  rig.StepSeconds(1.1f);  // after 2.8 s everything is put away
+  EXPECT_FALSE(bar->redEffect->activeSelf());
+  EXPECT_FALSE(bar->ParticleRed->activeSelf());
+  EXPECT_FALSE(bar->lastEffect->activeSelf());
+  EXPECT_FALSE(c->bubbleSwapping);
+  EXPECT_FLOAT_EQ(bar->Fill(1), 0);  // 0.02 a step, a step at least every 0.02 s
+
+  ASSERT_TRUE(c->ShootBubble({0, 5, 0}));
+  EXPECT_EQ(Bottle::EffectID, 0);
+  EXPECT_TRUE(loaded->isMoving);
+  EXPECT_EQ(loaded->effectID, 1);
+  EXPECT_NE(c->State(), 101);
+}
+
+TEST(LanternSpendTest, TwoLanternsCombineOnOneShotAndASecondTapOnEitherOnlySounds) {
+  PuzzleRig rig(FourLanternLevel());
+  GameplayController* c = rig.controller();
+  ASSERT_TRUE(ReadyLoaded(rig));
+  Bottle* bar = Bottle::ins.get();
+  engine::MediaSink sink;
+  bar->SetFills({1, 1, 1, 1});
+  bar->UseBottle(1);
+  bar->UseBottle(2);
+  EXPECT_EQ(Bottle::EffectID, 3);
+  rig.StepSeconds(3);
+  EXPECT_EQ(c->_loadedBubble->effectID, 3);
+
+  sink.Clear();
+  bar->SetFills({1, 1, 1, 1});
+  bar->UseBottle(1);
+  bar->UseBottle(2);
+  rig.StepSeconds(3);
+  EXPECT_EQ(Calls(sink, "LanternTap"), 2);
+  EXPECT_EQ(Calls(sink, "Deactive"), 0);
+  EXPECT_EQ(Bottle::EffectID, 3);
+  EXPECT_EQ(bar->Fills(), (std::array<float, 4>{1, 1, 1, 1}));
+}
+
+TEST(LanternSpendTest, SunGivesBranchLinesUntilTwoOtherPartsJoinItAndTheDotsFollowTheParts) {
+  PuzzleRig rig(FourLanternLevel());
+  GameplayController* c = rig.controller();
+  ASSERT_TRUE(ReadyLoaded(rig));
+  Bottle* bar = Bottle::ins.get();
+  struct Step {
+    int type;
+    int effect;
+    bool branches;
+  };
+  bar->SetFills({1, 1, 1, 1});
+  for (const Step& s : {Step{4, 8, true}, Step{1, 9, true}, Step{2, 11, false}}) {
+    SCOPED_TRACE(s.type);
+    bar->UseBottle(s.type);
+    rig.StepSeconds(3);
+    EXPECT_EQ(c->_loadedBubble->effectID, s.effect);
+    EXPECT_EQ(c->_shootArrow->dotEffectId, s.effect);
+    EXPECT_EQ(static_cast<bool>(c->_shootArrow1), s.branches);
+    EXPECT_EQ(static_cast<bool>(c->_shootArrow2), s.branches);
+  }
+}
+
+TEST(LanternSpendTest, TapsThatCannotActDoNothing) {
+  PuzzleRig rig(FourLanternLevel());
+  GameplayController* c = rig.controller();
+  ASSERT_TRUE(ReadyLoaded(rig));
+  Bottle* bar = Bottle::ins.get();
+  MnProject* p = rig.project();
+  engine::MediaSink sink;
+  bar->SetFills({1, 1, 1, 1});
+  struct Case {
+    const char* what;
+    int menus;
+    bool shooting;
+    int state;
+    int type;
+    int taps;  // tap sounds
+  };
+  for (const Case& k : {Case{"panel open", 1, false, 0, 1, 0}, Case{"shooting", 0, true, 0, 1, 0},
+                        Case{"defeat", 0, false, 4, 1, 0}, Case{"victory", 0, false, 5, 1, 0},
+                        Case{"booster in use", 0, false, 100, 1, 1}, Case{"no such button", 0, false, 0, 7, 1}}) {
+    SCOPED_TRACE(k.what);
+    sink.Clear();
+    p->menuCount->Value(k.menus);
+    c->isShooting = k.shooting;
+    c->State(k.state);
+    bar->UseBottle(k.type);
+    EXPECT_EQ(Calls(sink, "LanternTap"), k.taps);
+    EXPECT_EQ(Bottle::EffectID, 0);
+    EXPECT_FALSE(p->menuBoosterShop->Value());
+    EXPECT_EQ(c->State(), k.state);
+  }
+  p->menuCount->Value(0);
+  c->isShooting = false;
+  c->State(0);
+  rig.StepSeconds(3);
+  EXPECT_EQ(c->_loadedBubble->effectID, 0);
+  EXPECT_EQ(bar->Fills(), (std::array<float, 4>{1, 1, 1, 1}));
+}
+
+TEST(LanternSpendTest, DrainShowsTheExplosionOnEveryLanternInUseAndEmptiesThem) {
+  MapData level = FourLanternLevel();
+  level.fireFill = 0;  // yellow unused
+  PuzzleRig rig(level);
+  Bottle* bar = Bottle::ins.get();
+  engine::MediaSink sink;
+  bar->SetFills({1, 0, 1, 1});
+  Bottle::DrainLanterns();
+  EXPECT_TRUE(bar->RedDrainExplosion->activeSelf());  // empty, but in use
+  EXPECT_TRUE(bar->BlueDrainExplosion->activeSelf());
+  EXPECT_TRUE(bar->GreenDrainExplosion->activeSelf());
+  EXPECT_FALSE(bar->YellowDrainExplosion->activeSelf());
+  EXPECT_EQ(Calls(sink, "Play(YellowDeactive)"), 0);
+  EXPECT_EQ(Calls(sink, "Deactive"), 3);
+  rig.StepSeconds(1.6f);
+  EXPECT_FALSE(bar->RedDrainExplosion->activeSelf());
+  rig.StepSeconds(0.5f);  // 0.02 a step, a step at least every 0.02 s
+  EXPECT_EQ(bar->Fills(), (std::array<float, 4>{0, 0, 1, 0}));
+}
+
+}  // namespace
