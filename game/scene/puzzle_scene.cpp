@@ -131,7 +131,7 @@ PuzzleScene BuildPuzzleScene() {
   bottle->redAnim = Lantern("Red", bar, bottle->bottleRed, bottle->redEffect);
   bottle->yellowAnim = Lantern("Yellow", bar, bottle->bottleYellow, bottle->yellowEffect);
   bottle->greenAnim = Lantern("Green", bar, bottle->bottleGreen, bottle->greenEffect);
-  Child("Boosters", root)->AddComponent<BoosterManager>();
+  BuildBoosters(scene, root);
 
   engine::GameObject* game = Child("Gameplay", root);
   auto* controller = game->AddComponent<GameplayController>();

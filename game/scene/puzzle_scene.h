@@ -78,6 +78,8 @@ void BuildAimArea(PuzzleScene& scene, engine::GameObject* gameplay);
 void BuildHud(PuzzleScene& scene, engine::GameObject* gameplay);
 // The star bar (puzzle_star_bar.cpp).
 void BuildStarBar(PuzzleScene& scene, engine::GameObject* gameplay);
+// The booster bar, built before the controller (puzzle_boosters.cpp).
+void BuildBoosters(PuzzleScene& scene, engine::GameObject* root);
 
 class ProgressSave;
 // Every node that lives across scenes, defined (or found) and linked into the project, with the
