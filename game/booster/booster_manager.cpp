@@ -22,8 +22,6 @@ constexpr int kRainbow = 0, kSuperAim = 1, kSuperSwap = 2, kDragonEgg = 3, kAnti
               kAntiDrain = 6;
 // Controller states that refuse a press, and those that refuse a second loaded part.
 constexpr int kDefeat = 4, kVictory = 5, kBoosterInUse = 100, kLanternInUse = 101;
-// Bounds the redraw of a colour the board could not give.
-constexpr int kColourDraws = 100;
 
 engine::SpriteRenderer* RendererOf(engine::GameObject* part) {
   return part ? part->GetComponent<engine::SpriteRenderer>() : nullptr;
@@ -152,28 +150,7 @@ bool BoosterManager::UseLoadedPart(int templateId, bool dragon) {
 
 void BoosterManager::UseSuperSwap() {
   Show(pointBubble2, true);
-  GameplayController* c = GameplayController::ins.get();
-  if (!c) return;
-  std::vector<engine::Ref<Bubble>>& queue = c->GetQueueBubble();
-  if (queue.empty()) return;
-  engine::Ref<Bubble> b = queue.back();
-  queue.pop_back();
-  if (!b) return;
-  IBubbleBoard* board = c->bubbleBoard.get();
-  int colour = board ? board->GetRandomColor() : 0;
-  for (int i = 0; colour == -1 && i < kColourDraws; ++i) colour = board->GetRandomColor();
-  if (colour == -1) {
-    yDebug::LogExceptionFormat(this, "BoosterManager:UseBooster:NoColour");
-    queue.push_back(b);
-    return;
-  }
-  if (c->PosWaitingPosition) b->transform()->position(c->PosWaitingPosition->position());
-  const float s = c->LauncherScale();
-  b->transform()->localScale({s, s, 1});
-  b->SetBubbleColor(colour, 0, false, 0, -1);
-  b->UpdateEffectID(colour);
-  b->gameObject()->SetActive(true);
-  c->_postWaitingBubble = b;
+  if (GameplayController* c = GameplayController::ins.get()) c->FillPostWaitingSlot();
 }
 
 void BoosterManager::SetActiveAntiBooster(int id) {

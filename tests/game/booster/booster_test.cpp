@@ -244,6 +244,7 @@ TEST(BoosterEffect, SuperSwapFillsTheThirdSlot) {
   EXPECT_TRUE(post->gameObject()->activeSelf());
   EXPECT_TRUE(post->transform()->position() == c->PosWaitingPosition->position());
   EXPECT_TRUE(post->ID >= 0 && post->ID <= 3);
+  EXPECT_TRUE(post->motionDelegate);  // it flies as a launcher bubble once it is shot
   Tap("SuperSwap");
   EXPECT_EQ(Count("SuperSwap")->Value(), 1);
   EXPECT_EQ(c->lstQueueBubble.size(), queued - 1);
