@@ -132,22 +132,25 @@ void GameplayController::CreateBubbleBullet(int) {
 }
 
 void GameplayController::UpdateBarrel() {
-  if (ThreeSlotQueue() && !lstQueueBubble.empty()) {
-    if (Bubble* b = TakeLast(lstQueueBubble)) {
-      _postWaitingBubble = b;
-      int c = bubbleBoard ? bubbleBoard->GetRandomColor() : 0;
-      for (int i = 0; c == -1 && i < kColourDraws; ++i) c = bubbleBoard->GetRandomColor();
-      b->gameObject()->SetActive(true);
-      b->transform()->position(At(PosWaitingPosition));
-      const float s = LauncherScale();
-      b->transform()->localScale({s, s, 1});
-      GiveLauncherCallback(*b);
-      b->SetBubbleColor(c, 0, false, 0, -1);
-      b->UpdateEffectID(c);
-    }
-  }
+  if (ThreeSlotQueue()) FillPostWaitingSlot();
   needUpdateRemainBubble = true;
   needUpdateHUD = true;
+}
+
+bool GameplayController::FillPostWaitingSlot() {
+  Bubble* b = TakeLast(lstQueueBubble);
+  if (!b) return false;
+  _postWaitingBubble = b;
+  int c = bubbleBoard ? bubbleBoard->GetRandomColor() : 0;
+  for (int i = 0; c == -1 && i < kColourDraws; ++i) c = bubbleBoard->GetRandomColor();
+  b->gameObject()->SetActive(true);
+  b->transform()->position(At(PosWaitingPosition));
+  const float s = LauncherScale();
+  b->transform()->localScale({s, s, 1});
+  GiveLauncherCallback(*b);
+  b->SetBubbleColor(c, 0, false, 0, -1);
+  b->UpdateEffectID(c);
+  return true;
 }
 
 void GameplayController::LoadBubbleBullet() {

@@ -145,6 +145,9 @@ class GameplayController : public rEri::SingletonM<GameplayController> {
   Bubble* CreateQueueBubble();
   void CreateBubbleBullet(int id);
   void UpdateBarrel();
+  // Takes the queue's last bubble into the post-waiting slot with a colour from the board; false
+  // with an empty queue.
+  bool FillPostWaitingSlot();
   void LoadBubbleBullet();
   void UpdateBulletBubbles();
   bool ExistInBubbleBoard(int ID) const;

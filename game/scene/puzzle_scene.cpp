@@ -107,7 +107,7 @@ PuzzleScene BuildPuzzleScene() {
   BuildEffectTemplates(*effects->AddComponent<Effect>(), effects->transform());
 
   BuildLanterns(scene, root, *registry->GetComponent<MnPrefab>());
-  Child("Boosters", root)->AddComponent<BoosterManager>();
+  BuildBoosters(scene, root);
 
   engine::GameObject* game = Child("Gameplay", root);
   auto* controller = game->AddComponent<GameplayController>();

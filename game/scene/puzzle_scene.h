@@ -78,6 +78,8 @@ void BuildAimArea(PuzzleScene& scene, engine::GameObject* gameplay);
 void BuildHud(PuzzleScene& scene, engine::GameObject* gameplay);
 // The star bar (puzzle_star_bar.cpp).
 void BuildStarBar(PuzzleScene& scene, engine::GameObject* gameplay);
+// The booster bar, built before the controller (puzzle_boosters.cpp).
+void BuildBoosters(PuzzleScene& scene, engine::GameObject* root);
 
 class MnPrefab;
 // The lantern bar, the fill particles' templates in `prefabs`, and the lantern-fill popup with

@@ -1,0 +1,46 @@
+// The booster bar below the board: seven buttons with their count labels, the counter-boosters
+// hidden in the dragon egg's place until the level's hazards show them, and the third slot's
+// marker.
+#include "engine/platform/ui.h"
+#include "game/booster/booster_manager.h"
+#include "game/controller/mn_project.h"
+#include "game/scene/puzzle_scene.h"
+#include "runtime/kit/kit.h"
+
+namespace {
+
+constexpr float kBarY = -5.3f;
+constexpr float kSpacing = 0.8f;
+
+engine::GameObject* BoosterButtonObject(const char* name, engine::GameObject* bar, float x,
+                                        const engine::Ref<BoosterButton::NodeInt>& count) {
+  engine::GameObject* go = SceneChild(name, bar, {x, 0, 0});
+  auto* button = go->AddComponent<engine::Button>();
+  auto* booster = go->AddComponent<BoosterButton>();
+  booster->count = count;
+  booster->label = SceneChild("Count", go, {0.25f, -0.25f, 0})->AddComponent<engine::Text>();
+  rEri::kit::Connect(button->onClick, booster, &BoosterButton::Press);
+  return go;
+}
+
+}  // namespace
+
+void BuildBoosters(PuzzleScene& scene, engine::GameObject* root) {
+  MnProject& p = *scene.project;
+  engine::GameObject* bar = SceneChild("Boosters", root, {0, kBarY, 0});
+  auto* boosters = bar->AddComponent<BoosterManager>();
+  boosters->rainBow = BoosterButtonObject("RainbowBubble", bar, -1.5f * kSpacing, p.itemRainbow);
+  boosters->superAim = BoosterButtonObject("SuperAim", bar, -0.5f * kSpacing, p.itemSuperAim);
+  boosters->superSwap = BoosterButtonObject("SuperSwap", bar, 0.5f * kSpacing, p.itemSuperSwap);
+  // The dragon egg and the three counter-boosters share one place.
+  const float shared = 1.5f * kSpacing;
+  boosters->dragonBubble = BoosterButtonObject("DragonEgg", bar, shared, p.itemDragonEgg);
+  boosters->antiVillain = BoosterButtonObject("AntiVillain", bar, shared, p.itemAntiVillain);
+  boosters->antiDeath = BoosterButtonObject("AntiDeath", bar, shared, p.itemAntiDeath);
+  boosters->antiLaternDrain = BoosterButtonObject("AntiLanternDrain", bar, shared, p.itemAntiDrain);
+  for (engine::GameObject* anti : {boosters->antiVillain.get(), boosters->antiDeath.get(), boosters->antiLaternDrain.get()})
+    anti->SetActive(false);
+  // At the controller's post-waiting slot (-1.6, -4.4).
+  boosters->pointBubble2 = SceneChild("PointBubble2", bar, {-1.6f, -4.4f - kBarY, 0});
+  boosters->pointBubble2->SetActive(false);
+}
