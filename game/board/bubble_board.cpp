@@ -177,6 +177,8 @@ void BubbleBoard::SetUpCannon(Bubble* b, int k) {
   cannon->range = record[0];
   cannon->freq = record[1];
   cannon->randomrange.assign(record.begin() + 2, record.end());
+  // Without a colour the cannon never fires.
+  if (cannon->randomrange.empty()) yDebug::LogExceptionFormat(this, "BubbleBoard:SetUpCannon:NoColour:{0}", k);
   if (GameplayController* c = Controller()) c->AddToListCannon(cannon);
 }
 

@@ -7,6 +7,7 @@
 #include "game/board/bubble_board.h"
 #include "game/bubble/bubble.h"
 #include "game/controller/gameplay_controller.h"
+#include "game/effect/bird_fly.h"
 
 namespace {
 
@@ -239,6 +240,10 @@ void Effect::BurstDragon(engine::Vector3 pos) {
 }
 
 void Effect::CreateBird() {
+  // A second dragon before the first one's birds have gone takes their place: the earlier birds
+  // are removed, not left behind.
+  for (const Tpl* bird : {&newPrefab, &Bird2NewPrefab, &bird4Prefab, &bird5Prefab})
+    if (*bird) engine::Destroy(bird->get());
   auto copy = [](const Tpl& tpl) -> engine::Ref<engine::GameObject> {
     if (!tpl) return {};
     engine::GameObject* go = engine::Instantiate(tpl.get(), tpl->transform()->position(), Quaternion::identity);
@@ -251,12 +256,17 @@ void Effect::CreateBird() {
   bird5Prefab = copy(birds.size() > 1 ? birds[1] : Tpl{});
 }
 
+// Both act through the current bird flight; without one (no birds made, or gone) nothing happens.
 void Effect::EnableBird() {
-  for (const Tpl* bird : {&newPrefab, &Bird2NewPrefab, &bird4Prefab, &bird5Prefab})
-    if (*bird)
-      if (auto* a = (*bird)->GetComponent<engine::Animator>()) a->SetBool("fly", true);
+  if (BirdFly* flight = BirdFly::instance.get()) flight->FlyGo();
 }
 
 void Effect::DisableBird() {
-  for (const Tpl* bird : {&newPrefab, &Bird2NewPrefab, &bird4Prefab, &bird5Prefab}) engine::Destroy(*bird);
+  if (BirdFly* flight = BirdFly::instance.get()) flight->disableGo();
+}
+
+engine::Ref<engine::SkeletonAnimation> Effect::BirdFlying() {
+  if (!BirdPrefab) return {};
+  engine::GameObject* go = engine::Instantiate(BirdPrefab.get(), BirdPrefab->transform()->position(), Quaternion::identity);
+  return go ? go->GetComponent<engine::SkeletonAnimation>() : nullptr;
 }

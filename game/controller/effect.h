@@ -8,6 +8,7 @@
 #include "core/base.h"
 #include "engine/math.h"
 #include "engine/object.h"
+#include "engine/platform/animation.h"
 #include "engine/routine.h"
 #include "engine/scene.h"
 
@@ -51,6 +52,8 @@ class Effect : public rEri::SingletonM<Effect> {
   void DisableBird();
   void CreateBird();
   void CreateCrystal() {}
+  // A copy of BirdPrefab at its template's place; nothing calls it.
+  engine::Ref<engine::SkeletonAnimation> BirdFlying();
 
   // Cells at hex distance d from (x, y), odd rows shifted, row by row from the lowest.
   static std::vector<std::pair<int, int>> Ring(int x, int y, int d);

@@ -9,6 +9,7 @@
 #include "engine/platform/texture.h"
 #include "game/bubble/bubble.h"
 #include "game/cannon/cannon_bubble_manager.h"
+#include "game/effect/bird_fly.h"
 #include "game/controller/effect.h"
 #include "game/controller/mn_prefab.h"
 #include "game/controller/moving_queue.h"
@@ -179,6 +180,7 @@ void BuildEffectTemplates(Effect& effects, engine::Transform* parent) {
     return engine::Ref<engine::GameObject>(b.root());
   };
   effects.Bird2 = bird("Bird2");
+  effects.Bird2->AddComponent<BirdFly>();  // the flight of all four
   effects.bird3 = bird("Bird3");
   effects.birds = {bird("Bird4"), bird("Bird5")};
 }

@@ -17,6 +17,7 @@ TEST(LaunchTest, ShotSpendsTheElementAndCannonsTakeTheirChanceASecondLater) {
   auto* first = engine::GameObject::Create("CannonA")->AddComponent<CannonBubbleManager>();
   auto* second = engine::GameObject::Create("CannonB")->AddComponent<CannonBubbleManager>();
   first->freq = 2;
+  first->randomrange = {1};
   second->freq = 2;
   c->AddToListCannon(first);
   c->AddToListCannon(second);
@@ -43,6 +44,7 @@ TEST(LaunchTest, CannonsAreDueEveryFreqShots) {
   for (int freq : {0, 1, 3}) {
     auto* cannon = engine::GameObject::Create("Cannon")->AddComponent<CannonBubbleManager>();
     cannon->freq = freq;
+    cannon->randomrange = {1};
     for (int shot = 1; shot <= 6; ++shot) cannon->Randomchance();
     EXPECT_EQ(cannon->firings, freq <= 1 ? 6 : 2) << freq;
   }
