@@ -78,6 +78,9 @@ void BuildAimArea(PuzzleScene& scene, engine::GameObject* gameplay);
 void BuildHud(PuzzleScene& scene, engine::GameObject* gameplay);
 // The star bar (puzzle_star_bar.cpp).
 void BuildStarBar(PuzzleScene& scene, engine::GameObject* gameplay);
+// The tutorial: its controller with the cat figure, the picture panel, the help text and the
+// arrow layer (puzzle_tutorial.cpp).
+void BuildTutorial(PuzzleScene& scene, engine::GameObject* root);
 
 class ProgressSave;
 // Every node that lives across scenes, defined (or found) and linked into the project, with the
