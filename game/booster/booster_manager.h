@@ -4,10 +4,16 @@
 #include <string>
 
 #include "core/base.h"
+#include "engine/object.h"
+#include "engine/scene.h"
 
 class BoosterManager : public rEri::SingletonM<BoosterManager> {
  public:
   const char* TypeName() const override { return "BoosterManager"; }
+
+  // ---- scene data ----
+  engine::Ref<engine::GameObject> rainBow, superSwap, superAim, dragonBubble, antiVillain, antiDeath,
+      antiLaternDrain;
 
   // Hazard kinds whose counter-booster is shown: 14 minus-two, 13 death, 64 lantern drain.
   std::set<int> activeAntiBoosters;

@@ -19,20 +19,22 @@ namespace {
 
 using NodeIntRef = engine::Ref<rEri::yNode::NodeObject::NodeInt> MnProject::*;
 
+using ButtonRef = engine::Ref<engine::GameObject> BoosterManager::*;
+
 // The free boosters by the hint's `sui`: the booster bar's button and the count it adds to.
 struct FreeBooster {
   const char* sui;
-  const char* button;
+  ButtonRef button;
   NodeIntRef count;
 };
-constexpr std::array<FreeBooster, 7> kFreeBoosters{{
-    {"RainbowBubble", "rainBow", &MnProject::itemRainbow},
-    {"PrecisionReticle", "superAim", &MnProject::itemSuperAim},
-    {"BubbleQueue", "superSwap", &MnProject::itemSuperSwap},
-    {"DragonBubble", "dragonBubble", &MnProject::itemDragonEgg},
-    {"AntiVillain", "antiVillain", &MnProject::itemAntiVillain},
-    {"AntiDeath", "antiDeath", &MnProject::itemAntiDeath},
-    {"AntiLanternDrain", "antiLaternDrain", &MnProject::itemAntiDrain},
+const std::array<FreeBooster, 7> kFreeBoosters{{
+    {"RainbowBubble", &BoosterManager::rainBow, &MnProject::itemRainbow},
+    {"PrecisionReticle", &BoosterManager::superAim, &MnProject::itemSuperAim},
+    {"BubbleQueue", &BoosterManager::superSwap, &MnProject::itemSuperSwap},
+    {"DragonBubble", &BoosterManager::dragonBubble, &MnProject::itemDragonEgg},
+    {"AntiVillain", &BoosterManager::antiVillain, &MnProject::itemAntiVillain},
+    {"AntiDeath", &BoosterManager::antiDeath, &MnProject::itemAntiDeath},
+    {"AntiLanternDrain", &BoosterManager::antiLaternDrain, &MnProject::itemAntiDrain},
 }};
 
 float ArrowAngle(Direction d) {
@@ -43,20 +45,6 @@ float ArrowAngle(Direction d) {
     case Direction::right: return 270;
   }
   return -1;
-}
-
-// The button object named `name` below the booster bar, or null.
-engine::GameObject* BoosterButton(const char* name) {
-  BoosterManager* bar = BoosterManager::ins.get();
-  if (!bar) return nullptr;
-  std::vector<engine::Transform*> open{bar->transform()};
-  while (!open.empty()) {
-    engine::Transform* t = open.back();
-    open.pop_back();
-    if (t->gameObject()->name() == name) return t->gameObject();
-    for (int i = 0; i < t->childCount(); ++i) open.push_back(t->GetChild(i));
-  }
-  return nullptr;
 }
 
 int SelectedLevel() {
@@ -173,9 +161,10 @@ void TutorialController::GiveFreeBooster(const std::string& sui) {
   const auto row = std::find_if(kFreeBoosters.begin(), kFreeBoosters.end(),
                                 [&](const FreeBooster& b) { return sui == b.sui; });
   if (row == kFreeBoosters.end()) return;
-  const engine::GameObject* button = BoosterButton(row->button);
+  const BoosterManager* bar = BoosterManager::ins.get();
+  const engine::GameObject* button = bar ? (bar->*(row->button)).get() : nullptr;
   if (!button) {
-    engine::Debug::LogWarning(std::string("TutorialController:CheckFreeUse:NoButton:") + row->button, this);
+    engine::Debug::LogWarning("TutorialController:CheckFreeUse:NoButton:" + sui, this);
     return;
   }
   if (!CheckFreeUse(*button)) return;

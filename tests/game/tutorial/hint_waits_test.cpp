@@ -95,11 +95,12 @@ TEST_F(Waits, LanternIsFullHintMarksTheLanternBar) {
 
 class FreeBooster : public TutorialFixture {
  protected:
-  engine::GameObject* Button(const char* name, engine::Vector3 at) {
+  // A booster bar button named as the bar names it, wired into its field.
+  static void Button(engine::Ref<engine::GameObject> BoosterManager::*field, const char* name, engine::Vector3 at) {
     engine::GameObject* b = engine::GameObject::Create(name);
     b->transform()->SetParent(BoosterManager::ins->transform(), false);
     b->transform()->position(at);
-    return b;
+    BoosterManager::ins.get()->*field = b;
   }
   engine::Vector3 ArrowAt(int i) const { return t()->objArrow->transform()->parent()->GetChild(i + 1)->position(); }
 };
@@ -110,14 +111,14 @@ TEST_F(FreeBooster, GivenOncePerInstallationAndBoosterAndTheFirstArrowPointsAtTh
                  .sui = sui});
   };
   Play({});
-  Button("rainBow", {1.5f, -4.5f, 0});
-  Button("antiDeath", {-1.5f, -4.5f, 0});
+  Button(&BoosterManager::rainBow, "RainbowBubble", {1.5f, -4.5f, 0});
+  Button(&BoosterManager::antiDeath, "AntiDeath", {-1.5f, -4.5f, 0});
   GlobalData::lstTutorial = {hint("RainbowBubble")};
   const int before = rig_->project()->itemRainbow->Value();
   for (int show = 0; show < 2; ++show) {
     TutorialController::ShowTutorial(1, TutorialController::afterFirstThrow);
     EXPECT_EQ(rig_->project()->itemRainbow->Value(), before + 1) << show;
-    EXPECT_EQ(engine::PlayerPrefs::GetInt("Promotion-rainBow"), 1);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("Promotion-RainbowBubble"), 1);
     ASSERT_EQ(t()->ArrowCount(), 2u);
     EXPECT_NEAR(ArrowAt(0).x, 1.5f, 1e-5f);  // 0.5 above the button, every time
     EXPECT_NEAR(ArrowAt(0).y, -4.0f, 1e-5f);
@@ -138,7 +139,7 @@ TEST_F(FreeBooster, GivenOncePerInstallationAndBoosterAndTheFirstArrowPointsAtTh
 
 TEST_F(FreeBooster, MarkOutlivesTheProcess) {
   Play({});
-  Button("superAim", {0, -4.5f, 0});
+  Button(&BoosterManager::superAim, "SuperAim", {0, -4.5f, 0});
   GlobalData::lstTutorial = {Hint({.appear = TutorialAppear::afterFirstThrow, .sui = "PrecisionReticle"})};
   TutorialController::ShowTutorial(1, TutorialController::afterFirstThrow);
   ASSERT_TRUE(engine::PlayerPrefs::Save().ok);
