@@ -107,7 +107,8 @@ class FreeBooster : public TutorialFixture {
 
 TEST_F(FreeBooster, GivenOncePerInstallationAndBoosterAndTheFirstArrowPointsAtTheButton) {
   const auto hint = [](const char* sui) {
-    return Hint({.appear = TutorialAppear::afterFirstThrow, .arrows = {Arrow(Direction::down, 1, 1), Arrow(Direction::up, 2, 2)},
+    return Hint({.appear = TutorialAppear::afterFirstThrow,
+                 .arrows = {Arrow(Direction::down, 1, 1), Arrow(Direction::up, 2, 2)},
                  .sui = sui});
   };
   Play({});
