@@ -75,12 +75,12 @@ void TutorialController::Awaked() {
   list = &GlobalData::lstTutorial;
 }
 
-void TutorialController::ShowTutorial(int level, int appear) {
+void TutorialController::ShowTutorial(int level, TutorialAppear appear) {
   isWaitingCoin = false;
   isWaitingClick = false;
   isWaitingSwap = false;
   FillLantern = 0;
-  if (TutorialController* c = ins.get()) c->Show(level, static_cast<TutorialAppear>(appear));
+  if (TutorialController* c = ins.get()) c->Show(level, appear);
 }
 
 void TutorialController::Show(int level, TutorialAppear appear) {
@@ -91,7 +91,7 @@ void TutorialController::Show(int level, TutorialAppear appear) {
   // A copy: a hint's booster or lantern call must not see the list change under it.
   const std::vector<TutorialItem> entries = *list;
   for (const TutorialItem& entry : entries) {
-    if (entry.world != world || entry.level != inWorld || static_cast<int>(entry.tutorialAppear) != appear) continue;
+    if (entry.world != world || entry.level != inWorld || entry.tutorialAppear != appear) continue;
     ShowOne(entry, appear);
   }
 }

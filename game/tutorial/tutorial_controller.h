@@ -25,18 +25,8 @@ class TutorialController : public rEri::SingletonM<TutorialController> {
  public:
   const char* TypeName() const override { return "TutorialController"; }
 
-  // Moments of play a hint can appear at (the values of ::TutorialAppear).
-  enum TutorialAppear {
-    afterReadyGo = 0,
-    afterFirstThrow = 1,
-    levelIsSelected = 2,
-    laternFill = 3,
-    onWinEvent = 4,
-    onLoseEvent = 5,
-    laternIsFull = 6,
-    firstCoinAward = 7,
-    coinStoreOpen = 8,
-  };
+  // The moments of play a hint can appear at, as TutorialController::afterReadyGo and so on.
+  using enum ::TutorialAppear;
 
   static inline bool isWaitingClick = false;
   static inline bool isWaitingSwap = false;
@@ -69,7 +59,7 @@ class TutorialController : public rEri::SingletonM<TutorialController> {
 
   // Shows the hints of `level` for the moment `appear`. The waits are cleared on every call,
   // also when no instance exists.
-  static void ShowTutorial(int level, int appear);
+  static void ShowTutorial(int level, TutorialAppear appear);
   // The world and level-in-world the tutorial list addresses level `level` by.
   static int WorldOf(int level);
   static int LevelInWorld(int level);
