@@ -10,6 +10,7 @@
 #include "game/lantern/bottle.h"
 #include "game/level/global_data.h"
 #include "game/map/select_level.h"
+#include "game/tutorial/tutorial_controller.h"
 
 void ResetGameRun() {
   engine::Engine::Reset();
@@ -33,5 +34,9 @@ void ResetGameRun() {
   ArrowController::punchPosition = {0, 0, 0};
   ArrowController::anglee = 0;
   SelectLevel::autoNextLevel = false;
+  TutorialController::isWaitingClick = false;
+  TutorialController::isWaitingSwap = false;
+  TutorialController::isWaitingCoin = false;
+  TutorialController::FillLantern = 0;
   engine::Random::ResetSource();
 }

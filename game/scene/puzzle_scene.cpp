@@ -130,6 +130,7 @@ PuzzleScene BuildPuzzleScene() {
   BuildAimArea(scene, game);
   BuildHud(scene, game);
   BuildStarBar(scene, game);
+  BuildTutorial(scene, root);
   BuildPanels(scene, root);
   return scene;
 }

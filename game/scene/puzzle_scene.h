@@ -85,6 +85,9 @@ class MnPrefab;
 // The lantern bar, the fill particles' templates in `prefabs`, and the lantern-fill popup with
 // the coin store (puzzle_lanterns.cpp).
 void BuildLanterns(PuzzleScene& scene, engine::GameObject* root, MnPrefab& prefabs);
+// The tutorial: its controller with the cat figure, the picture panel, the help text and the
+// arrow layer (puzzle_tutorial.cpp).
+void BuildTutorial(PuzzleScene& scene, engine::GameObject* root);
 
 class ProgressSave;
 // Every node that lives across scenes, defined (or found) and linked into the project, with the

@@ -32,35 +32,29 @@ enum Mech : int {
 };
 
 const std::vector<Mechanic> kMechanics = {
-    {"plus two", 11, "Pop a bubble with a plus sign to win two more shots.", ""},
-    {"minus two", 21, "Careful! Popping a minus sign takes two shots away.", "AntiVillain"},
-    {"lanterns", 31, "Pop red groups to charge the red lantern, then tap it for a fire shot.", ""},
-    {"locks", 41, "A lock pops with a group of the colour inside it.", ""},
-    {"chains", 51, "Chains only fall away when the lock on their line pops.", ""},
-    {"clouds", 61, "Clouds hold bubbles up. Clear everything around them!", ""},
-    {"ice", 71, "Ice thaws when a bubble next to it pops.", ""},
-    {"smoke", 81, "Smoke hides what is behind it. Shoot through the gaps.", ""},
-    {"bumpers", 91, "Bumpers bounce your shots. Use them to reach hidden kids.", ""},
-    {"gifts", 101, "Pop a bubble next to a gift to see what is inside.", ""},
-    {"question", 111, "Question bubbles change colour after every shot.", ""},
-    {"random", 121, "These bubbles pick their colour when the level starts.", ""},
-    {"cannons", 131, "Cannons fire new bubbles every few shots. Pop them early!", ""},
-    {"death", 141, "Never let a shot land next to a skull without touching a colour.", "AntiDeath"},
-    {"lantern drain", 151, "A drain bubble empties your lanterns when it is hit.", "AntiLanternDrain"},
+    {"plus two", 11},
+    {"minus two", 21},
+    {"lanterns", 31},
+    {"locks", 41},
+    {"chains", 51},
+    {"clouds", 61},
+    {"ice", 71},
+    {"smoke", 81},
+    {"bumpers", 91},
+    {"gifts", 101},
+    {"question", 111},
+    {"random", 121},
+    {"cannons", 131},
+    {"death", 141},
+    {"lantern drain", 151},
 };
 
 // The later lanterns, each on its own level; the first one is in kMechanics.
 struct LanternStep {
   int firstLevel;
   int colour;
-  const char* hint;
 };
-constexpr LanternStep kLanterns[] = {
-    {31, kRed, nullptr},
-    {33, kBlue, "The blue lantern charges from blue groups."},
-    {35, kGreen, "The green lantern charges from green groups."},
-    {37, kYellow, "The yellow lantern charges from yellow groups."},
-};
+constexpr LanternStep kLanterns[] = {{31, kRed}, {33, kBlue}, {35, kGreen}, {37, kYellow}};
 constexpr int kPurpleLevel = 211, kPinkLevel = 221;
 constexpr int kLastFocusLevel = 160;  // after this, levels mix every mechanic met so far
 
@@ -882,62 +876,196 @@ std::string WriteLevelText(const MapData& m) {
   return out;
 }
 
+namespace {
+
+// One hint of the tutorial list. Places are world points of the play view (the camera rests at
+// the origin during play): the launcher at (0, -4), the waiting bubble at (-0.9, -4.2), the shot
+// counter at (1.6, -4.6), the goal's icon at (-2, 4.5), the lanterns in the lower right corner.
+struct TutorialArrowStep {
+  int direction;  // 0 up, 1 down, 2 left, 3 right
+  const char* x;
+  const char* y;  // the arrow stands 0.4 below it
+  const char* anchor;
+};
+struct TutorialStep {
+  int level;
+  int appear;   // 0 after "Ready Go!", 1 after the first throw, 3 lantern fill, 6 lantern full
+  int dismiss;  // 0 after five seconds, 1 a touch, 2 either
+  const char* text;
+  const char* picture;  // a picture panel, or "" for a help text
+  std::vector<TutorialArrowStep> arrows;
+  const char* sui = "";  // the booster given once, pointed at by the first arrow
+  int fillColour = -1;   // the lantern a fill entry charges: 0 blue, 1 red, 2 yellow, 3 green
+  const char* x = "0";
+  const char* y = "1.5";
+};
+
+constexpr int kReadyGo = 0, kFirstThrow = 1, kLanternFillMoment = 3, kLanternFull = 6;
+constexpr int kFiveSeconds = 0, kTouch = 1, kEither = 2;
+
+const TutorialArrowStep kAtLauncher{1, "0", "-2.9", "Launcher"};
+const TutorialArrowStep kAtWaiting{1, "-0.9", "-3.1", "Launcher"};
+const TutorialArrowStep kAtCounter{1, "1.6", "-3.5", "Counter"};
+const TutorialArrowStep kAtGoal{0, "-2", "4.3", "Goal"};
+const TutorialArrowStep kAtBooster{1, "0", "-4.2", "BoosterBar"};
+const TutorialArrowStep kAtLanterns{3, "1.2", "-2.6", "Lanterns"};
+const TutorialArrowStep kAtLeftWall{2, "-1.5", "0.4", "Walls"};
+const TutorialArrowStep kAtRightWall{3, "1.5", "0.4", "Walls"};
+
+std::vector<TutorialStep> TutorialSteps() {
+  const int red = kLanterns[0].firstLevel, blue = kLanterns[1].firstLevel, green = kLanterns[2].firstLevel,
+            yellow = kLanterns[3].firstLevel;
+  std::vector<TutorialStep> steps = {
+      {1, kReadyGo, kTouch,
+       "Touch above the launcher to aim, then let go to shoot.",
+       "", {kAtLauncher}, "", -1, "0", "0.5"},
+      {1, kFirstThrow, kEither,
+       "Match three or more bubbles of one colour to pop them. Free every kid to win!",
+       "", {kAtGoal}},
+      {2, kReadyGo, kEither,
+       "Tap the waiting bubble to swap it with the one in the launcher.",
+       "", {kAtWaiting}, "", -1, "0", "0.5"},
+      {3, kReadyGo, kEither,
+       "Bounce a shot off a side wall to reach a hidden kid.",
+       "", {kAtLeftWall, kAtRightWall}},
+      {6, kReadyGo, kEither,
+       "Here is a free rainbow bubble! Tap it, and your next shot pops any colour it touches.",
+       "Booster", {kAtBooster}, "RainbowBubble"},
+      {FirstLevel(kPlus), kReadyGo, kTouch,
+       "Pop a bubble with a plus sign to win two more shots.",
+       "Plus", {kAtCounter}},
+      {16, kReadyGo, kEither,
+       "Here is a free long aim! Tap it to see the whole path of your shot.",
+       "Booster", {kAtBooster}, "PrecisionReticle"},
+      {FirstLevel(kMinus), kReadyGo, kTouch,
+       "Careful! Popping a minus sign takes two shots away. Your free shield stops them.",
+       "Minus", {kAtBooster, kAtCounter}, "AntiVillain"},
+      {26, kReadyGo, kEither,
+       "Here is a free bubble queue! Tap it to keep a third bubble ready to swap in.",
+       "Booster", {kAtBooster}, "BubbleQueue"},
+      {red, kReadyGo, kEither,
+       "Pop red groups to charge the red lantern.",
+       "", {kAtLanterns}},
+      {red, kFirstThrow, kTouch,
+       "Your red lantern is full! Tap it, then shoot: a fire bubble burns through its neighbours.",
+       "Lantern", {kAtLanterns}},
+      {red, kLanternFull, kEither,
+       "Lantern shots pop bubbles of every colour. Charge them again with matches.",
+       "", {}},
+      {blue, kReadyGo, kEither,
+       "The blue lantern charges from blue groups.",
+       "", {kAtLanterns}},
+      {blue, kFirstThrow, kTouch,
+       "Your blue lantern is full! Tap it for a water bubble that sweeps its row.",
+       "Lantern", {kAtLanterns}},
+      {green, kReadyGo, kEither,
+       "The green lantern charges from green groups.",
+       "", {kAtLanterns}},
+      {green, kFirstThrow, kTouch,
+       "Your green lantern is full! Tap it for a vine bubble that grows through the board.",
+       "Lantern", {kAtLanterns}},
+      {yellow, kReadyGo, kEither,
+       "The yellow lantern charges from yellow groups.",
+       "", {kAtLanterns}},
+      {yellow, kFirstThrow, kTouch,
+       "Your yellow lantern is full! Tap it for a sun bubble that bursts all around.",
+       "Lantern", {kAtLanterns}},
+      {FirstLevel(kLock), kReadyGo, kTouch,
+       "A lock pops with a group of the colour inside it.",
+       "Lock", {}},
+      {46, kReadyGo, kEither,
+       "Here is a free dragon egg! Tap it to hatch a dragon that bursts through the board.",
+       "Booster", {kAtBooster}, "DragonBubble"},
+      {FirstLevel(kChain), kReadyGo, kTouch,
+       "Chains only fall away when the lock on their line pops. Follow the chain to its lock!",
+       "Chain", {}},
+      {FirstLevel(kCloudM), kReadyGo, kTouch,
+       "Clouds hold bubbles up. Clear everything around a cloud to make it drift away.",
+       "Cloud", {}},
+      {FirstLevel(kIceM), kReadyGo, kTouch,
+       "Ice thaws when a bubble next to it pops. Then it pops like any other bubble.",
+       "Ice", {}},
+      {FirstLevel(kSmoke), kReadyGo, kTouch,
+       "Smoke hides what is behind it. Shoot through the gaps when it clears.",
+       "Smoke", {}},
+      {FirstLevel(kBumper), kReadyGo, kTouch,
+       "Bumpers bounce your shots. Use them to reach hidden kids.",
+       "Bumper", {}},
+      {FirstLevel(kGiftM), kReadyGo, kTouch,
+       "Pop a bubble next to a gift to open it and see what is inside.",
+       "Gift", {}},
+      {FirstLevel(kQuestionM), kReadyGo, kTouch,
+       "Question bubbles change colour after every shot. Pick your moment!",
+       "Question", {}},
+      {FirstLevel(kRandomM), kReadyGo, kTouch,
+       "These bubbles pick their colour when the level starts. Every game is different.",
+       "Random", {}},
+      {FirstLevel(kCannonM), kReadyGo, kTouch,
+       "Cannons fire new bubbles every few shots. Pop them early!",
+       "Cannon", {}},
+      {FirstLevel(kDeathM), kReadyGo, kTouch,
+       "Never let a shot land next to a skull without making a match. Your free shield saves you once.",
+       "Death", {kAtBooster}, "AntiDeath"},
+      {FirstLevel(kDrainM), kReadyGo, kTouch,
+       "A drain bubble empties your lanterns when it is hit. Your free guard keeps them full.",
+       "Drain", {kAtBooster, kAtLanterns}, "AntiLanternDrain"},
+      {kPurpleLevel, kReadyGo, kFiveSeconds,
+       "A new colour: purple!",
+       "", {}},
+      {kPinkLevel, kReadyGo, kFiveSeconds,
+       "A new colour: pink!",
+       "", {}},
+  };
+  // Each lantern level fills its lantern right after the first throw, for the hint that follows.
+  for (const LanternStep& l : kLanterns) {
+    const int fill = l.colour == kBlue ? 0 : l.colour == kRed ? 1 : l.colour == kYellow ? 2 : 3;
+    steps.push_back({l.firstLevel, kLanternFillMoment, kFiveSeconds, "", "", {}, "", fill});
+  }
+  return steps;
+}
+
+}  // namespace
+
 std::string WriteTutorialList() {
   using Json = nlohmann::ordered_json;
-  const auto entry = [](int level, int appear, int dismiss, const std::string& text, const std::string& sui,
-                        bool fillBomb, bool fillHorz, bool fillSnake, bool fillFirework) {
-    const int world = (level + 9) / 10;
+  const auto entry = [](const TutorialStep& s) {
+    const int world = (s.level + 9) / 10;
+    const auto flag = [](bool b) { return b ? "True" : "False"; };
     Json e = {
         {"@disableGameInput", "False"},
-        {"@dismissMethod", std::to_string(dismiss)},
-        {"@fillBomb", fillBomb ? "True" : "False"},
-        {"@fillSnake", fillSnake ? "True" : "False"},
-        {"@fillHorz", fillHorz ? "True" : "False"},
-        {"@fillFirework", fillFirework ? "True" : "False"},
-        {"@level", std::to_string(level - 10 * (world - 1))},
-        {"@text", text},
-        {"@tutorialAppear", std::to_string(appear)},
+        {"@dismissMethod", std::to_string(s.dismiss)},
+        {"@fillBomb", flag(s.fillColour == 1)},
+        {"@fillSnake", flag(s.fillColour == 3)},
+        {"@fillHorz", flag(s.fillColour == 0)},
+        {"@fillFirework", flag(s.fillColour == 2)},
+        {"@level", std::to_string(s.level - 10 * (world - 1))},
+        {"@text", s.text},
+        {"@tutorialAppear", std::to_string(s.appear)},
     };
-    if (!sui.empty()) {
-      // The first arrow of a booster hint goes to the booster's button.
-      e["TutorialArrow"] = Json{{"@direction", "1"}, {"@HUDAnchor", "BoosterBar"}, {"@HUDSUIButtonOverride", sui},
-                                {"@xloc", "0"}, {"@yloc", "-3.5"}};
+    if (!s.arrows.empty()) {
+      Json arrows = Json::array();
+      for (const TutorialArrowStep& a : s.arrows) {
+        arrows.push_back(Json{{"@direction", std::to_string(a.direction)}, {"@HUDAnchor", a.anchor},
+                              {"@HUDSUIButtonOverride", &a == &s.arrows.front() ? s.sui : ""}, {"@xloc", a.x},
+                              {"@yloc", a.y}});
+      }
+      // A single arrow is written as one object, as the list's authors did.
+      e["TutorialArrow"] = arrows.size() == 1 ? arrows[0] : arrows;
     }
-    e["@sui"] = sui;
-    e["@useArtPrefab"] = "";
+    e["@sui"] = s.sui;
+    e["@useArtPrefab"] = s.picture;
     e["@world"] = std::to_string(world);
-    e["@xloc"] = "0";
-    e["@yloc"] = "1.5";
+    e["@xloc"] = s.x;
+    e["@yloc"] = s.y;
     return e;
   };
-  constexpr int kAfterReadyGo = 0, kLanternFill = 3, kEither = 2;
-  std::vector<Json> list;
-  list.push_back(entry(1, kAfterReadyGo, kEither, "Match three bubbles of a colour to pop them. Free every kid to win!", "",
-                       false, false, false, false));
-  list.push_back(entry(3, kAfterReadyGo, kEither, "Bounce a shot off the wall to reach a hidden kid.", "", false, false,
-                       false, false));
-  for (const Mechanic& mech : kMechanics) {
-    list.push_back(entry(mech.firstLevel, kAfterReadyGo, kEither, mech.hint, mech.sui, false, false, false, false));
-    if (mech.firstLevel == FirstLevel(kLantern)) {
-      list.push_back(entry(mech.firstLevel, kLanternFill, kEither, "", "", true, false, false, false));
-    }
-  }
-  for (const LanternStep& l : kLanterns) {
-    if (!l.hint) continue;
-    list.push_back(entry(l.firstLevel, kAfterReadyGo, kEither, l.hint, "", false, false, false, false));
-    list.push_back(entry(l.firstLevel, kLanternFill, kEither, "", "", false, l.colour == kBlue, l.colour == kGreen,
-                         l.colour == kYellow));
-  }
-  list.push_back(entry(kPurpleLevel, kAfterReadyGo, kEither, "A new colour: purple!", "", false, false, false, false));
-  list.push_back(entry(kPinkLevel, kAfterReadyGo, kEither, "A new colour: pink!", "", false, false, false, false));
-  std::stable_sort(list.begin(), list.end(), [](const Json& a, const Json& b) {
-    const auto key = [](const Json& e) {
-      return std::stoi(e["@world"].get<std::string>()) * 100 + std::stoi(e["@level"].get<std::string>());
-    };
-    return key(a) < key(b);
+  std::vector<TutorialStep> steps = TutorialSteps();
+  // By level; the moments within a level keep the table's order.
+  std::stable_sort(steps.begin(), steps.end(), [](const TutorialStep& a, const TutorialStep& b) {
+    return a.level < b.level;
   });
   Json tutorials = Json::array();
-  for (auto& e : list) tutorials.push_back(std::move(e));
+  for (const TutorialStep& s : steps) tutorials.push_back(entry(s));
   return Json{{"TutorialList", {{"Tutorial", tutorials}}}}.dump(2) + "\n";
 }
 

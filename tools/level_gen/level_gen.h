@@ -18,8 +18,6 @@ inline constexpr std::uint32_t kDefaultSeed = 20261226;
 struct Mechanic {
   const char* name;
   int firstLevel;
-  const char* hint;  // the tutorial text shown on that level
-  const char* sui;   // the free booster that comes with the hint, or ""
 };
 const std::vector<Mechanic>& Mechanics();
 
@@ -44,7 +42,8 @@ MapData GenerateLevel(int level, std::uint32_t seed = kDefaultSeed, const Tuning
 // A record in the level file format: one attribute a line, one bubble a line.
 std::string WriteLevelText(const MapData& m);
 
-// The tutorial list: one hint for each level where a mechanic first appears.
+// The tutorial list: the steps of the first levels, a hint with a picture for each level where a
+// mechanic first appears, the lantern fills and the free boosters.
 std::string WriteTutorialList();
 
 // Relative file names below the assets folder.
