@@ -63,10 +63,7 @@ bool Click(const char* root, const std::string& path) {
 
 int StarsFor(int score) {
   const GameManager* m = GameManager::ins.get();
-  if (!m) return 1;
-  if (score >= m->StarTargets[2]) return 3;
-  if (score >= m->StarTargets[1]) return 2;
-  return 1;
+  return m ? GameManager::StarsFor(score, m->StarTargets) : 1;
 }
 
 bool Flag(const engine::Ref<MnProject::NodeBool>& node) { return node && node->Value(); }

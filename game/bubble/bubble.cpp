@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr float kFlightFactor = 1.2f;
-
 // An active copy of `tpl` at `position`, parented to `parent` with its world placement kept.
 engine::GameObject* Place(const engine::GameObject* tpl, const engine::Vector3& position, engine::Transform* parent) {
   if (!tpl) return nullptr;
@@ -230,8 +228,8 @@ engine::Routine Bubble::Move() {
       }
     }
     engine::Vector3 p = t->position();
-    p.x += b.velocity.x * kFlightFactor;
-    p.y += b.velocity.y * kFlightFactor;
+    p.x += b.velocity.x * Bubble::kFlightFactor;
+    p.y += b.velocity.y * Bubble::kFlightFactor;
     t->position(p);
     if (b.motionDelegate) {
       const int result = b.motionDelegate(p, &b);

@@ -30,6 +30,8 @@ class Bubble : public rEri::BaseM {
   static inline float BUBBLE_RADIUS = 0.43f;
   static inline float BUBBLE_COLLIDE_RADIUS = 0.32f;
   static inline float BUBBLE_SCALE = 1.0f;
+  // A flight moves this many times the shot's velocity a frame.
+  static constexpr float kFlightFactor = 1.2f;
 
   bool isVisited = false;
   bool isAddedToContainer = false;

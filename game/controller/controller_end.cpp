@@ -119,7 +119,7 @@ engine::Routine GameplayController::StartVictorySequence() {
 
     const GameManager* m = GameManager::ins.get();
     const std::array<int, 3> targets = m ? m->StarTargets : std::array<int, 3>{};
-    const int stars = score >= targets[2] ? 3 : score >= targets[1] ? 2 : 1;
+    const int stars = GameManager::StarsFor(score, targets);
     const int storedStar = level_progress::At(p->arrayLevelStar.get(), level);
     int kept = std::max(ReadInt(p->selectedLevelStar), storedStar);
     if (kept < stars) kept = stars;

@@ -24,6 +24,11 @@ class GameManager : public rEri::SingletonM<GameManager> {
   std::array<int, 3> StarTargets{};
 
   void ResetStatus();
+  // The stars a won game records: 3 from the third target, 2 from the second, never fewer than 1
+  // (the first target only places its flag on the star bar).
+  static int StarsFor(int score, const std::array<int, 3>& targets) {
+    return score >= targets[2] ? 3 : score >= targets[1] ? 2 : 1;
+  }
 
  protected:
   void OnEnable() override;

@@ -67,8 +67,6 @@ void WireSharedNodes(MnProject& p) {
 }
 
 ProgressSave* BuildGameState(MnProject& p, engine::GameObject* parent) {
-  WireSharedNodes(p);
-
   // Members first, then the group and its save, all on one object: entries run in that order.
   engine::GameObject* state = SceneChild("Progress", parent);
   // An element 0 above 0 opens level 1.

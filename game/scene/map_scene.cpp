@@ -49,6 +49,7 @@ MapScene BuildMapScene(int levels) {
   SceneChild("Coroutine", root)->AddComponent<rEri::MnCoroutine>();
   auto* project = SceneChild("Project", root)->AddComponent<MnProject>();
   scene.project = project;
+  WireSharedNodes(*project);
   ProgressSave* progress = BuildGameState(*project, root);
 
   // The map's show comes first: its creation and enable entries run before the buttons'.

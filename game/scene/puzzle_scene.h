@@ -93,9 +93,9 @@ class ProgressSave;
 // Every node that lives across scenes, defined (or found) and linked into the project, with the
 // star sprites.
 void WireSharedNodes(MnProject& project);
-// The game state every scene shares, under `parent` ("Progress"): the shared nodes, the scene's
-// level arrays (level 1 open by default), the selected map button's node and the progress group
-// with its save.
+// The game state every scene shares, under `parent` ("Progress"): the scene's level arrays (level
+// 1 open by default), the selected map button's node and the progress group with its save, over
+// the shared nodes the project already holds (WireSharedNodes).
 ProgressSave* BuildGameState(MnProject& project, engine::GameObject* parent);
 
 // The end-of-level panels (win, lose, extra-bubble offer) and the progress load at the game's

@@ -10,7 +10,6 @@
 namespace autoplay {
 namespace {
 
-constexpr float kFlightFactor = 1.2f;
 constexpr int kMaxFrames = 3000;
 constexpr int kMinusTwoSub = 14;
 constexpr int kPlusTwoSub = 15;
@@ -249,8 +248,8 @@ ShotOutcome SimulateShot(const BoardModel& model, ShotKind kind, float angle) {
   const float r = model.radius;
   // One flight step with the side-wall rule; false when the shot left below after a bounce.
   auto move = [&] {
-    f.x += f.vx * kFlightFactor;
-    f.y += f.vy * kFlightFactor;
+    f.x += f.vx * Bubble::kFlightFactor;
+    f.y += f.vy * Bubble::kFlightFactor;
     if (f.x < model.leftWall + r / 2) {
       f.vx = -f.vx;
       f.x = model.leftWall + r * 0.5f;
