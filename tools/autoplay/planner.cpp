@@ -99,7 +99,6 @@ double Score(const Before& was, const ShotOutcome& o) {
   s += 150.0 * (o.plusTwo - o.minusTwo);
   // Unlocked chains open the way to what they held.
   s += 60.0 * o.unlocked;
-  if (o.approximate) s -= 50;
   const Targets now = TargetsOf(o.after);
   s += 25.0 * (was.kidBurial - Burial(o.after, now.kids));
   s += 15.0 * (was.keyBurial - Burial(o.after, now.keys));

@@ -6,14 +6,14 @@
 // even, row clamp) and its back-step, the attach reactions of spikes (11), clouds (63), smoke,
 // bad bubbles (999) and lantern drains (64), the colour group of a normal shot (3 or more; a lock
 // of the colour joins and ends the flood), the rainbow shot's groups of 2 or more, and the drop
-// (whatever no longer hangs from the top row or a cloud; clusters of clouds alone pop), and the
-// chains a popped lock unlocks.
+// (whatever no longer hangs from the top row or a cloud; clusters of clouds alone pop), the
+// chains a popped lock unlocks, and the element processes of the shot (bits 1..15) and of the
+// element bubbles it lands beside, chained through every element bubble they reach, over the
+// board's own areas (game/board/element_area.h).
 // Approximations, all on the safe side:
 // - touching a bumper ends the simulation with `deflected` set (the game bounces the shot by rules
 //   that read the physics scene); the planner takes such shots only when nothing else is left;
 // - landing beside a death bubble (13) without a normal neighbour is a loss;
-// - an element shot (bits 1..15) and an element neighbour are `approximate`: the shot is counted as
-//   popping itself and its neighbours, with no drop;
 // - a popped lock turns the chains on its lines into their colour at once (the game does it one
 //   by one, a tenth of a second apart, before the next shot); ice does not thaw, question bubbles keep their colour, gifts give
 //   nothing and cannons do not fire, so the outcome never counts a pop the game might not make.
@@ -29,7 +29,6 @@ struct ShotOutcome {
   bool fellOut = false;
   bool deflected = false;  // met a bumper
   bool death = false;
-  bool approximate = false;
   GridCell cell{};
   std::vector<GridCell> popped;
   std::vector<GridCell> dropped;
