@@ -3,6 +3,7 @@
 #include "engine/input.h"
 #include "engine/platform/camera.h"
 #include "engine/platform/physics2d.h"
+#include "engine/platform/ui.h"
 #include "game/aim/arrow_controller.h"
 #include "game/controller/gameplay_controller.h"
 #include "game/controller/mn_project.h"
@@ -66,7 +67,8 @@ engine::GameObject* BranchRoot(const GameplayController& c, ArrowController* arr
 // --- pointer ----------------------------------------------------------------------------------
 
 void GameplayController::UpdateTouchInput() {
-  if (MenuOpen()) return;
+  // A press on a button (a lantern, a booster) is the button's, not an aim.
+  if (MenuOpen() || engine::UiPointer::Captured()) return;
   engine::Vector3 p;
   // The mouse path comes first: in a frame with a button-0 edge or hold, touches are not read.
   if (engine::Input::GetMouseButtonDown(0)) {

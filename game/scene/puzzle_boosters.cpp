@@ -9,13 +9,17 @@
 
 namespace {
 
-constexpr float kBarY = -5.3f;
-constexpr float kSpacing = 0.8f;
+// The boosters sit in a row left of the launcher, above the waiting bubble; the last place is
+// shared by the dragon egg and the counter-boosters.
+constexpr float kBarY = -3.45f;
+constexpr float kSpacing = 0.55f;
+constexpr float kFirstX = -2.55f;
 
 engine::GameObject* BoosterButtonObject(const char* name, engine::GameObject* bar, float x,
                                         const engine::Ref<BoosterButton::NodeInt>& count) {
   engine::GameObject* go = SceneChild(name, bar, {x, 0, 0});
   auto* button = go->AddComponent<engine::Button>();
+  button->size = {kSpacing - 0.05f, 0.5f};
   auto* booster = go->AddComponent<BoosterButton>();
   booster->count = count;
   booster->label = SceneChild("Count", go, {0.25f, -0.25f, 0})->AddComponent<engine::Text>();
@@ -29,11 +33,11 @@ void BuildBoosters(PuzzleScene& scene, engine::GameObject* root) {
   MnProject& p = *scene.project;
   engine::GameObject* bar = SceneChild("Boosters", root, {0, kBarY, 0});
   auto* boosters = bar->AddComponent<BoosterManager>();
-  boosters->rainBow = BoosterButtonObject("RainbowBubble", bar, -1.5f * kSpacing, p.itemRainbow);
-  boosters->superAim = BoosterButtonObject("SuperAim", bar, -0.5f * kSpacing, p.itemSuperAim);
-  boosters->superSwap = BoosterButtonObject("SuperSwap", bar, 0.5f * kSpacing, p.itemSuperSwap);
+  boosters->rainBow = BoosterButtonObject("RainbowBubble", bar, kFirstX, p.itemRainbow);
+  boosters->superAim = BoosterButtonObject("SuperAim", bar, kFirstX + kSpacing, p.itemSuperAim);
+  boosters->superSwap = BoosterButtonObject("SuperSwap", bar, kFirstX + 2 * kSpacing, p.itemSuperSwap);
   // The dragon egg and the three counter-boosters share one place.
-  const float shared = 1.5f * kSpacing;
+  const float shared = kFirstX + 3 * kSpacing;
   boosters->dragonBubble = BoosterButtonObject("DragonEgg", bar, shared, p.itemDragonEgg);
   boosters->antiVillain = BoosterButtonObject("AntiVillain", bar, shared, p.itemAntiVillain);
   boosters->antiDeath = BoosterButtonObject("AntiDeath", bar, shared, p.itemAntiDeath);

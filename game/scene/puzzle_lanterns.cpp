@@ -33,6 +33,11 @@ engine::GameObject* Hidden(const std::string& name, engine::GameObject* parent) 
   return go;
 }
 
+// The lanterns sit in a row right of the launcher, above the shot counter.
+constexpr float kBarY = -3.75f;
+constexpr float kFirstX = 0.85f;
+constexpr float kSpacing = 0.55f;
+
 struct LanternParts {
   engine::Ref<engine::GameObject>& object;
   engine::Ref<engine::Animation>& anim;
@@ -56,6 +61,7 @@ void Lantern(const std::string& colour, int type, float x, engine::GameObject* b
   water->fillAmount(0);
   parts.water = water;
   auto* button = lantern->AddComponent<engine::Button>();
+  button->size = {kSpacing - 0.05f, 0.6f};
   auto* tap = lantern->AddComponent<LanternButton>();
   tap->type = type;
   Connect(button->onClick, tap, &LanternButton::Tap);
@@ -88,16 +94,16 @@ engine::Button* PopupButton(const char* name, PanelFlag* popup) {
 }  // namespace
 
 void BuildLanterns(PuzzleScene& scene, engine::GameObject* root, MnPrefab& prefabs) {
-  engine::GameObject* bar = SceneChild("Lanterns", root, {0, -4.8f, 0});
+  engine::GameObject* bar = SceneChild("Lanterns", root, {0, kBarY, 0});
   auto* bottle = bar->AddComponent<Bottle>();
   Bottle& b = *bottle;
-  Lantern("Red", 1, -1.5f, bar,
+  Lantern("Red", 1, kFirstX, bar,
           {b.bottleRed, b.redAnim, b.redWater, b.redEffect, b.ParticleRed, b.RedDrainExplosion});
-  Lantern("Blue", 2, -0.5f, bar,
+  Lantern("Blue", 2, kFirstX + kSpacing, bar,
           {b.bottleBlue, b.blueAnim, b.blueWater, b.blueEffect, b.ParticleBlue, b.BlueDrainExplosion});
-  Lantern("Green", 3, 0.5f, bar,
+  Lantern("Green", 3, kFirstX + 2 * kSpacing, bar,
           {b.bottleGreen, b.greenAnim, b.greenWater, b.greenEffect, b.ParticleGreen, b.GreenDrainExplosion});
-  Lantern("Yellow", 4, 1.5f, bar,
+  Lantern("Yellow", 4, kFirstX + 3 * kSpacing, bar,
           {b.bottleYellow, b.yellowAnim, b.yellowWater, b.yellowEffect, b.ParticleYellow, b.YellowDrainExplosion});
   b.lastEffect = Hidden("LastEffect", bar);
 

@@ -7,6 +7,7 @@
 #include "engine/input.h"
 #include "engine/platform/camera.h"
 #include "engine/platform/physics2d.h"
+#include "engine/platform/ui.h"
 #include "engine/platform/random.h"
 #include "game/board/bubble_board.h"
 #include "game/controller/game_manager.h"
@@ -99,7 +100,8 @@ std::vector<Player::Aim> Player::AimPoints(bool exact) const {
     for (const float d : kAimDistances) {
       const engine::Vector2 screen = ToScreen(cam, {from.x + d * std::cos(rad), from.y + d * std::sin(rad), 0});
       const engine::Vector3 touch = cam->ScreenToWorldPoint({screen.x, screen.y, 0});
-      if (!inPlayArea(touch)) continue;
+      // A touch on a button (a lantern, a booster) would press it, not aim.
+      if (!inPlayArea(touch) || engine::UiPointer::ButtonAt(screen)) continue;
       const float angle = c->AimAngle(touch);
       if (out.empty() || out.back().angle != angle) out.push_back({angle, screen});
       break;

@@ -880,7 +880,8 @@ namespace {
 
 // One hint of the tutorial list. Places are world points of the play view (the camera rests at
 // the origin during play): the launcher at (0, -4), the waiting bubble at (-0.9, -4.2), the shot
-// counter at (1.6, -4.6), the goal's icon at (-2, 4.5), the lanterns in the lower right corner.
+// counter at (1.6, -4.6), the goal's icon at (-2, 4.5), the lanterns in a row right of the
+// launcher (0.85 to 2.5 at -3.75), the boosters left of it (-2.55 to -0.9 at -3.45).
 struct TutorialArrowStep {
   int direction;  // 0 up, 1 down, 2 left, 3 right
   const char* x;
@@ -905,10 +906,10 @@ constexpr int kFiveSeconds = 0, kTouch = 1, kEither = 2;
 
 const TutorialArrowStep kAtLauncher{1, "0", "-2.9", "Launcher"};
 const TutorialArrowStep kAtWaiting{1, "-0.9", "-3.1", "Launcher"};
-const TutorialArrowStep kAtCounter{1, "1.6", "-3.5", "Counter"};
+const TutorialArrowStep kAtCounter{3, "0.95", "-4.2", "Counter"};
 const TutorialArrowStep kAtGoal{0, "-2", "4.3", "Goal"};
-const TutorialArrowStep kAtBooster{1, "0", "-4.2", "BoosterBar"};
-const TutorialArrowStep kAtLanterns{3, "1.2", "-2.6", "Lanterns"};
+const TutorialArrowStep kAtBooster{1, "-1.7", "-2.55", "BoosterBar"};
+const TutorialArrowStep kAtLanterns{1, "1.65", "-2.85", "Lanterns"};
 const TutorialArrowStep kAtLeftWall{2, "-1.5", "0.4", "Walls"};
 const TutorialArrowStep kAtRightWall{3, "1.5", "0.4", "Walls"};
 

@@ -3,8 +3,11 @@
 // thresholds were measured for. Shards of seven levels run as separate tests.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
+#include "game/board/grid.h"
+#include "game/level/global_data.h"
 #include "tools/autoplay/player.h"
 
 namespace autoplay {
@@ -26,6 +29,41 @@ TEST_P(SampleLevels, EveryTenthLevelIsWonWithItsCommittedMoves) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, SampleLevels, ::testing::Range(0, 560 / 10 / kShardLevels));
+
+// The first level that shows each late mechanic is won the same way: cannons firing, death
+// bubbles, the lantern drain, question bubbles and kinds drawn at the start.
+TEST(LateMechanics, TheFirstLevelOfEachIsWonThroughThePointer) {
+  struct Case {
+    const char* name;
+    bool (*has)(int id);
+  };
+  const Case cases[] = {
+      {"question", [](int id) { return id == 26; }},
+      {"random", [](int id) { return std::find(kRandomKindIds.begin(), kRandomKindIds.end(), id) != kRandomKindIds.end(); }},
+      {"cannon", [](int id) { return id == 78; }},
+      {"death", [](int id) { return id == 13; }},
+      {"lantern drain", [](int id) { return id == 64; }},
+  };
+  GlobalData::Reset();
+  GlobalData::LoadLevelData();
+  const auto records = GlobalData::PreloadedMapData;
+  for (const Case& k : cases) {
+    int first = 0;
+    for (const auto& [level, record] : records) {
+      const bool shows = std::any_of(record.bubbleData.begin(), record.bubbleData.end(),
+                                     [&](const auto& b) { return k.has(b[MapData::kTypeID]); });
+      if (shows) {
+        first = level;
+        break;
+      }
+    }
+    SCOPED_TRACE(std::string(k.name) + " at level " + std::to_string(first));
+    ASSERT_GT(first, 0) << "no level shows it";
+    const PlayResult r = PlayLevel(first, {.seed = 1});
+    ASSERT_TRUE(r.loaded);
+    EXPECT_TRUE(r.won) << "shots " << r.shots << ", score " << r.score;
+  }
+}
 
 }  // namespace
 }  // namespace autoplay
