@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "game/bubble/bubble.h"
@@ -99,6 +100,7 @@ double Score(const Before& was, const ShotOutcome& o) {
   s += 150.0 * (o.plusTwo - o.minusTwo);
   // Unlocked chains open the way to what they held.
   s += 60.0 * o.unlocked;
+  if (o.approximate) s -= 50;
   const Targets now = TargetsOf(o.after);
   s += 25.0 * (was.kidBurial - Burial(o.after, now.kids));
   s += 15.0 * (was.keyBurial - Burial(o.after, now.keys));
@@ -123,6 +125,41 @@ double BestFollowUp(const BoardModel& after, ShotKind next, const std::vector<fl
   double best = 0;
   for (const float a : angles) best = std::max(best, Score(was, SimulateShot(after, next, a)));
   return best;
+}
+
+// What a shot clears: kids first, then bubbles popped and dropped; nothing for a shot that does
+// not stay on the board.
+std::pair<int, int> Clears(const ShotOutcome& o) {
+  if (!o.landed || o.death) return {-1, -1};
+  return {o.kids, static_cast<int>(o.popped.size() + o.dropped.size())};
+}
+
+// A part a tap can put on the loaded bubble.
+struct Loadout {
+  int lanternBits;
+  int booster;
+  int effect;
+};
+
+std::vector<Loadout> Loadouts(const BoardModel& m) {
+  std::vector<Loadout> out;
+  if (!m.loaded) return out;
+  const int effect = m.loaded->effect;
+  std::vector<int> full;
+  for (const ModelLantern& l : m.lanterns) {
+    if (l.Spendable() && (effect & l.bit) == 0 && effect < 16) full.push_back(l.bit);
+  }
+  for (unsigned mask = 1; mask < (1u << full.size()); ++mask) {
+    int bits = 0;
+    for (std::size_t i = 0; i < full.size(); ++i) bits |= (mask >> i) & 1u ? full[i] : 0;
+    out.push_back({bits, -1, effect | bits});
+  }
+  if (effect == 0) {
+    if (m.boosterReady[kRainbow]) out.push_back({0, kRainbow, 16});
+    // The dragon egg's part runs the whole-width vine of bits 15.
+    if (m.boosterReady[kDragonEgg]) out.push_back({0, kDragonEgg, 15});
+  }
+  return out;
 }
 
 }  // namespace
@@ -177,6 +214,26 @@ Plan ChooseShot(const BoardModel& model, const PlanOptions& options) {
   plan.kind = best.kind;
   plan.score = best.score;
   plan.outcome = std::move(best.outcome);
+  if (!options.spend) return plan;
+
+  // A lantern or booster is spent only where it clears strictly more than the plain plan.
+  std::pair<int, int> toBeat = Clears(plan.outcome);
+  for (const Loadout& l : Loadouts(model)) {
+    const ShotKind kind{model.loaded->id, l.effect};
+    for (const float a : angles) {
+      ShotOutcome o = SimulateShot(model, kind, a);
+      const std::pair<int, int> clears = Clears(o);
+      if (clears <= toBeat) continue;
+      toBeat = clears;
+      plan.angle = a;
+      plan.swap = false;
+      plan.kind = kind;
+      plan.lanternBits = l.lanternBits;
+      plan.booster = l.booster;
+      plan.score = Score(before, o);
+      plan.outcome = std::move(o);
+    }
+  }
   return plan;
 }
 

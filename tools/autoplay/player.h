@@ -2,7 +2,8 @@
 // The driver: between engine frames it watches the running level and, whenever the game takes a
 // shot, plans one on a model of what a player sees and plays it through the pointer input like a
 // player: a press inside the play area on the chosen line, a move, the release; or first a tap
-// on the swap area, waiting for the swap to end.
+// on the swap area, waiting for the swap to end. A full lantern or a free booster is tapped on its
+// button first, and the aim waits until the game shows the part on the loaded bubble.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -17,6 +18,8 @@ struct ShotReport {
   float angle = 0;
   ShotKind kind{};
   bool swapped = false;
+  int lanternBits = 0;  // the lanterns spent on the shot
+  int booster = -1;     // the booster (BoosterIndex) used before it, -1 for none
   int popped = 0;   // as the plan predicted
   int dropped = 0;
   int kids = 0;
@@ -39,7 +42,14 @@ class Player {
   static bool Ready();
 
  private:
-  enum class Phase { Idle, SwapTap, SwapWait, Move, Release, Flying };
+  enum class Phase { Idle, SwapTap, SwapWait, Press, PressUp, PressWait, Move, Release, Flying };
+  // A button to tap before the shot: a lantern (type 1..4) or a booster (BoosterIndex).
+  struct Press {
+    bool lantern;
+    int index;
+    // The booster count before the tap (a booster is used once the count drops).
+    int countBefore;
+  };
   struct Aim {
     float angle;
     engine::Vector2 screen;
@@ -51,6 +61,10 @@ class Player {
   // the quick test chose a touch the play area does not get.
   bool PlanOn(const BoardModel& model, bool exact);
   void Finish();
+  // Starts the taps of `presses`; `thenAim` aims the plan once they took effect, else plans again.
+  void StartPresses(std::vector<Press> presses, bool thenAim);
+  // Whether the game shows the effect of the current tap.
+  bool PressTookEffect() const;
 
   PlanOptions options_;
   std::vector<Aim> aimCache_;
@@ -65,6 +79,16 @@ class Player {
   bool havePending_ = false;
   int shots_ = 0;
   int waitFrames_ = 0;
+  std::vector<Press> presses_;
+  std::size_t pressIndex_ = 0;
+  bool aimAfterPresses_ = false;
+  engine::Vector2 pressScreen_{};
+  // One booster per shot, and nothing more once a button was out of reach; reset when a shot
+  // leaves.
+  bool boosterThisShot_ = false;
+  bool noSpendThisShot_ = false;
+  int boosterUsed_ = -1;
+  int lanternsSpent_ = 0;
 };
 
 struct PlayOptions {

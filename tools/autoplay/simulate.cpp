@@ -326,6 +326,8 @@ void Resolve(ShotOutcome& o, ShotKind kind) {
   if (!pops.empty()) Drop(m, o);
 }
 
+ShotOutcome SimulateFlight(const BoardModel& model, ShotKind kind, float angle);
+
 }  // namespace
 
 void ForEachLockedChain(const BoardModel& m, GridCell lock, int lockId, const std::function<void(GridCell)>& fn) {
@@ -338,7 +340,21 @@ void ForEachLockedChain(const BoardModel& m, GridCell lock, int lockId, const st
       fn);
 }
 
+bool SplitsShot(int effect) { return effect == 8 || effect == 9 || effect == 10 || effect == 12; }
+
 ShotOutcome SimulateShot(const BoardModel& model, ShotKind kind, float angle) {
+  ShotOutcome o = SimulateFlight(model, kind, angle);
+  if (!SplitsShot(kind.effect)) return o;
+  o.approximate = true;
+  for (const float a : {GameplayController::GetArrow1Angle(angle), GameplayController::GetArrow2Angle(angle)}) {
+    if (SimulateFlight(model, kind, a).death) o.death = true;
+  }
+  return o;
+}
+
+namespace {
+
+ShotOutcome SimulateFlight(const BoardModel& model, ShotKind kind, float angle) {
   ShotOutcome o;
   const engine::Vector2 v = GameplayController::GetVelocity(angle);
   Flight f{model.launchX, model.launchY, v.x, v.y};
@@ -385,5 +401,7 @@ ShotOutcome SimulateShot(const BoardModel& model, ShotKind kind, float angle) {
   o.fellOut = true;
   return o;
 }
+
+}  // namespace
 
 }  // namespace autoplay

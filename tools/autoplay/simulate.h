@@ -14,6 +14,9 @@
 // - touching a bumper ends the simulation with `deflected` set (the game bounces the shot by rules
 //   that read the physics scene); the planner takes such shots only when nothing else is left;
 // - landing beside a death bubble (13) without a normal neighbour is a loss;
+// - a sun shot that splits (bits 8, 9, 10, 12: two copies fly 30 degrees either side) is
+//   `approximate`: the outcome is the main shot's alone, and a copy that would land beside a death
+//   bubble makes it a loss;
 // - a popped lock turns the chains on its lines into their colour at once (the game does it one
 //   by one, a tenth of a second apart, before the next shot); ice does not thaw, question bubbles keep their colour, gifts give
 //   nothing and cannons do not fire, so the outcome never counts a pop the game might not make.
@@ -29,6 +32,7 @@ struct ShotOutcome {
   bool fellOut = false;
   bool deflected = false;  // met a bumper
   bool death = false;
+  bool approximate = false;
   GridCell cell{};
   std::vector<GridCell> popped;
   std::vector<GridCell> dropped;
@@ -43,6 +47,9 @@ struct ShotOutcome {
 
 // Each chain a lock at `lock` holds, walked as the game walks it when the lock pops.
 void ForEachLockedChain(const BoardModel& m, GridCell lock, int lockId, const std::function<void(GridCell)>& fn);
+
+// Whether a launch of element bits `effect` splits into three flights.
+bool SplitsShot(int effect);
 
 // The flight start and velocity as the game computes them for `angle` degrees (90 straight up).
 ShotOutcome SimulateShot(const BoardModel& model, ShotKind kind, float angle);
