@@ -236,10 +236,10 @@ void Player::Frame() {
         return;
       }
       const auto start = std::chrono::steady_clock::now();
-      // The quick touch test rarely misjudges; then the plan is made again on exact tests.
       // A part already on the loaded bubble stays on the launcher slot: no swap then.
       const bool swapWas = options_.allowSwap;
       if (m.loaded && m.loaded->effect != 0) options_.allowSwap = false;
+      // The quick touch test rarely misjudges; then the plan is made again on exact tests.
       const bool planned = PlanOn(m, false) || PlanOn(m, true);
       options_.allowSwap = swapWas;
       if (!planned) return;
@@ -261,84 +261,62 @@ void Player::Frame() {
         engine::Vector3 centre = const_cast<engine::Collider2D*>(area)->transform()->position();
         centre.x += off.x;
         centre.y += off.y;
-        swapScreen_ = ToScreen(engine::Camera::main(), centre);
-        engine::Input::MouseDown(0, swapScreen_);
-        phase_ = Phase::SwapTap;
+        Tap(ToScreen(engine::Camera::main(), centre), Phase::SwapWait);
       } else {
-        engine::Input::MouseDown(0, screen_);
-        phase_ = Phase::Move;
+        StartAim();
       }
       return;
     }
-    case Phase::SwapTap:
-      engine::Input::MouseUp(0, swapScreen_);
-      phase_ = Phase::SwapWait;
+    case Phase::TapUp:
+      engine::Input::MouseUp(0, tapScreen_);
+      phase_ = afterTap_;
       waitFrames_ = 0;
       return;
     case Phase::SwapWait: {
-      if (++waitFrames_ > kSwapTimeoutFrames) {
-        phase_ = Phase::Idle;
-        waitFrames_ = 0;
-        return;
-      }
-      if (!Ready()) return;
-      const Bubble* loaded = c->_loadedBubble.get();
+      if (GiveUpAfter(kSwapTimeoutFrames) || !Ready()) return;
       // The swap did not bring the planned kind: plan again on what is there now.
-      if (!loaded || loaded->ID != plan_.kind.id || loaded->effectID != plan_.kind.effect) {
+      if (!LoadedIsPlanned()) {
         if (waitFrames_ > kSettleFramesTimed) {
           phase_ = Phase::Idle;
           waitFrames_ = 0;
         }
         return;
       }
-      engine::Input::MouseDown(0, screen_);
-      phase_ = Phase::Move;
+      StartAim();
       return;
     }
     case Phase::Press: {
       const Press& p = presses_[pressIndex_];
       engine::Button* button = ButtonOf(p.lantern, p.index);
-      if (!button || !TapPoint(*button, pressScreen_)) {
+      engine::Vector2 at{};
+      if (!button || !TapPoint(*button, at)) {
         // Out of reach: this shot goes without.
         noSpendThisShot_ = true;
         phase_ = Phase::Idle;
         return;
       }
-      engine::Input::MouseDown(0, pressScreen_);
       if (!p.lantern) {
         boosterThisShot_ = true;
         boosterUsed_ = p.index;
       }
-      phase_ = Phase::PressUp;
+      Tap(at, Phase::PressWait);
       return;
     }
-    case Phase::PressUp:
-      engine::Input::MouseUp(0, pressScreen_);
-      phase_ = Phase::PressWait;
-      waitFrames_ = 0;
-      return;
     case Phase::PressWait: {
-      if (++waitFrames_ > kPressTimeoutFrames) {
-        phase_ = Phase::Idle;
-        waitFrames_ = 0;
-        return;
-      }
-      if (!Ready() || !PressTookEffect()) return;
+      if (GiveUpAfter(kPressTimeoutFrames) || !Ready() || !PressTookEffect()) return;
       const Press& p = presses_[pressIndex_];
       if (p.lantern) lanternsSpent_ |= Bottle::ButtonBit(p.index);
       if (++pressIndex_ < presses_.size()) {
         phase_ = Phase::Press;
         return;
       }
-      const Bubble* loaded = c->_loadedBubble.get();
       // The parts did not make the planned kind: plan again on what is there now.
-      if (!aimAfterPresses_ || !loaded || loaded->ID != plan_.kind.id || loaded->effectID != plan_.kind.effect) {
+      if (!aimAfterPresses_ || !LoadedIsPlanned()) {
         phase_ = Phase::Idle;
         waitFrames_ = 0;
         return;
       }
-      engine::Input::MouseDown(0, screen_);
-      phase_ = Phase::Move;
+      StartAim();
       return;
     }
     case Phase::Move:
@@ -374,6 +352,31 @@ void Player::Frame() {
       }
       return;
   }
+}
+
+void Player::Tap(engine::Vector2 at, Phase then) {
+  tapScreen_ = at;
+  engine::Input::MouseDown(0, tapScreen_);
+  afterTap_ = then;
+  phase_ = Phase::TapUp;
+}
+
+void Player::StartAim() {
+  engine::Input::MouseDown(0, screen_);
+  phase_ = Phase::Move;
+}
+
+bool Player::GiveUpAfter(int frames) {
+  if (++waitFrames_ <= frames) return false;
+  phase_ = Phase::Idle;
+  waitFrames_ = 0;
+  return true;
+}
+
+bool Player::LoadedIsPlanned() const {
+  const GameplayController* c = Controller();
+  const Bubble* loaded = c ? c->_loadedBubble.get() : nullptr;
+  return loaded && loaded->ID == plan_.kind.id && loaded->effectID == plan_.kind.effect;
 }
 
 void Player::StartPresses(std::vector<Press> presses, bool thenAim) {

@@ -42,7 +42,7 @@ class Player {
   static bool Ready();
 
  private:
-  enum class Phase { Idle, SwapTap, SwapWait, Press, PressUp, PressWait, Move, Release, Flying };
+  enum class Phase { Idle, TapUp, SwapWait, Press, PressWait, Move, Release, Flying };
   // A button to tap before the shot: a lantern (type 1..4) or a booster (BoosterIndex).
   struct Press {
     bool lantern;
@@ -63,6 +63,13 @@ class Player {
   void Finish();
   // Starts the taps of `presses`; `thenAim` aims the plan once they took effect, else plans again.
   void StartPresses(std::vector<Press> presses, bool thenAim);
+  // A tap: down at `at` now, up on the next frame, then `then`.
+  void Tap(engine::Vector2 at, Phase then);
+  // The press on the planned line that starts the aim.
+  void StartAim();
+  // Counts a waiting frame; past `frames` the player gives up and plans again (true).
+  bool GiveUpAfter(int frames);
+  bool LoadedIsPlanned() const;
   // Whether the game shows the effect of the current tap.
   bool PressTookEffect() const;
 
@@ -73,7 +80,8 @@ class Player {
   Phase phase_ = Phase::Idle;
   Plan plan_;
   engine::Vector2 screen_{};
-  engine::Vector2 swapScreen_{};
+  engine::Vector2 tapScreen_{};
+  Phase afterTap_ = Phase::Idle;
   bool launched_ = false;
   ShotReport pending_{};
   bool havePending_ = false;
@@ -82,7 +90,6 @@ class Player {
   std::vector<Press> presses_;
   std::size_t pressIndex_ = 0;
   bool aimAfterPresses_ = false;
-  engine::Vector2 pressScreen_{};
   // One booster per shot, and nothing more once a button was out of reach; reset when a shot
   // leaves.
   bool boosterThisShot_ = false;
