@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -218,21 +219,33 @@ Plan ChooseShot(const BoardModel& model, const PlanOptions& options) {
 
   // A lantern or booster is spent only where it clears strictly more than the plain plan.
   std::pair<int, int> toBeat = Clears(plan.outcome);
-  for (const Loadout& l : Loadouts(model)) {
-    const ShotKind kind{model.loaded->id, l.effect};
-    for (const float a : angles) {
-      ShotOutcome o = SimulateShot(model, kind, a);
-      const std::pair<int, int> clears = Clears(o);
-      if (clears <= toBeat) continue;
-      toBeat = clears;
-      plan.angle = a;
-      plan.swap = false;
-      plan.kind = kind;
-      plan.lanternBits = l.lanternBits;
-      plan.booster = l.booster;
-      plan.score = Score(before, o);
-      plan.outcome = std::move(o);
+  const std::vector<Loadout> loadouts = Loadouts(model);
+  if (loadouts.empty()) return plan;
+  std::vector<ShotKind> kinds;
+  for (const Loadout& l : loadouts) kinds.push_back({model.loaded->id, l.effect});
+  // Per loadout, its first angle that clears the most.
+  std::vector<std::pair<int, int>> most(loadouts.size(), toBeat);
+  std::vector<std::optional<std::pair<float, ShotOutcome>>> chosenFor(loadouts.size());
+  for (const float a : angles) {
+    std::vector<ShotOutcome> outcomes = SimulateKinds(model, kinds, a);
+    for (std::size_t i = 0; i < outcomes.size(); ++i) {
+      const std::pair<int, int> clears = Clears(outcomes[i]);
+      if (clears <= most[i]) continue;
+      most[i] = clears;
+      chosenFor[i].emplace(a, std::move(outcomes[i]));
     }
+  }
+  // Across loadouts the one clearing the most, the first listed on a tie.
+  for (std::size_t i = 0; i < loadouts.size(); ++i) {
+    if (!chosenFor[i] || most[i] <= toBeat) continue;
+    toBeat = most[i];
+    plan.angle = chosenFor[i]->first;
+    plan.swap = false;
+    plan.kind = kinds[i];
+    plan.lanternBits = loadouts[i].lanternBits;
+    plan.booster = loadouts[i].booster;
+    plan.score = Score(before, chosenFor[i]->second);
+    plan.outcome = std::move(chosenFor[i]->second);
   }
   return plan;
 }

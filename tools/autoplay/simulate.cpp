@@ -326,7 +326,23 @@ void Resolve(ShotOutcome& o, ShotKind kind) {
   if (!pops.empty()) Drop(m, o);
 }
 
-ShotOutcome SimulateFlight(const BoardModel& model, ShotKind kind, float angle);
+ShotOutcome SimulateFlight(const BoardModel& model, float angle);
+
+// The turn of a shot of `kind` after `flight`; a sun shot's split copies are flown on their own.
+ShotOutcome Turn(const BoardModel& model, const ShotOutcome& flight, ShotKind kind, float angle) {
+  ShotOutcome o = flight;
+  if (o.landed) {
+    o.after = model;
+    Resolve(o, kind);
+  }
+  if (!SplitsShot(kind.effect)) return o;
+  o.approximate = true;
+  for (const float a : {GameplayController::GetArrow1Angle(angle), GameplayController::GetArrow2Angle(angle)}) {
+    const ShotOutcome copy = SimulateFlight(model, a);
+    if (copy.landed && Turn(model, copy, {kind.id, 0}, a).death) o.death = true;
+  }
+  return o;
+}
 
 }  // namespace
 
@@ -343,18 +359,20 @@ void ForEachLockedChain(const BoardModel& m, GridCell lock, int lockId, const st
 bool SplitsShot(int effect) { return effect == 8 || effect == 9 || effect == 10 || effect == 12; }
 
 ShotOutcome SimulateShot(const BoardModel& model, ShotKind kind, float angle) {
-  ShotOutcome o = SimulateFlight(model, kind, angle);
-  if (!SplitsShot(kind.effect)) return o;
-  o.approximate = true;
-  for (const float a : {GameplayController::GetArrow1Angle(angle), GameplayController::GetArrow2Angle(angle)}) {
-    if (SimulateFlight(model, kind, a).death) o.death = true;
-  }
-  return o;
+  return Turn(model, SimulateFlight(model, angle), kind, angle);
+}
+
+std::vector<ShotOutcome> SimulateKinds(const BoardModel& model, const std::vector<ShotKind>& kinds, float angle) {
+  const ShotOutcome flight = SimulateFlight(model, angle);
+  std::vector<ShotOutcome> out;
+  out.reserve(kinds.size());
+  for (const ShotKind& k : kinds) out.push_back(Turn(model, flight, k, angle));
+  return out;
 }
 
 namespace {
 
-ShotOutcome SimulateFlight(const BoardModel& model, ShotKind kind, float angle) {
+ShotOutcome SimulateFlight(const BoardModel& model, float angle) {
   ShotOutcome o;
   const engine::Vector2 v = GameplayController::GetVelocity(angle);
   Flight f{model.launchX, model.launchY, v.x, v.y};
@@ -391,8 +409,6 @@ ShotOutcome SimulateFlight(const BoardModel& model, ShotKind kind, float angle) 
           return o;
         }
         o.landed = true;
-        o.after = model;
-        Resolve(o, kind);
         return o;
       }
     }

@@ -53,5 +53,7 @@ bool SplitsShot(int effect);
 
 // The flight start and velocity as the game computes them for `angle` degrees (90 straight up).
 ShotOutcome SimulateShot(const BoardModel& model, ShotKind kind, float angle);
+// The same shot with each of `kinds`: one flight (it does not depend on the kind), each kind's turn.
+std::vector<ShotOutcome> SimulateKinds(const BoardModel& model, const std::vector<ShotKind>& kinds, float angle);
 
 }  // namespace autoplay
