@@ -1,12 +1,18 @@
 #include "tools/autoplay/player.h"
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <string>
 
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/platform/camera.h"
 #include "engine/platform/physics2d.h"
+#include "engine/platform/prefs.h"
+#include "engine/platform/storage.h"
 #include "engine/platform/ui.h"
 #include "engine/platform/random.h"
 #include "game/board/bubble_board.h"
@@ -402,6 +408,32 @@ bool Player::PressTookEffect() const {
 
 namespace {
 
+// Each game is played as on a fresh installation, in a data folder of its own: no progress an
+// earlier game saved, no free booster already given, and nothing written to the player's folder.
+class FreshInstallation {
+ public:
+  FreshInstallation()
+      : previous_(engine::Application::persistentDataPath()),
+        folder_((std::filesystem::temp_directory_path() / ("tovrin-autoplay-" + std::to_string(::getpid()))).string()) {
+    engine::Application::SetPersistentDataPath(folder_);
+    Clear();
+  }
+  ~FreshInstallation() {
+    Clear();
+    engine::Application::SetPersistentDataPath(previous_);
+  }
+  FreshInstallation(const FreshInstallation&) = delete;
+  FreshInstallation& operator=(const FreshInstallation&) = delete;
+
+ private:
+  void Clear() {
+    engine::FileIO::DeleteDirectory(folder_);
+    engine::PlayerPrefs::ReloadForTests();
+  }
+  std::string previous_;
+  std::string folder_;
+};
+
 bool MenuSet(engine::Ref<rEri::yNode::NodeObject::NodeBool> MnProject::*node) {
   MnProject* p = MnProject::ins.get();
   return p && (p->*node) && (p->*node)->Value();
@@ -421,6 +453,7 @@ PlayResult PlayLevel(int level, const PlayOptions& options) {
   if (record == records.end()) return result;
 
   // Nothing of an earlier game reaches this one.
+  const FreshInstallation installation;
   ResetGameRun();
   GlobalData::PreloadedMapData[level] = record->second;
   if (options.moves > 0) GlobalData::PreloadedMapData[level].moves = options.moves;
