@@ -9,6 +9,7 @@
 #include "engine/platform/physics2d.h"
 #include "engine/platform/ui.h"
 #include "engine/platform/random.h"
+#include "tools/autoplay/requests.h"
 #include "game/board/bubble_board.h"
 #include "game/controller/game_manager.h"
 #include "game/controller/gameplay_controller.h"
@@ -167,6 +168,12 @@ void Player::Frame() {
         waitFrames_ = 0;
         return;
       }
+      if (const GameRequest request = PendingRequest(); request.kind != GameRequest::Kind::None) {
+        requestScreen_ = request.screen;
+        engine::Input::MouseDown(0, requestScreen_);
+        phase_ = Phase::RequestTap;
+        return;
+      }
       const auto model = CaptureModel(*c);
       if (!model) return;
       if (++waitFrames_ < (HasTimedKinds(*model) ? kSettleFramesTimed : kSettleFrames)) return;
@@ -193,6 +200,19 @@ void Player::Frame() {
       }
       return;
     }
+    case Phase::RequestTap:
+      engine::Input::MouseUp(0, requestScreen_);
+      phase_ = Phase::RequestWait;
+      waitFrames_ = 0;
+      return;
+    case Phase::RequestWait:
+      // Until the swap or the lantern's part has been given (bounded: a request the tap did not
+      // meet is tried again).
+      if (++waitFrames_ > kSwapTimeoutFrames * 4 || (waitFrames_ > 2 && Ready())) {
+        phase_ = Phase::Idle;
+        waitFrames_ = 0;
+      }
+      return;
     case Phase::SwapTap:
       engine::Input::MouseUp(0, swapScreen_);
       phase_ = Phase::SwapWait;

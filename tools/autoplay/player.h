@@ -39,7 +39,8 @@ class Player {
   static bool Ready();
 
  private:
-  enum class Phase { Idle, SwapTap, SwapWait, Move, Release, Flying };
+  // RequestTap/RequestWait: doing what a tutorial hint waits for (a swap, a lantern) before aiming.
+  enum class Phase { Idle, RequestTap, RequestWait, SwapTap, SwapWait, Move, Release, Flying };
   struct Aim {
     float angle;
     engine::Vector2 screen;
@@ -60,6 +61,7 @@ class Player {
   Plan plan_;
   engine::Vector2 screen_{};
   engine::Vector2 swapScreen_{};
+  engine::Vector2 requestScreen_{};
   bool launched_ = false;
   ShotReport pending_{};
   bool havePending_ = false;
