@@ -182,8 +182,12 @@ Plan ChooseShot(const BoardModel& model, const PlanOptions& options) {
     }
   };
   sweep(*model.loaded, false);
-  const bool canSwap = options.allowSwap && model.waiting && !(*model.waiting == *model.loaded);
-  if (canSwap) sweep(*model.waiting, true);
+  // A swap brings the waiting colour into the launcher; a lantern's part stays with the launcher.
+  const std::optional<ShotKind> swapped =
+      model.waiting ? std::optional<ShotKind>(ShotKind{model.waiting->id, model.loaded->effect}) : std::nullopt;
+  const ShotKind leftWaiting{model.loaded->id, 0};
+  const bool canSwap = options.allowSwap && swapped && !(*swapped == *model.loaded);
+  if (canSwap) sweep(*swapped, true);
 
   // Stable: equal scores keep their sweep order.
   std::vector<std::size_t> order(all.size());
@@ -201,7 +205,7 @@ Plan ChooseShot(const BoardModel& model, const PlanOptions& options) {
       const Candidate& c = all[order[i]];
       double total = c.score;
       // After a straight shot the waiting bubble comes next; after a swap, the loaded one.
-      if (c.outcome.landed) total += 0.5 * BestFollowUp(c.outcome.after, c.swap ? *model.loaded : *model.waiting, followAngles);
+      if (c.outcome.landed) total += 0.5 * BestFollowUp(c.outcome.after, c.swap ? leftWaiting : *model.waiting, followAngles);
       if (total > bestTotal) {
         bestTotal = total;
         chosen = order[i];

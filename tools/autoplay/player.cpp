@@ -15,6 +15,7 @@
 #include "engine/platform/storage.h"
 #include "engine/platform/ui.h"
 #include "engine/platform/random.h"
+#include "tools/autoplay/requests.h"
 #include "game/board/bubble_board.h"
 #include "game/booster/booster_manager.h"
 #include "game/lantern/bottle.h"
@@ -229,6 +230,10 @@ void Player::Frame() {
         waitFrames_ = 0;
         return;
       }
+      if (const GameRequest request = PendingRequest(); request.kind != GameRequest::Kind::None) {
+        Tap(request.screen, Phase::RequestWait);
+        return;
+      }
       const auto model = CaptureModel(*c);
       if (!model) return;
       if (++waitFrames_ < (HasTimedKinds(*model) ? kSettleFramesTimed : kSettleFrames)) return;
@@ -277,6 +282,14 @@ void Player::Frame() {
       engine::Input::MouseUp(0, tapScreen_);
       phase_ = afterTap_;
       waitFrames_ = 0;
+      return;
+    case Phase::RequestWait:
+      // Until the swap or the lantern's part has been given (bounded: a request the tap did not
+      // meet is tried again).
+      if (++waitFrames_ > kSwapTimeoutFrames * 4 || (waitFrames_ > 2 && Ready())) {
+        phase_ = Phase::Idle;
+        waitFrames_ = 0;
+      }
       return;
     case Phase::SwapWait: {
       if (GiveUpAfter(kSwapTimeoutFrames) || !Ready()) return;

@@ -42,7 +42,8 @@ class Player {
   static bool Ready();
 
  private:
-  enum class Phase { Idle, TapUp, SwapWait, Press, PressWait, Move, Release, Flying };
+  // RequestWait: doing what a tutorial hint waits for (a swap, a lantern) before aiming.
+  enum class Phase { Idle, TapUp, RequestWait, SwapWait, Press, PressWait, Move, Release, Flying };
   // A button to tap before the shot: a lantern (type 1..4) or a booster (BoosterIndex).
   struct Press {
     bool lantern;

@@ -33,6 +33,18 @@ TEST(Planner, SwapsToFreeAKidRatherThanPopMore) {
   EXPECT_GE(noSwap.outcome.popped.size(), 3u);
 }
 
+TEST(Planner, ASwapKeepsTheLanternPartInTheLauncher) {
+  // The loaded red carries a vine part; the swap brings blue in with the vine still on it.
+  const BoardModel m = ModelOf({"1 1/51 . . . . . 0 0 0 0 0", " 1 . . . . . . 0 0 0 0"}, {0, 4}, ShotKind{1, 0});
+  const Plan plan = ChooseShot(m, {.lookahead = true});
+  ASSERT_TRUE(plan.valid);
+  if (plan.swap) EXPECT_EQ(plan.kind, (ShotKind{1, 4}));
+  else EXPECT_EQ(plan.kind, (ShotKind{0, 4}));
+  // Same colours in both slots: with a part loaded, a swap still changes nothing worth a tap.
+  const BoardModel same = ModelOf({"0 0 0"}, {0, 4}, ShotKind{0, 0});
+  EXPECT_FALSE(ChooseShot(same, {.lookahead = false}).swap);
+}
+
 TEST(Planner, TakesTheOneShotThatDoesNotWakeTheDeathBubbles) {
   const BoardModel m = ModelOf({"0 0 0 0 0 0 0 0 0 0 0 0", " 13 13 13 13 13 2 13 13 13 13 13"}, {2, 0}, std::nullopt);
   int deaths = 0;
