@@ -16,7 +16,7 @@ echo "== shots each level needs (moves unbounded)"
 per=$(( (560 + jobs - 1) / jobs ))
 for ((first = 1; first <= 560; first += per)); do
   last=$(( first + per - 1 < 560 ? first + per - 1 : 560 ))
-  "$build/tools/autoplay/autoplay_run" --first "$first" --last "$last" --moves 999 --seed 1 >"$work/moves_$first.txt" &
+  "$build/tools/autoplay/autoplay_run" --first "$first" --last "$last" --moves 999 --seed 1 >"$work/moves_$first.txt" 2>"$work/moves_$first.log" &
 done
 wait
 python3 tools/level_gen/calibrate.py moves "$work"/moves_*.txt
@@ -25,7 +25,7 @@ cmake --build "$build" -j "$jobs" --target level_gen
 
 echo "== scores with the new moves, through the program"
 mkdir -p "$work/data"
-"$build/app/tovrin" --levels 1-560 --seed 1 --data "$work/data" >"$work/stars.txt"
+"$build/app/tovrin" --levels 1-560 --seed 1 --data "$work/data" >"$work/stars.txt" 2>"$work/stars.log"
 python3 tools/level_gen/calibrate.py stars "$work/stars.txt"
 cmake --build "$build" -j "$jobs" --target level_gen
 "$build/tools/level_gen/level_gen" --assets assets
