@@ -78,7 +78,8 @@ void Gloss(Canvas& cv, V2 c, float r, float strength = 1) {
 // A shaded glossy ball with a thin darker outline.
 void Ball(Canvas& cv, V2 c, float r, Rgba base, float contrast = 1) {
   cv.Fill([=](V2 p) { return Circle(p, c, r); }, Shade(base, -0.55f));
-  cv.Fill([=](V2 p) { return Circle(p, c, r - 0.022f); }, BallShade(c, r, base, contrast));
+  const float line = std::min(0.022f, 0.15f * r);
+  cv.Fill([=](V2 p) { return Circle(p, c, r - line); }, BallShade(c, r, base, contrast));
   Gloss(cv, c, r);
 }
 
@@ -540,10 +541,10 @@ void AddBubbles(Table& t) {
     t["bubble_" + name] = Cell([i](Canvas& cv) { Bubble(cv, Palette(i)); });
     std::string lower = name;
     for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    t["aim_dot_" + lower] = {0.14f, 0.14f, [i](Canvas& cv) { Ball(cv, {}, 0.06f, Palette(i), 0.6f); }};
+    t["aim_dot_" + lower] = {0.12f, 0.12f, [i](Canvas& cv) { Ball(cv, {}, 0.055f, Palette(i), 0.6f); }};
   }
-  t["aim_dot_other"] = {0.14f, 0.14f, [](Canvas& cv) { Ball(cv, {}, 0.06f, kCream, 0.5f); }};
-  t["AimDot"] = {0.14f, 0.14f, [](Canvas& cv) { Ball(cv, {}, 0.06f, kWhite, 0.4f); }};
+  t["aim_dot_other"] = {0.12f, 0.12f, [](Canvas& cv) { Ball(cv, {}, 0.055f, kCream, 0.5f); }};
+  t["AimDot"] = {0.12f, 0.12f, [](Canvas& cv) { Ball(cv, {}, 0.055f, kWhite, 0.4f); }};
   t["bubble_transparent"] = Cell([](Canvas& cv) { GlassShell(cv, {}, kBubbleRadius, Hex(0xbfe8ff)); });
 
   t["Fire"] = OnBubble([](Canvas& cv) { Flame(cv, {0, 0.01f}, 0.5f); }, Hex(0xff7a2a));
