@@ -446,9 +446,13 @@ void MapBackground(Canvas& cv) {
     const Rgba green = Shade(Hex(0x5cc46a), 0.1f * static_cast<float>(i));
     cv.Fill([=](V2 p) { return p.y - (base + 0.35f * std::sin(p.x * 1.1f + static_cast<float>(i) * 1.7f)); }, WithAlpha(green, 0.55f), 0.05f);
   }
-  // The winding path the level buttons sit along.
-  cv.Fill([=](V2 p) { return std::fabs(p.x - 1.6f * std::sin(p.y * 0.9f)) - 0.32f; }, WithAlpha(Hex(0xf3deb0), 0.85f), 0.03f);
-  cv.Fill([=](V2 p) { return std::fabs(std::fabs(p.x - 1.6f * std::sin(p.y * 0.9f)) - 0.32f) - 0.02f; }, WithAlpha(Hex(0xc9a76b), 0.8f));
+  // Round trees along the hills.
+  for (int i = 0; i < 12; ++i) {
+    const V2 c{(Noise(i, 5, 13) - 0.5f) * 5.6f, -h + 0.9f + 0.8f * static_cast<float>(i)};
+    const float r = 0.22f + 0.12f * Noise(i, 6, 13);
+    cv.Fill([=](V2 p) { return Box(p, c - V2{0, r * 1.2f}, {0.04f, r * 0.6f}); }, Hex(0x8a5a3a));
+    cv.Fill([=](V2 p) { return Circle(p, c, r); }, [=](V2 p) { return BallShade(c, r, Hex(0x3fae55), 0.7f)(p); });
+  }
 }
 
 void RoundedPanel(Canvas& cv, Rgba face, Rgba edge, float corner) {
@@ -720,8 +724,8 @@ void AddEffects(Table& t) {
     t[name] = {0.6f, 0.5f, [c, flap](Canvas& cv) { Bird(cv, c, flap); }};
     flap += 12;
   }
-  t["star_on"] = {0.5f, 0.5f, [](Canvas& cv) { StarShape(cv, 0.46f, true); }};
-  t["star_off"] = {0.5f, 0.5f, [](Canvas& cv) { StarShape(cv, 0.46f, false); }};
+  t["star_on"] = {0.36f, 0.36f, [](Canvas& cv) { StarShape(cv, 0.33f, true); }};
+  t["star_off"] = {0.36f, 0.36f, [](Canvas& cv) { StarShape(cv, 0.33f, false); }};
   t["Star"] = t["star_on"];
   t["StarEmpty"] = t["star_off"];
 }
