@@ -361,6 +361,16 @@ void Badge(Canvas& cv, float r, Rgba colour) {
   cv.Fill([=](V2 p) { return Ring(p, {}, r - 0.04f, 0.012f); }, WithAlpha(kWhite, 0.5f));
 }
 
+// "+2" on green or "-2" on red, on a badge of radius r.
+void TwoBadge(Canvas& cv, float r, bool plus) {
+  Badge(cv, r, Hex(plus ? 0x2fae4a : 0xe53935));
+  const float k = r / 0.2f, w = 0.022f * k;
+  cv.Fill([=](V2 p) {
+    const float sign = plus ? GlyphPlus(p, V2{-0.075f, 0} * k, 0.1f * k, w) : GlyphMinus(p, V2{-0.07f, 0} * k, 0.1f * k, w);
+    return std::min(sign, GlyphTwo(p, V2{0.06f, 0.01f} * k, 0.2f * k, w));
+  }, kWhite);
+}
+
 void Shield(Canvas& cv, V2 c, float s, Rgba colour) {
   auto shape = [=](V2 p) {
     const float top = Box(p, c + V2{0, 0.12f * s}, {0.38f * s, 0.3f * s}, 0.08f * s);
@@ -660,22 +670,10 @@ void AddBlockers(Table& t) {
       for (float x : {-0.3f, 0.3f}) cv.Fill([=](V2 p) { return Circle(p, {x, 0}, 0.025f); }, Shade(kSteel, -0.5f));
     });
   }
-  t["MinusTwo"] = {0.44f, 0.44f, [](Canvas& cv) {
-    Badge(cv, 0.2f, Hex(0xe53935));
-    cv.Fill([](V2 p) { return std::min(GlyphMinus(p, {-0.07f, 0}, 0.1f, 0.022f), GlyphTwo(p, {0.06f, 0.01f}, 0.2f, 0.022f)); }, kWhite);
-  }};
-  t["PlusTwo"] = {0.44f, 0.44f, [](Canvas& cv) {
-    Badge(cv, 0.2f, Hex(0x2fae4a));
-    cv.Fill([](V2 p) { return std::min(GlyphPlus(p, {-0.075f, 0}, 0.1f, 0.022f), GlyphTwo(p, {0.06f, 0.01f}, 0.2f, 0.022f)); }, kWhite);
-  }};
-  t["Minus"] = {0.9f, 0.9f, [](Canvas& cv) {
-    Badge(cv, 0.42f, Hex(0xe53935));
-    cv.Fill([](V2 p) { return std::min(GlyphMinus(p, {-0.15f, 0}, 0.2f, 0.045f), GlyphTwo(p, {0.12f, 0.02f}, 0.42f, 0.045f)); }, kWhite);
-  }};
-  t["Plus"] = {0.9f, 0.9f, [](Canvas& cv) {
-    Badge(cv, 0.42f, Hex(0x2fae4a));
-    cv.Fill([](V2 p) { return std::min(GlyphPlus(p, {-0.16f, 0}, 0.2f, 0.045f), GlyphTwo(p, {0.12f, 0.02f}, 0.42f, 0.045f)); }, kWhite);
-  }};
+  t["MinusTwo"] = {0.44f, 0.44f, [](Canvas& cv) { TwoBadge(cv, 0.2f, false); }};
+  t["PlusTwo"] = {0.44f, 0.44f, [](Canvas& cv) { TwoBadge(cv, 0.2f, true); }};
+  t["Minus"] = {0.9f, 0.9f, [](Canvas& cv) { TwoBadge(cv, 0.42f, false); }};
+  t["Plus"] = {0.9f, 0.9f, [](Canvas& cv) { TwoBadge(cv, 0.42f, true); }};
   t["LanternFill"] = {0.3f, 0.3f, [](Canvas& cv) {
     cv.Fill([](V2 p) { return Circle(p, {}, 0.14f); }, [](V2 p) { return WithAlpha(Hex(0xfff3a0), 0.7f * (1 - Clamp01(Length(p) / 0.14f))); });
     Ball(cv, {}, 0.06f, Hex(0xffd84d), 0.6f);
