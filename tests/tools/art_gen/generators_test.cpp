@@ -70,16 +70,18 @@ TEST(ArtGen, NamesWithoutDrawingOrRecipeAreListed) {
   fs::remove_all(dir);
 }
 
-int RunArtGen(const std::string& args) {
-  const int status = std::system((std::string(TOVRIN_ART_GEN) + " " + args + " 2>/dev/null").c_str());
+int RunTool(const char* tool, const std::string& args) {
+  const int status = std::system((std::string(tool) + " " + args + " 2>/dev/null").c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST(ArtGen, CheckFailsOnAFolderWithoutThePictures) {
+TEST(ArtGen, CheckFailsOnAFolderWithoutTheFiles) {
   const fs::path dir = fs::temp_directory_path() / ("art-check-" + std::to_string(::getpid()));
   fs::create_directories(dir);
-  EXPECT_EQ(RunArtGen("--check " + kAssets + "/art"), 0);
-  EXPECT_EQ(RunArtGen("--check " + dir.string()), 1);
+  EXPECT_EQ(RunTool(TOVRIN_ART_GEN, "--check " + kAssets + "/art"), 0);
+  EXPECT_EQ(RunTool(TOVRIN_ART_GEN, "--check " + dir.string()), 1);
+  EXPECT_EQ(RunTool(TOVRIN_SFX_GEN, "--check " + kAssets + "/sounds"), 0);
+  EXPECT_EQ(RunTool(TOVRIN_SFX_GEN, "--check " + dir.string()), 1);
   fs::remove_all(dir);
 }
 
