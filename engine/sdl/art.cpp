@@ -1,0 +1,120 @@
+#include "engine/sdl/art.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <unordered_map>
+
+// Our own static copies of the stb codecs, as the platform library keeps its own.
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_NO_LINEAR
+#define STBI_NO_HDR
+#define STBI_MAX_DIMENSIONS 16384
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#pragma GCC diagnostic ignored "-Wunused-but-set-variable"
+#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
+#pragma GCC diagnostic ignored "-Wtype-limits"
+#include <stb/stb_image.h>
+#include <stb/stb_image_write.h>
+#pragma GCC diagnostic pop
+
+namespace engine::sdl {
+
+namespace {
+
+constexpr float kBubble = 0.86f;
+
+// The sizes the art is made at, for the names whose picture is not a bubble's size.
+const std::unordered_map<std::string, Vector2>& Sizes() {
+  static const std::unordered_map<std::string, Vector2> sizes = [] {
+    std::unordered_map<std::string, Vector2> m = {
+        {"Background", {6, 10.7f}}, {"MapBackground", {6, 10.7f}}, {"Launcher", {1.2f, 1.2f}},
+        {"StarBarFrame", {3.6f, 0.3f}}, {"StarBarFill", {3.6f, 0.3f}}, {"Star", {0.4f, 0.4f}},
+        {"StarEmpty", {0.4f, 0.4f}}, {"star_on", {0.3f, 0.3f}}, {"star_off", {0.3f, 0.3f}},
+        {"MapButton", {0.8f, 0.8f}}, {"MapButtonLocked", {0.8f, 0.8f}}, {"MapButtonWon", {0.8f, 0.8f}},
+        {"Panel", {4, 3}}, {"PanelButton", {1.6f, 0.5f}}, {"AimDot", {0.12f, 0.12f}},
+        {"TutorialArrow", {0.6f, 0.6f}}, {"TutorialCat", {1.2f, 1.2f}}, {"CounterBox", {0.9f, 0.6f}},
+    };
+    for (const char* c : {"Red", "Blue", "Green", "Yellow"}) {
+      m[std::string("Lantern") + c] = {0.5f, 0.6f};
+      m[std::string("LanternWater") + c] = {0.5f, 0.6f};
+    }
+    for (const char* b : {"RainbowBubble", "SuperAim", "SuperSwap", "DragonEgg", "AntiVillain", "AntiDeath",
+                          "AntiLanternDrain"})
+      m[std::string("Booster_") + b] = {0.5f, 0.5f};
+    return m;
+  }();
+  return sizes;
+}
+
+void Append(void* context, void* data, int size) {
+  auto* out = static_cast<std::vector<unsigned char>*>(context);
+  const auto* p = static_cast<const unsigned char*>(data);
+  out->insert(out->end(), p, p + size);
+}
+
+}  // namespace
+
+Vector2 PlaceholderSize(const std::string& name) {
+  const auto& m = Sizes();
+  const auto it = m.find(name);
+  return it != m.end() ? it->second : Vector2(kBubble, kBubble);
+}
+
+Color32 PlaceholderColor(const std::string& name) {
+  // FNV-1a, then a bright colour from the hash's hue.
+  std::uint32_t h = 2166136261u;
+  for (unsigned char c : name) h = (h ^ c) * 16777619u;
+  const float hue = static_cast<float>(h % 360u) / 60.0f;
+  const float x = 1 - std::abs(std::fmod(hue, 2.0f) - 1);
+  float r = 0, g = 0, b = 0;
+  switch (static_cast<int>(hue)) {
+    case 0: r = 1, g = x; break;
+    case 1: r = x, g = 1; break;
+    case 2: g = 1, b = x; break;
+    case 3: g = x, b = 1; break;
+    case 4: r = x, b = 1; break;
+    default: r = 1, b = x; break;
+  }
+  auto channel = [](float v) { return static_cast<std::uint8_t>(60 + v * 195); };
+  return {channel(r), channel(g), channel(b), 255};
+}
+
+Color32 Picture::At(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width || y >= height) return {};
+  const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+  return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
+}
+
+std::optional<Picture> LoadPicture(const std::string& path) {
+  int w = 0, h = 0, comp = 0;
+  std::unique_ptr<stbi_uc, void (*)(void*)> data(stbi_load(path.c_str(), &w, &h, &comp, 4), stbi_image_free);
+  if (!data || w <= 0 || h <= 0) return std::nullopt;
+  Picture p;
+  p.width = w;
+  p.height = h;
+  p.rgba.assign(data.get(), data.get() + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+  return p;
+}
+
+bool SavePicture(const std::string& path, const Picture& picture) {
+  if (picture.width <= 0 || picture.height <= 0) return false;
+  std::vector<unsigned char> bytes;
+  if (!stbi_write_png_to_func(Append, &bytes, picture.width, picture.height, 4, picture.rgba.data(), picture.width * 4))
+    return false;
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return std::fclose(f) == 0 && ok;
+}
+
+}  // namespace engine::sdl
