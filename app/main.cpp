@@ -157,7 +157,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
   auto* autoplay =
       cli.add_flag("--autoplay", o.autoplay, "in the window, the automatic player plays, clicking through the window");
   cli.add_option("--screenshot-dir", o.screenshotDir,
-                 "in the window, save map.png, level.png (after three shots) and victory.png in DIR")
+                 "in the window, save map.png, level.png (after the first shot) and victory.png in DIR")
       ->type_name("DIR");
   autoplay->excludes(cli.get_option("--headless"));
   cli.footer(

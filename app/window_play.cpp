@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <vector>
 
 #include "engine/color_text.h"
 #include "engine/engine.h"
@@ -38,7 +39,10 @@ constexpr double kLongestFrame = 0.1;
 constexpr int kMapSettle = 30;
 constexpr int kShotsSettle = 90;
 constexpr int kVictorySettle = 45;
-constexpr int kShotsBeforeScreenshot = 3;
+constexpr int kShotsBeforeScreenshot = 1;
+// The automatic player presses a button this many frames after it asks to, as a person takes a
+// moment to read a panel before clicking.
+constexpr int kPressDelay = 60;
 // The map's rows: one wheel click scrolls one row.
 constexpr float kMapRow = 1.2f;
 
@@ -60,6 +64,12 @@ struct WindowPlay::Impl {
   bool mapShot = false, levelShot = false, victoryShot = false;
   int shotsSeenAt = -1;  // scene frame the third throw was seen
   int victoryFrames = 0;
+  std::uint64_t frame = 0;
+  struct PendingPress {
+    engine::Ref<engine::Button> button;
+    std::uint64_t due;
+  };
+  std::vector<PendingPress> presses;
 
   ~Impl() {
     play.reset();
@@ -97,7 +107,20 @@ struct WindowPlay::Impl {
     }
   }
 
-  void Press(engine::Button& b) {
+  void Press(engine::Button& b) { presses.push_back({engine::Ref<engine::Button>(&b), frame + kPressDelay}); }
+
+  void PressDue() {
+    for (std::size_t i = 0; i < presses.size();) {
+      if (presses[i].due > frame) {
+        ++i;
+        continue;
+      }
+      if (engine::Button* b = presses[i].button.get(); b && b->isActiveAndEnabled()) Click(*b);
+      presses.erase(presses.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+  }
+
+  void Click(engine::Button& b) {
     if (engine::SceneManager::activeSceneIndex() == puzzle_nodes::kMapSceneIndex &&
         b.transform()->parent() && b.transform()->parent()->name() == "Levels")
       PlaceMapCamera(b.transform()->position().y);
@@ -171,8 +194,9 @@ struct WindowPlay::Impl {
         if (engine::Camera* cam = engine::Camera::main()) PlaceMapCamera(cam->transform()->position().y + wheel * kMapRow);
     if (engine::Engine::quitRequested()) return false;
     PlanScreenshots();
-    // The automatic player waits while a screenshot's frame is drawn, so what it shows stays.
+    ++frame;
     if (play) play->Frame();
+    PressDue();
     if (play && play->done()) return false;
 
     const auto start = std::chrono::steady_clock::now();

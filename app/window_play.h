@@ -3,7 +3,7 @@
 // assets/sounds. With `autoplay` the automatic player plays as in the headless mode, but every
 // button is pressed by a click through the window's own event queue. With a screenshot folder
 // it saves map.png once the map shows, level.png (with level.cells, the board's bubbles on it)
-// after the third shot, and victory.png once the victory panel is up.
+// after the first shot, and victory.png once the victory panel is up.
 #include <cstdio>
 #include <memory>
 #include <string>

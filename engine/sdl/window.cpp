@@ -43,7 +43,8 @@ struct Window::Impl {
   WindowOptions options;
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
-  SDL_Texture* placeholder = nullptr;
+  SDL_Texture* placeholder = nullptr;      // round pictures
+  SDL_Texture* placeholderRect = nullptr;  // backdrops, panels, bars
   std::unordered_map<std::string, ArtEntry> art;
   std::unordered_map<int, TTF_Font*> fonts;  // by pixel height
   std::unordered_map<std::string, TextEntry> texts;
@@ -62,6 +63,7 @@ struct Window::Impl {
     for (auto& [key, e] : texts) SDL_DestroyTexture(e.texture);
     for (auto& [size, font] : fonts) TTF_CloseFont(font);
     if (placeholder) SDL_DestroyTexture(placeholder);
+    if (placeholderRect) SDL_DestroyTexture(placeholderRect);
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
     if (TTF_WasInit()) TTF_Quit();
@@ -89,22 +91,32 @@ struct Window::Impl {
     return t;
   }
 
-  // A white disc with a soft edge and a darker rim, tinted per name when a picture is missing.
-  void MakePlaceholder() {
-    Picture p;
-    p.width = p.height = kPlaceholderSize;
-    p.rgba.resize(static_cast<std::size_t>(kPlaceholderSize * kPlaceholderSize) * 4);
+  // White shapes with a darker rim, tinted per name when a picture is missing: a disc with a soft
+  // edge, and a rectangle.
+  void MakePlaceholders() {
+    Picture disc, rect;
+    disc.width = disc.height = rect.width = rect.height = kPlaceholderSize;
+    disc.rgba.resize(static_cast<std::size_t>(kPlaceholderSize * kPlaceholderSize) * 4);
+    rect.rgba.resize(disc.rgba.size());
     const float r = kPlaceholderSize / 2.0f;
     for (int y = 0; y < kPlaceholderSize; ++y)
       for (int x = 0; x < kPlaceholderSize; ++x) {
+        const std::size_t i = static_cast<std::size_t>(y * kPlaceholderSize + x) * 4;
         const float d = std::hypot(static_cast<float>(x) + 0.5f - r, static_cast<float>(y) + 0.5f - r);
-        const float alpha = std::clamp(r - d, 0.0f, 1.0f);
-        const float shade = d > r * 0.85f ? 0.7f : 1.0f;
-        std::uint8_t* px = &p.rgba[static_cast<std::size_t>(y * kPlaceholderSize + x) * 4];
-        px[0] = px[1] = px[2] = Channel(shade);
-        px[3] = Channel(alpha);
+        disc.rgba[i] = disc.rgba[i + 1] = disc.rgba[i + 2] = Channel(d > r * 0.85f ? 0.7f : 1.0f);
+        disc.rgba[i + 3] = Channel(std::clamp(r - d, 0.0f, 1.0f));
+        const int edge = std::min({x, y, kPlaceholderSize - 1 - x, kPlaceholderSize - 1 - y});
+        rect.rgba[i] = rect.rgba[i + 1] = rect.rgba[i + 2] = Channel(edge < 4 ? 0.7f : 1.0f);
+        rect.rgba[i + 3] = 255;
       }
-    placeholder = Upload(p);
+    placeholder = Upload(disc);
+    placeholderRect = Upload(rect);
+  }
+
+  // Round for pictures about as wide as high.
+  SDL_Texture* PlaceholderFor(Vector2 size) const {
+    const float w = std::fabs(size.x), h = std::fabs(size.y);
+    return std::fabs(w - h) <= 0.05f * std::max(w, h) ? placeholder : placeholderRect;
   }
 
   const ArtEntry& Art(const std::string& name) {
@@ -171,7 +183,7 @@ struct Window::Impl {
 
   void DrawPicture(const DrawItem& d) {
     const ArtEntry& a = Art(d.name);
-    SDL_Texture* t = a.texture ? a.texture : placeholder;
+    SDL_Texture* t = a.texture ? a.texture : PlaceholderFor(a.worldSize);
     if (!t) return;
     Color tint = d.tint;
     if (!a.texture) {
@@ -291,7 +303,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
   SDL_SetRenderDrawBlendMode(impl->renderer, SDL_BLENDMODE_BLEND);
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   if (TTF_Init() != 0) Debug::LogWarning(std::string("window: no texts (") + TTF_GetError() + ")");
-  impl->MakePlaceholder();
+  impl->MakePlaceholders();
   impl->FollowSize();
   Impl* raw = impl.get();
   impl->hook = Engine::AddHook(FramePhase::Render, "Window", [raw] { raw->DrawScene(); });
