@@ -1,5 +1,6 @@
 #include "engine/sdl/art.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -31,7 +32,9 @@ namespace engine::sdl {
 
 namespace {
 
-constexpr float kBubble = 0.86f;
+// The board's cell pitch (twelve bubbles across the field): most pictures without a size of
+// their own are a bubble or a part of one.
+constexpr float kBubble = 0.47f;
 
 // The sizes the art is made at, for the names whose picture is not a bubble's size.
 const std::unordered_map<std::string, Vector2>& Sizes() {
@@ -71,7 +74,24 @@ Vector2 PlaceholderSize(const std::string& name) {
 }
 
 Color32 PlaceholderColor(const std::string& name) {
-  // FNV-1a, then a bright colour from the hash's hue.
+  // A name that says its colour shows it; backdrops and panels are dim, so what lies on them
+  // stands out.
+  const Vector2 size = PlaceholderSize(name);
+  const bool large = size.x * size.y > 6;
+  auto dim = [large](Color32 c) {
+    if (large) c.r = static_cast<std::uint8_t>(c.r * 2 / 5), c.g = static_cast<std::uint8_t>(c.g * 2 / 5),
+               c.b = static_cast<std::uint8_t>(c.b * 2 / 5);
+    return c;
+  };
+  static const std::pair<const char*, Color32> kNamed[] = {
+      {"red", {230, 50, 50, 255}},    {"blue", {50, 110, 235, 255}},  {"green", {60, 190, 70, 255}},
+      {"yellow", {240, 210, 40, 255}}, {"purple", {150, 70, 210, 255}}, {"pink", {245, 120, 190, 255}},
+  };
+  std::string lower = name;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const auto& [word, colour] : kNamed)
+    if (lower.find(word) != std::string::npos) return dim(colour);
+  // Otherwise FNV-1a, then a bright colour from the hash's hue.
   std::uint32_t h = 2166136261u;
   for (unsigned char c : name) h = (h ^ c) * 16777619u;
   const float hue = static_cast<float>(h % 360u) / 60.0f;
@@ -86,7 +106,7 @@ Color32 PlaceholderColor(const std::string& name) {
     default: r = 1, b = x; break;
   }
   auto channel = [](float v) { return static_cast<std::uint8_t>(60 + v * 195); };
-  return {channel(r), channel(g), channel(b), 255};
+  return dim({channel(r), channel(g), channel(b), 255});
 }
 
 Color32 Picture::At(int x, int y) const {

@@ -145,13 +145,15 @@ struct Window::Impl {
     return f;
   }
 
-  TextEntry* TextTexture(const std::string& text, int px) {
-    const std::string key = std::to_string(px) + '\x1f' + text;
+  // Lines longer than the output's width wrap.
+  TextEntry* TextTexture(const std::string& text, int px, int wrap) {
+    const std::string key = std::to_string(px) + '\x1f' + std::to_string(wrap) + '\x1f' + text;
     auto it = texts.find(key);
     if (it == texts.end()) {
       TTF_Font* font = Font(px);
       if (!font) return nullptr;
-      SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
+      SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255},
+                                                    static_cast<Uint32>(std::max(wrap, 1)));
       if (!s) return nullptr;
       TextEntry e;
       e.texture = SDL_CreateTextureFromSurface(renderer, s);
@@ -206,13 +208,18 @@ struct Window::Impl {
 
   void DrawText(const DrawItem& d) {
     const int px = std::clamp(static_cast<int>(std::lround(d.size.y)), 6, 200);
-    TextEntry* e = TextTexture(d.text, px);
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    TextEntry* e = TextTexture(d.text, px, w * 9 / 10);
     if (!e) return;
-    const float w = static_cast<float>(e->width), h = static_cast<float>(e->height);
-    const SDL_FRect shadow{d.centre.x - w / 2 + 1.5f, d.centre.y - h / 2 + 1.5f, w, h};
+    const float tw = static_cast<float>(e->width), th = static_cast<float>(e->height);
+    // Kept on screen: a text near an edge moves in rather than being cut.
+    const float x = std::clamp(d.centre.x - tw / 2, 0.0f, std::max(static_cast<float>(w) - tw, 0.0f));
+    const float y = d.centre.y - th / 2;
+    const SDL_FRect shadow{x + 1.5f, y + 1.5f, tw, th};
     Tint(e->texture, Color(0, 0, 0, d.tint.a * 0.8f));
     SDL_RenderCopyF(renderer, e->texture, nullptr, &shadow);
-    const SDL_FRect dst{d.centre.x - w / 2, d.centre.y - h / 2, w, h};
+    const SDL_FRect dst{x, y, tw, th};
     Tint(e->texture, d.tint);
     SDL_RenderCopyF(renderer, e->texture, nullptr, &dst);
   }

@@ -114,8 +114,8 @@ TEST_F(WindowTest, ImagesShowTheirFillFromTheBottom) {
   water->fillAmount(0.5f);
   const Picture& p = Frame();
   const Color32 clear = PixelAt(p, 0, -3);
-  ExpectColour(PixelAt(p, 0, -0.2f), engine::sdl::PlaceholderColor("Water"), "the filled half");
-  ExpectColour(PixelAt(p, 0, 0.2f), clear, "the empty half");
+  ExpectColour(PixelAt(p, 0, -0.1f), engine::sdl::PlaceholderColor("Water"), "the filled half");
+  ExpectColour(PixelAt(p, 0, 0.1f), clear, "the empty half");
 }
 
 TEST_F(WindowTest, TextsDrawAndScreenshotsAreWritten) {
