@@ -4,29 +4,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <unordered_map>
 
-// Our own static copies of the stb codecs, as the platform library keeps its own.
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#define STBI_NO_LINEAR
-#define STBI_NO_HDR
-#define STBI_MAX_DIMENSIONS 16384
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#pragma GCC diagnostic ignored "-Wunused-but-set-variable"
-#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
-#pragma GCC diagnostic ignored "-Wtype-limits"
-#include <stb/stb_image.h>
-#include <stb/stb_image_write.h>
-#pragma GCC diagnostic pop
+#include "engine/object.h"
+#include "engine/platform/texture.h"
 
 namespace engine::sdl {
 
@@ -59,11 +40,6 @@ const std::unordered_map<std::string, Vector2>& Sizes() {
   return sizes;
 }
 
-void Append(void* context, void* data, int size) {
-  auto* out = static_cast<std::vector<unsigned char>*>(context);
-  const auto* p = static_cast<const unsigned char*>(data);
-  out->insert(out->end(), p, p + size);
-}
 
 }  // namespace
 
@@ -115,22 +91,44 @@ Color32 Picture::At(int x, int y) const {
   return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
 }
 
+// The platform's image codec, through a texture made for the call: row 0 is its bottom row.
 std::optional<Picture> LoadPicture(const std::string& path) {
-  int w = 0, h = 0, comp = 0;
-  std::unique_ptr<stbi_uc, void (*)(void*)> data(stbi_load(path.c_str(), &w, &h, &comp, 4), stbi_image_free);
-  if (!data || w <= 0 || h <= 0) return std::nullopt;
-  Picture p;
-  p.width = w;
-  p.height = h;
-  p.rgba.assign(data.get(), data.get() + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-  return p;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return std::nullopt;
+  std::vector<std::uint8_t> bytes;
+  std::uint8_t buf[65536];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) bytes.insert(bytes.end(), buf, buf + n);
+  std::fclose(f);
+  auto* tex = New<Texture2D>(1, 1);
+  std::optional<Picture> out;
+  if (tex->LoadImage(bytes)) {
+    Picture p;
+    p.width = tex->width();
+    p.height = tex->height();
+    const std::vector<Color32> px = tex->GetPixels32();
+    p.rgba.reserve(px.size() * 4);
+    for (int y = p.height - 1; y >= 0; --y)
+      for (int x = 0; x < p.width; ++x) {
+        const Color32 c = px[static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width) + static_cast<std::size_t>(x)];
+        p.rgba.insert(p.rgba.end(), {c.r, c.g, c.b, c.a});
+      }
+    out = std::move(p);
+  }
+  DestroyImmediate(tex);
+  return out;
 }
 
 bool SavePicture(const std::string& path, const Picture& picture) {
   if (picture.width <= 0 || picture.height <= 0) return false;
-  std::vector<unsigned char> bytes;
-  if (!stbi_write_png_to_func(Append, &bytes, picture.width, picture.height, 4, picture.rgba.data(), picture.width * 4))
-    return false;
+  auto* tex = New<Texture2D>(picture.width, picture.height, TextureFormat::RGBA32, false);
+  std::vector<Color32> px;
+  px.reserve(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height));
+  for (int y = picture.height - 1; y >= 0; --y)
+    for (int x = 0; x < picture.width; ++x) px.push_back(picture.At(x, y));
+  const bool set = tex->SetPixels32(px);
+  const std::vector<std::uint8_t> bytes = set ? tex->EncodeToPNG() : std::vector<std::uint8_t>{};
+  DestroyImmediate(tex);
+  if (bytes.empty()) return false;
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return false;
   const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();

@@ -293,10 +293,26 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
     if (why) *why = what + ": " + SDL_GetError();
     return nullptr;
   };
+  auto set = [](const char* name) {
+    const char* v = SDL_getenv(name);
+    return v && *v;
+  };
+  // Without a display to name SDL would only probe (and complain on stderr).
+  if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
+    if (why) *why = "no display (DISPLAY and WAYLAND_DISPLAY are not set)";
+    return nullptr;
+  }
   // A touch is fed as a touch; the mouse events SDL would make of it would press twice.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail("no display");
+  // SDL falls back to a driver without a screen; that is a display only when asked for by name.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && !set("SDL_VIDEODRIVER") && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (why) *why = std::string("no display (only SDL's ") + driver + " video driver)";
+    return nullptr;
+  }
   auto impl = std::make_unique<Impl>();
   impl->options = options;
   impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,

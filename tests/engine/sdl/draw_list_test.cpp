@@ -11,17 +11,16 @@
 #include "engine/platform/ui.h"
 #include "engine/scene.h"
 #include "engine/sdl/draw_list.h"
+#include "scene_support.h"
 
 using namespace engine;
 using engine::sdl::CollectDrawList;
 using engine::sdl::DrawItem;
 using engine::sdl::DrawKind;
+using engine::sdl::testing::kPpu;
+using engine::sdl::testing::Named;
 
 namespace {
-
-// 540 x 960 output through an orthographic camera of half-height 5: 96 pixels per unit, the
-// world origin at (270, 480).
-constexpr float kPpu = 96;
 
 class DrawListTest : public ::testing::Test {
  protected:
@@ -30,20 +29,9 @@ class DrawListTest : public ::testing::Test {
     ResetDevice();
     Device().screenWidth = 540;
     Device().screenHeight = 960;
-    GameObject* cam = GameObject::Create("Main Camera");
-    cam->tag("MainCamera");
-    cam->transform()->position({0, 0, -10});
-    auto* c = cam->AddComponent<Camera>();
-    c->orthographic(true);
-    c->orthographicSize(5);
+    engine::sdl::testing::MakeMainCamera();
   }
   void TearDown() override { Engine::Reset(); }
-
-  static Ref<Sprite> Named(const char* name) {
-    Sprite* s = New<Sprite>();
-    s->name(name);
-    return s;
-  }
 
   static SpriteRenderer* SpriteAt(const char* name, Vector3 at, int order = 0) {
     GameObject* go = GameObject::Create(name);

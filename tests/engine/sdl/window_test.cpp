@@ -14,16 +14,16 @@
 #include "engine/scene.h"
 #include "engine/sdl/art.h"
 #include "engine/sdl/window.h"
+#include "scene_support.h"
 
 using namespace engine;
 using engine::sdl::Picture;
 using engine::sdl::Window;
+using engine::sdl::testing::Named;
 
 namespace {
 
-// 540 x 960 through an orthographic camera of half-height 5: 96 pixels per unit, the world
-// origin at (270, 480).
-constexpr int kPpu = 96;
+constexpr int kPpu = static_cast<int>(engine::sdl::testing::kPpu);
 
 class WindowTest : public ::testing::Test {
  protected:
@@ -45,24 +45,13 @@ class WindowTest : public ::testing::Test {
     std::string why;
     window_ = Window::Open(o, &why);
     ASSERT_TRUE(window_) << why;
-    GameObject* cam = GameObject::Create("Main Camera");
-    cam->tag("MainCamera");
-    cam->transform()->position({0, 0, -10});
-    auto* c = cam->AddComponent<Camera>();
-    c->orthographic(true);
-    c->orthographicSize(5);
+    engine::sdl::testing::MakeMainCamera();
   }
   void TearDown() override {
     window_.reset();
     Engine::Reset();
     std::error_code ec;
     std::filesystem::remove_all(art_, ec);
-  }
-
-  static Ref<Sprite> Named(const char* name) {
-    Sprite* s = New<Sprite>();
-    s->name(name);
-    return s;
   }
 
   static GameObject* At(const char* name, Vector3 at) {
