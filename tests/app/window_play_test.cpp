@@ -52,6 +52,39 @@ int CountNear(const Picture& p, engine::Color32 c) {
   return n;
 }
 
+// The window where a display exists, unless the run asks for the headless game; without a
+// display the headless game, whatever was asked.
+TEST(WindowPlay, TheWindowOpensWhereADisplayExistsUnlessTheRunIsHeadless) {
+  if (!HasXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed (scripts/setup.sh installs it); no virtual display";
+  struct Case {
+    std::vector<std::string> args;
+    bool display;
+    bool window;
+  };
+  const Case cases[] = {
+      {{}, true, true},
+      {{"--headless"}, true, false},
+      {{"--level", "1"}, true, false},
+      {{"--levels", "1-2"}, true, false},
+      {{"--autoplay", "--level", "1"}, true, true},
+      {{}, false, false},
+      {{"--autoplay"}, false, false},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const auto& a : c.args) shown += " " + a;
+    SCOPED_TRACE(shown + (c.display ? " on a display" : " without a display"));
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--frames", "3"});
+    const std::vector<std::string> xvfb = {"xvfb-run", "-a", "-s", "-screen 0 540x960x24"};
+    Program p(args, FreshDataDir(), c.display ? xvfb : std::vector<std::string>{},
+              {"SDL_AUDIODRIVER=dummy", "SDL_RENDER_DRIVER=software", "ASAN_OPTIONS=detect_leaks=0"});
+    EXPECT_EQ(p.Finish(), 0) << p.err;
+    EXPECT_EQ(p.out.find("tovrin: playing in a window") != std::string::npos, c.window) << p.out;
+    EXPECT_NE(p.out.find(kShutDown), std::string::npos) << p.out;
+  }
+}
+
 TEST(WindowPlay, AutomaticPlayerClicksThroughALevelAndTheScreenshotsShowIt) {
   if (!HasXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed (scripts/setup.sh installs it); no virtual display";
   const std::string data = FreshDataDir();
