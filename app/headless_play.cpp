@@ -9,6 +9,7 @@
 #include "engine/platform/ui.h"
 #include "engine/scene.h"
 #include "game/board/bubble_board.h"
+#include "game/booster/booster_manager.h"
 #include "game/controller/game_manager.h"
 #include "game/controller/gameplay_controller.h"
 #include "game/controller/mn_project.h"
@@ -131,8 +132,9 @@ struct HeadlessPlay::Impl {
     const int dropped = c ? c->dropListed : lastDropped;
     ++shot;
     if (!o.table) {
-      std::fprintf(out, "  shot %d: angle %.1f, %s%s, popped %d, dropped %d, score %d\n", shot, r.angle,
-                   KindName(r.kind).c_str(), r.swapped ? " (swapped)" : "", killed - lastKilled, dropped - lastDropped,
+      const std::string booster = r.booster >= 0 ? std::string(" (booster ") + BoosterManager::kButtonNames[r.booster] + ")" : "";
+      std::fprintf(out, "  shot %d: angle %.1f, %s%s%s, popped %d, dropped %d, score %d\n", shot, r.angle,
+                   KindName(r.kind).c_str(), booster.c_str(), r.swapped ? " (swapped)" : "", killed - lastKilled, dropped - lastDropped,
                    r.scoreAfter);
     }
     lastKilled = killed;

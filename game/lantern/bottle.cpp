@@ -89,6 +89,15 @@ void Bottle::SetFills(const std::array<float, 4>& values) {
 
 // --- spending ------------------------------------------------------------------------------------
 
+int Bottle::ButtonBit(int type) { return type >= 1 && type <= 4 ? kButtons[type - 1].bit : 0; }
+
+int Bottle::ButtonColour(int type) { return type >= 1 && type <= 4 ? kButtons[type - 1].colour : -1; }
+
+engine::GameObject* Bottle::ButtonObject(int type) const {
+  const engine::Ref<engine::GameObject>* objects[] = {&bottleRed, &bottleBlue, &bottleGreen, &bottleYellow};
+  return type >= 1 && type <= 4 ? objects[type - 1]->get() : nullptr;
+}
+
 bool Bottle::CheckValid(int type) const {
   const GameplayController* c = GameplayController::ins.get();
   if (c && c->State() == static_cast<int>(Configurations::State::USINGBOOSTER)) return false;

@@ -49,6 +49,11 @@ class Bottle : public rEri::SingletonM<Bottle> {
 
   // The lantern buttons: spends a full lantern on the loaded bubble, else offers to fill it.
   void UseBottle(int type);
+  // The element bit and the colour index of lantern button `type` (1..4); 0 and -1 for another.
+  static int ButtonBit(int type);
+  static int ButtonColour(int type);
+  // The lantern object of button `type`, null for another.
+  engine::GameObject* ButtonObject(int type) const;
   // Whether the lantern of button `type` may be spent now: no booster in use and not yet spent
   // on this shot.
   bool CheckValid(int type) const;

@@ -3,7 +3,12 @@
 #include <unordered_map>
 
 #include "game/board/bubble_board.h"
+#include "game/booster/booster_manager.h"
+#include "game/controller/configurations.h"
 #include "game/controller/gameplay_controller.h"
+#include "game/controller/mn_project.h"
+#include "game/lantern/bottle.h"
+#include "engine/platform/ui.h"
 
 namespace autoplay {
 
@@ -44,6 +49,49 @@ std::pair<float, float> BoardModel::ToLocal(float x, float y) const {
   }
   return {x, y};
 }
+
+namespace {
+
+bool Tappable(const engine::GameObject* go) {
+  const engine::Button* b = go ? const_cast<engine::GameObject*>(go)->GetComponent<engine::Button>() : nullptr;
+  return b && b->interactable && b->enabled() && go->activeInHierarchy();
+}
+
+// The lanterns and boosters as their buttons show them.
+void CaptureButtons(const GameplayController& controller, BoardModel& m) {
+  if (const Bottle* bar = Bottle::ins.get()) {
+    for (int type = 1; type <= 4; ++type) {
+      ModelLantern& l = m.lanterns[static_cast<std::size_t>(type - 1)];
+      l.bit = Bottle::ButtonBit(type);
+      l.fill = bar->Fill(Bottle::ButtonColour(type));
+      l.valid = Tappable(bar->ButtonObject(type)) && bar->CheckValid(type);
+    }
+  }
+  const MnProject* p = MnProject::ins.get();
+  const BoosterManager* bar = BoosterManager::ins.get();
+  if (!p || !bar) return;
+  const engine::Ref<rEri::yNode::NodeObject::NodeInt>* counts[kBoosterCount] = {
+      &p->itemRainbow, &p->itemSuperAim, &p->itemSuperSwap, &p->itemDragonEgg, &p->itemAntiVillain, &p->itemAntiDeath,
+      &p->itemAntiDrain};
+  const engine::Ref<engine::GameObject>* buttons[kBoosterCount] = {&bar->rainBow,     &bar->superAim,  &bar->superSwap,
+                                                                   &bar->dragonBubble, &bar->antiVillain, &bar->antiDeath,
+                                                                   &bar->antiLaternDrain};
+  const int state = controller.State();
+  const bool partInUse = state == static_cast<int>(Configurations::State::USINGBOOSTER) ||
+                         state == static_cast<int>(Configurations::State::USINGLANTERN);
+  for (int i = 0; i < kBoosterCount; ++i) {
+    const auto& node = *counts[i];
+    m.boosterCount[static_cast<std::size_t>(i)] = node ? node->Value() : 0;
+    bool ready = m.boosterCount[static_cast<std::size_t>(i)] > 0 && Tappable(buttons[i]->get());
+    // The presses the bar turns away.
+    if ((i == kRainbow || i == kDragonEgg) && partInUse) ready = false;
+    if (i == kSuperAim && controller.IsSuperAim()) ready = false;
+    if (i == kSuperSwap && bar->pointBubble2 && bar->pointBubble2->activeSelf()) ready = false;
+    m.boosterReady[static_cast<std::size_t>(i)] = ready;
+  }
+}
+
+}  // namespace
 
 BoardModel CaptureModel(const BubbleBoard& board) {
   BoardModel m;
@@ -103,6 +151,7 @@ std::optional<BoardModel> CaptureModel(const GameplayController& controller) {
   };
   m.loaded = kindOf(controller._loadedBubble);
   m.waiting = kindOf(controller._waitingBubble);
+  CaptureButtons(controller, m);
   return m;
 }
 

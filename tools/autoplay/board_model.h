@@ -3,6 +3,7 @@
 // each bubble's kind and place, the board's placement, the walls and sizes the flight uses, and
 // the loaded and waiting bubbles. Nothing here reaches the random stream or any state the player
 // cannot see (queue colours not yet drawn), and the copy holds no engine object.
+#include <array>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -33,6 +34,18 @@ struct ShotKind {
   bool operator==(const ShotKind&) const = default;
 };
 
+// A lantern as its button shows it: type 1 red, 2 blue, 3 green, 4 yellow.
+struct ModelLantern {
+  int bit = 0;         // the element bit it gives the loaded bubble
+  float fill = 0;      // Bottle::Fill of its colour
+  bool valid = false;  // shown, and Bottle::CheckValid: not yet spent on this shot, no booster in use
+  // A tap spends it only when full; on a lantern not full it opens the coin shop.
+  bool Spendable() const { return valid && fill >= 0.999f; }
+};
+
+// The booster buttons, in BoosterManager::kButtonNames order.
+enum BoosterIndex { kRainbow, kSuperAim, kSuperSwap, kDragonEgg, kAntiVillain, kAntiDeath, kAntiDrain, kBoosterCount };
+
 struct BoardModel {
   int mapSizeY = 0;
   bool isStartWithLeft = true;
@@ -56,6 +69,11 @@ struct BoardModel {
   std::optional<ShotKind> loaded;
   std::optional<ShotKind> waiting;
   int nextOrder = 0;
+  // By button type - 1.
+  std::array<ModelLantern, 4> lanterns{};
+  // By BoosterIndex: the count, and whether a tap on the button uses one now.
+  std::array<int, kBoosterCount> boosterCount{};
+  std::array<bool, kBoosterCount> boosterReady{};
 
   float Pitch() const { return radius + reduceY; }
   int LengthY() const { return static_cast<int>(cells.size()) / BoardGrid::kColumns; }

@@ -47,8 +47,8 @@ int main(int argc, char** argv) {
     }
     if (shots) {
       for (const auto& shot : r.log) {
-        std::printf("  shot angle %.2f kind %d/%d%s popped %d dropped %d kids %d score %d goal %d think %.1f ms\n", shot.angle,
-                    shot.kind.id, shot.kind.effect, shot.swapped ? " swapped" : "", shot.popped, shot.dropped, shot.kids,
+        std::printf("  shot angle %.2f kind %d/%d%s lanterns %d booster %d popped %d dropped %d kids %d score %d goal %d think %.1f ms\n",
+                    shot.angle, shot.kind.id, shot.kind.effect, shot.swapped ? " swapped" : "", shot.lanternBits, shot.booster, shot.popped, shot.dropped, shot.kids,
                     shot.scoreAfter, shot.goalAfter, shot.thinkMs);
       }
     }

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "game/bubble/bubble.h"
@@ -126,6 +128,41 @@ double BestFollowUp(const BoardModel& after, ShotKind next, const std::vector<fl
   return best;
 }
 
+// What a shot clears: kids first, then bubbles popped and dropped; nothing for a shot that does
+// not stay on the board.
+std::pair<int, int> Clears(const ShotOutcome& o) {
+  if (!o.landed || o.death) return {-1, -1};
+  return {o.kids, static_cast<int>(o.popped.size() + o.dropped.size())};
+}
+
+// A part a tap can put on the loaded bubble.
+struct Loadout {
+  int lanternBits;
+  int booster;
+  int effect;
+};
+
+std::vector<Loadout> Loadouts(const BoardModel& m) {
+  std::vector<Loadout> out;
+  if (!m.loaded) return out;
+  const int effect = m.loaded->effect;
+  std::vector<int> full;
+  for (const ModelLantern& l : m.lanterns) {
+    if (l.Spendable() && (effect & l.bit) == 0 && effect < 16) full.push_back(l.bit);
+  }
+  for (unsigned mask = 1; mask < (1u << full.size()); ++mask) {
+    int bits = 0;
+    for (std::size_t i = 0; i < full.size(); ++i) bits |= (mask >> i) & 1u ? full[i] : 0;
+    out.push_back({bits, -1, effect | bits});
+  }
+  if (effect == 0) {
+    if (m.boosterReady[kRainbow]) out.push_back({0, kRainbow, 16});
+    // The dragon egg's part runs the whole-width vine of bits 15.
+    if (m.boosterReady[kDragonEgg]) out.push_back({0, kDragonEgg, 15});
+  }
+  return out;
+}
+
 }  // namespace
 
 double ScoreShot(const BoardModel& before, const ShotOutcome& outcome) { return Score(BeforeOf(before), outcome); }
@@ -145,8 +182,12 @@ Plan ChooseShot(const BoardModel& model, const PlanOptions& options) {
     }
   };
   sweep(*model.loaded, false);
-  const bool canSwap = options.allowSwap && model.waiting && !(*model.waiting == *model.loaded);
-  if (canSwap) sweep(*model.waiting, true);
+  // A swap brings the waiting colour into the launcher; a lantern's part stays with the launcher.
+  const std::optional<ShotKind> swapped =
+      model.waiting ? std::optional<ShotKind>(ShotKind{model.waiting->id, model.loaded->effect}) : std::nullopt;
+  const ShotKind leftWaiting{model.loaded->id, 0};
+  const bool canSwap = options.allowSwap && swapped && !(*swapped == *model.loaded);
+  if (canSwap) sweep(*swapped, true);
 
   // Stable: equal scores keep their sweep order.
   std::vector<std::size_t> order(all.size());
@@ -164,7 +205,7 @@ Plan ChooseShot(const BoardModel& model, const PlanOptions& options) {
       const Candidate& c = all[order[i]];
       double total = c.score;
       // After a straight shot the waiting bubble comes next; after a swap, the loaded one.
-      if (c.outcome.landed) total += 0.5 * BestFollowUp(c.outcome.after, c.swap ? *model.loaded : *model.waiting, followAngles);
+      if (c.outcome.landed) total += 0.5 * BestFollowUp(c.outcome.after, c.swap ? leftWaiting : *model.waiting, followAngles);
       if (total > bestTotal) {
         bestTotal = total;
         chosen = order[i];
@@ -178,6 +219,38 @@ Plan ChooseShot(const BoardModel& model, const PlanOptions& options) {
   plan.kind = best.kind;
   plan.score = best.score;
   plan.outcome = std::move(best.outcome);
+  if (!options.spend) return plan;
+
+  // A lantern or booster is spent only where it clears strictly more than the plain plan.
+  std::pair<int, int> toBeat = Clears(plan.outcome);
+  const std::vector<Loadout> loadouts = Loadouts(model);
+  if (loadouts.empty()) return plan;
+  std::vector<ShotKind> kinds;
+  for (const Loadout& l : loadouts) kinds.push_back({model.loaded->id, l.effect});
+  // Per loadout, its first angle that clears the most.
+  std::vector<std::pair<int, int>> most(loadouts.size(), toBeat);
+  std::vector<std::optional<std::pair<float, ShotOutcome>>> chosenFor(loadouts.size());
+  for (const float a : angles) {
+    std::vector<ShotOutcome> outcomes = SimulateKinds(model, kinds, a);
+    for (std::size_t i = 0; i < outcomes.size(); ++i) {
+      const std::pair<int, int> clears = Clears(outcomes[i]);
+      if (clears <= most[i]) continue;
+      most[i] = clears;
+      chosenFor[i].emplace(a, std::move(outcomes[i]));
+    }
+  }
+  // Across loadouts the one clearing the most, the first listed on a tie.
+  for (std::size_t i = 0; i < loadouts.size(); ++i) {
+    if (!chosenFor[i] || most[i] <= toBeat) continue;
+    toBeat = most[i];
+    plan.angle = chosenFor[i]->first;
+    plan.swap = false;
+    plan.kind = kinds[i];
+    plan.lanternBits = loadouts[i].lanternBits;
+    plan.booster = loadouts[i].booster;
+    plan.score = Score(before, chosenFor[i]->second);
+    plan.outcome = std::move(chosenFor[i]->second);
+  }
   return plan;
 }
 

@@ -6,6 +6,9 @@
 // first shots are also judged by the best follow-up with the bubble that comes next. Equal scores
 // keep the first candidate in angle order, the loaded bubble before the swap, so the same model
 // always gives the same choice.
+// Full lanterns and free boosters: the loaded bubble is also judged with each full lantern's part
+// and every combination of them, and with a free rainbow or dragon egg; such a plan is taken only
+// when it clears strictly more than the plain one (kids first, then bubbles popped and dropped).
 #include <vector>
 
 #include "tools/autoplay/board_model.h"
@@ -24,6 +27,8 @@ struct PlanOptions {
   int lookaheadStride = 3;
   // The angles to try; empty for the fan minAngle, minAngle + step, ... maxAngle.
   std::vector<float> angles{};
+  // Whether full lanterns and free boosters may be spent on this shot.
+  bool spend = true;
 };
 
 struct Plan {
@@ -31,6 +36,10 @@ struct Plan {
   float angle = 90.0f;
   bool swap = false;
   ShotKind kind{};
+  // The lantern bits to spend and the booster (BoosterIndex) to use on the loaded bubble first;
+  // 0 and -1 for a plain shot.
+  int lanternBits = 0;
+  int booster = -1;
   double score = 0;
   ShotOutcome outcome;
 };

@@ -1,15 +1,24 @@
 #include "tools/autoplay/player.h"
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <string>
 
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/platform/camera.h"
 #include "engine/platform/physics2d.h"
+#include "engine/platform/prefs.h"
+#include "engine/platform/storage.h"
 #include "engine/platform/ui.h"
 #include "engine/platform/random.h"
+#include "tools/autoplay/requests.h"
 #include "game/board/bubble_board.h"
+#include "game/booster/booster_manager.h"
+#include "game/lantern/bottle.h"
 #include "game/controller/game_manager.h"
 #include "game/controller/gameplay_controller.h"
 #include "game/controller/moving_queue.h"
@@ -28,6 +37,8 @@ constexpr int kSettleFrames = 3;
 constexpr int kSettleFramesTimed = 75;
 constexpr int kLaunchTimeoutFrames = 120;
 constexpr int kSwapTimeoutFrames = 300;
+// A lantern's part reaches the loaded bubble about 2.8 s after the tap.
+constexpr int kPressTimeoutFrames = 600;
 // Near the launcher first: fewer bubbles there, and pixels still give a fine angle.
 constexpr float kAimDistances[] = {1.5f, 2.0f, 1.0f, 2.5f, 3.0f};
 
@@ -55,6 +66,58 @@ int ScoreNow() {
 int GoalNow() {
   MnProject* p = MnProject::ins.get();
   return p && p->goalCurrent ? p->goalCurrent->Value() : 0;
+}
+
+engine::Button* ButtonOf(bool lantern, int index) {
+  engine::GameObject* go = nullptr;
+  if (lantern) {
+    if (const Bottle* bar = Bottle::ins.get()) go = bar->ButtonObject(index);
+  } else if (const BoosterManager* bar = BoosterManager::ins.get()) {
+    const engine::Ref<engine::GameObject>* buttons[kBoosterCount] = {&bar->rainBow,     &bar->superAim,  &bar->superSwap,
+                                                                     &bar->dragonBubble, &bar->antiVillain, &bar->antiDeath,
+                                                                     &bar->antiLaternDrain};
+    if (index >= 0 && index < kBoosterCount) go = buttons[index]->get();
+  }
+  return go ? go->GetComponent<engine::Button>() : nullptr;
+}
+
+// Where a finger taps `button`: the centre of its tap area on a whole pixel, when a tap there
+// reaches this button and no other.
+bool TapPoint(const engine::Button& button, engine::Vector2& out) {
+  engine::Vector2 at{};
+  if (!button.ScreenPoint(at)) return false;
+  at = {std::round(at.x), std::round(at.y)};
+  if (engine::UiPointer::ButtonAt(at) != &button) return false;
+  out = at;
+  return true;
+}
+
+int BoosterCountNow(int index) {
+  const MnProject* p = MnProject::ins.get();
+  if (!p || index < 0 || index >= kBoosterCount) return 0;
+  const engine::Ref<rEri::yNode::NodeObject::NodeInt>* counts[kBoosterCount] = {
+      &p->itemRainbow, &p->itemSuperAim, &p->itemSuperSwap, &p->itemDragonEgg, &p->itemAntiVillain, &p->itemAntiDeath,
+      &p->itemAntiDrain};
+  return *counts[index] ? (*counts[index])->Value() : 0;
+}
+
+// The boosters that only help, used as soon as they are free: the long aim and the third slot,
+// and a counter-booster while its hazard is on the board.
+int HelperBooster(const BoardModel& m) {
+  for (const int i : {kSuperAim, kSuperSwap}) {
+    if (m.boosterReady[static_cast<std::size_t>(i)]) return i;
+  }
+  bool minusTwo = false, death = false, drain = false;
+  for (const auto& c : m.cells) {
+    if (!c) continue;
+    minusTwo = minusTwo || c->sub == 14;
+    death = death || c->id == 13;
+    drain = drain || c->id == 64;
+  }
+  if (minusTwo && m.boosterReady[kAntiVillain]) return kAntiVillain;
+  if (death && m.boosterReady[kAntiDeath]) return kAntiDeath;
+  if (drain && m.boosterReady[kAntiDrain]) return kAntiDrain;
+  return -1;
 }
 
 }  // namespace
@@ -167,55 +230,112 @@ void Player::Frame() {
         waitFrames_ = 0;
         return;
       }
+      if (const GameRequest request = PendingRequest(); request.kind != GameRequest::Kind::None) {
+        Tap(request.screen, Phase::RequestWait);
+        return;
+      }
       const auto model = CaptureModel(*c);
       if (!model) return;
       if (++waitFrames_ < (HasTimedKinds(*model) ? kSettleFramesTimed : kSettleFrames)) return;
       waitFrames_ = 0;
       Finish();
+      BoardModel m = *model;
+      if (boosterThisShot_ || noSpendThisShot_) m.boosterReady.fill(false);
+      if (noSpendThisShot_) m.lanterns.fill({});
+      if (const int helper = HelperBooster(m); helper >= 0) {
+        StartPresses({{false, helper, m.boosterCount[static_cast<std::size_t>(helper)]}}, false);
+        return;
+      }
       const auto start = std::chrono::steady_clock::now();
+      // A part already on the loaded bubble stays on the launcher slot: no swap then.
+      const bool swapWas = options_.allowSwap;
+      if (m.loaded && m.loaded->effect != 0) options_.allowSwap = false;
       // The quick touch test rarely misjudges; then the plan is made again on exact tests.
-      if (!PlanOn(*model, false) && !PlanOn(*model, true)) return;
+      const bool planned = PlanOn(m, false) || PlanOn(m, true);
+      options_.allowSwap = swapWas;
+      if (!planned) return;
       const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-      pending_ = {plan_.angle, plan_.kind, plan_.swap, static_cast<int>(plan_.outcome.popped.size()),
+      pending_ = {plan_.angle, plan_.kind, plan_.swap, 0, -1, static_cast<int>(plan_.outcome.popped.size()),
                   static_cast<int>(plan_.outcome.dropped.size()), plan_.outcome.kids, 0, 0, ms};
+      if (plan_.lanternBits != 0 || plan_.booster >= 0) {
+        std::vector<Press> presses;
+        for (int type = 1; type <= 4; ++type) {
+          if (plan_.lanternBits & Bottle::ButtonBit(type)) presses.push_back({true, type, 0});
+        }
+        if (plan_.booster >= 0) presses.push_back({false, plan_.booster, m.boosterCount[static_cast<std::size_t>(plan_.booster)]});
+        StartPresses(std::move(presses), true);
+        return;
+      }
       if (plan_.swap && c->swapBubbleArea && engine::Camera::main()) {
         const engine::Collider2D* area = c->swapBubbleArea.get();
         const engine::Vector2 off = area->offset();
         engine::Vector3 centre = const_cast<engine::Collider2D*>(area)->transform()->position();
         centre.x += off.x;
         centre.y += off.y;
-        swapScreen_ = ToScreen(engine::Camera::main(), centre);
-        engine::Input::MouseDown(0, swapScreen_);
-        phase_ = Phase::SwapTap;
+        Tap(ToScreen(engine::Camera::main(), centre), Phase::SwapWait);
       } else {
-        engine::Input::MouseDown(0, screen_);
-        phase_ = Phase::Move;
+        StartAim();
       }
       return;
     }
-    case Phase::SwapTap:
-      engine::Input::MouseUp(0, swapScreen_);
-      phase_ = Phase::SwapWait;
+    case Phase::TapUp:
+      engine::Input::MouseUp(0, tapScreen_);
+      phase_ = afterTap_;
       waitFrames_ = 0;
       return;
-    case Phase::SwapWait: {
-      if (++waitFrames_ > kSwapTimeoutFrames) {
+    case Phase::RequestWait:
+      // Until the swap or the lantern's part has been given (bounded: a request the tap did not
+      // meet is tried again).
+      if (++waitFrames_ > kSwapTimeoutFrames * 4 || (waitFrames_ > 2 && Ready())) {
         phase_ = Phase::Idle;
         waitFrames_ = 0;
-        return;
       }
-      if (!Ready()) return;
-      const Bubble* loaded = c->_loadedBubble.get();
+      return;
+    case Phase::SwapWait: {
+      if (GiveUpAfter(kSwapTimeoutFrames) || !Ready()) return;
       // The swap did not bring the planned kind: plan again on what is there now.
-      if (!loaded || loaded->ID != plan_.kind.id || loaded->effectID != plan_.kind.effect) {
+      if (!LoadedIsPlanned()) {
         if (waitFrames_ > kSettleFramesTimed) {
           phase_ = Phase::Idle;
           waitFrames_ = 0;
         }
         return;
       }
-      engine::Input::MouseDown(0, screen_);
-      phase_ = Phase::Move;
+      StartAim();
+      return;
+    }
+    case Phase::Press: {
+      const Press& p = presses_[pressIndex_];
+      engine::Button* button = ButtonOf(p.lantern, p.index);
+      engine::Vector2 at{};
+      if (!button || !TapPoint(*button, at)) {
+        // Out of reach: this shot goes without.
+        noSpendThisShot_ = true;
+        phase_ = Phase::Idle;
+        return;
+      }
+      if (!p.lantern) {
+        boosterThisShot_ = true;
+        boosterUsed_ = p.index;
+      }
+      Tap(at, Phase::PressWait);
+      return;
+    }
+    case Phase::PressWait: {
+      if (GiveUpAfter(kPressTimeoutFrames) || !Ready() || !PressTookEffect()) return;
+      const Press& p = presses_[pressIndex_];
+      if (p.lantern) lanternsSpent_ |= Bottle::ButtonBit(p.index);
+      if (++pressIndex_ < presses_.size()) {
+        phase_ = Phase::Press;
+        return;
+      }
+      // The parts did not make the planned kind: plan again on what is there now.
+      if (!aimAfterPresses_ || !LoadedIsPlanned()) {
+        phase_ = Phase::Idle;
+        waitFrames_ = 0;
+        return;
+      }
+      StartAim();
       return;
     }
     case Phase::Move:
@@ -240,6 +360,12 @@ void Player::Frame() {
       if (launched_ && !c->isShooting && c->_flyingBubbles.empty()) {
         if (!havePending_) ++shots_;
         havePending_ = true;
+        pending_.lanternBits = lanternsSpent_;
+        pending_.booster = boosterUsed_;
+        lanternsSpent_ = 0;
+        boosterUsed_ = -1;
+        boosterThisShot_ = false;
+        noSpendThisShot_ = false;
         phase_ = Phase::Idle;
         waitFrames_ = 0;
       }
@@ -247,7 +373,79 @@ void Player::Frame() {
   }
 }
 
+void Player::Tap(engine::Vector2 at, Phase then) {
+  tapScreen_ = at;
+  engine::Input::MouseDown(0, tapScreen_);
+  afterTap_ = then;
+  phase_ = Phase::TapUp;
+}
+
+void Player::StartAim() {
+  engine::Input::MouseDown(0, screen_);
+  phase_ = Phase::Move;
+}
+
+bool Player::GiveUpAfter(int frames) {
+  if (++waitFrames_ <= frames) return false;
+  phase_ = Phase::Idle;
+  waitFrames_ = 0;
+  return true;
+}
+
+bool Player::LoadedIsPlanned() const {
+  const GameplayController* c = Controller();
+  const Bubble* loaded = c ? c->_loadedBubble.get() : nullptr;
+  return loaded && loaded->ID == plan_.kind.id && loaded->effectID == plan_.kind.effect;
+}
+
+void Player::StartPresses(std::vector<Press> presses, bool thenAim) {
+  presses_ = std::move(presses);
+  pressIndex_ = 0;
+  aimAfterPresses_ = thenAim;
+  phase_ = presses_.empty() ? Phase::Idle : Phase::Press;
+  waitFrames_ = 0;
+}
+
+bool Player::PressTookEffect() const {
+  const Press& p = presses_[pressIndex_];
+  const GameplayController* c = Controller();
+  const Bubble* loaded = c ? c->_loadedBubble.get() : nullptr;
+  if (p.lantern) {
+    const int bit = Bottle::ButtonBit(p.index);
+    return loaded && (loaded->effectID & bit) != 0;
+  }
+  if (p.index == kRainbow) return loaded && loaded->effectID == 16;
+  if (p.index == kDragonEgg) return loaded && loaded->effectID == 15;
+  return BoosterCountNow(p.index) < p.countBefore;
+}
+
 namespace {
+
+// Each game is played as on a fresh installation, in a data folder of its own: no progress an
+// earlier game saved, no free booster already given, and nothing written to the player's folder.
+class FreshInstallation {
+ public:
+  FreshInstallation()
+      : previous_(engine::Application::persistentDataPath()),
+        folder_((std::filesystem::temp_directory_path() / ("tovrin-autoplay-" + std::to_string(::getpid()))).string()) {
+    engine::Application::SetPersistentDataPath(folder_);
+    Clear();
+  }
+  ~FreshInstallation() {
+    Clear();
+    engine::Application::SetPersistentDataPath(previous_);
+  }
+  FreshInstallation(const FreshInstallation&) = delete;
+  FreshInstallation& operator=(const FreshInstallation&) = delete;
+
+ private:
+  void Clear() {
+    engine::FileIO::DeleteDirectory(folder_);
+    engine::PlayerPrefs::ReloadForTests();
+  }
+  std::string previous_;
+  std::string folder_;
+};
 
 bool MenuSet(engine::Ref<rEri::yNode::NodeObject::NodeBool> MnProject::*node) {
   MnProject* p = MnProject::ins.get();
@@ -268,6 +466,7 @@ PlayResult PlayLevel(int level, const PlayOptions& options) {
   if (record == records.end()) return result;
 
   // Nothing of an earlier game reaches this one.
+  const FreshInstallation installation;
   ResetGameRun();
   GlobalData::PreloadedMapData[level] = record->second;
   if (options.moves > 0) GlobalData::PreloadedMapData[level].moves = options.moves;

@@ -2,7 +2,8 @@
 // The driver: between engine frames it watches the running level and, whenever the game takes a
 // shot, plans one on a model of what a player sees and plays it through the pointer input like a
 // player: a press inside the play area on the chosen line, a move, the release; or first a tap
-// on the swap area, waiting for the swap to end.
+// on the swap area, waiting for the swap to end. A full lantern or a free booster is tapped on its
+// button first, and the aim waits until the game shows the part on the loaded bubble.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -17,6 +18,8 @@ struct ShotReport {
   float angle = 0;
   ShotKind kind{};
   bool swapped = false;
+  int lanternBits = 0;  // the lanterns spent on the shot
+  int booster = -1;     // the booster (BoosterIndex) used before it, -1 for none
   int popped = 0;   // as the plan predicted
   int dropped = 0;
   int kids = 0;
@@ -39,7 +42,15 @@ class Player {
   static bool Ready();
 
  private:
-  enum class Phase { Idle, SwapTap, SwapWait, Move, Release, Flying };
+  // RequestWait: doing what a tutorial hint waits for (a swap, a lantern) before aiming.
+  enum class Phase { Idle, TapUp, RequestWait, SwapWait, Press, PressWait, Move, Release, Flying };
+  // A button to tap before the shot: a lantern (type 1..4) or a booster (BoosterIndex).
+  struct Press {
+    bool lantern;
+    int index;
+    // The booster count before the tap (a booster is used once the count drops).
+    int countBefore;
+  };
   struct Aim {
     float angle;
     engine::Vector2 screen;
@@ -51,6 +62,17 @@ class Player {
   // the quick test chose a touch the play area does not get.
   bool PlanOn(const BoardModel& model, bool exact);
   void Finish();
+  // Starts the taps of `presses`; `thenAim` aims the plan once they took effect, else plans again.
+  void StartPresses(std::vector<Press> presses, bool thenAim);
+  // A tap: down at `at` now, up on the next frame, then `then`.
+  void Tap(engine::Vector2 at, Phase then);
+  // The press on the planned line that starts the aim.
+  void StartAim();
+  // Counts a waiting frame; past `frames` the player gives up and plans again (true).
+  bool GiveUpAfter(int frames);
+  bool LoadedIsPlanned() const;
+  // Whether the game shows the effect of the current tap.
+  bool PressTookEffect() const;
 
   PlanOptions options_;
   std::vector<Aim> aimCache_;
@@ -59,12 +81,22 @@ class Player {
   Phase phase_ = Phase::Idle;
   Plan plan_;
   engine::Vector2 screen_{};
-  engine::Vector2 swapScreen_{};
+  engine::Vector2 tapScreen_{};
+  Phase afterTap_ = Phase::Idle;
   bool launched_ = false;
   ShotReport pending_{};
   bool havePending_ = false;
   int shots_ = 0;
   int waitFrames_ = 0;
+  std::vector<Press> presses_;
+  std::size_t pressIndex_ = 0;
+  bool aimAfterPresses_ = false;
+  // One booster per shot, and nothing more once a button was out of reach; reset when a shot
+  // leaves.
+  bool boosterThisShot_ = false;
+  bool noSpendThisShot_ = false;
+  int boosterUsed_ = -1;
+  int lanternsSpent_ = 0;
 };
 
 struct PlayOptions {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/board/bubble_board.h"
+#include "game/board/element_area.h"
 #include "game/bubble/bubble.h"
 #include "game/controller/gameplay_controller.h"
 #include "game/level/map_data.h"
@@ -170,6 +172,103 @@ void UnlockChains(BoardModel& m, ShotOutcome& o, GridCell lock, int lockId) {
   });
 }
 
+// The element processes on the model, in the board's order over the shared areas: each lists
+// its root and its victims once, and an element bubble it reaches runs its own processes when
+// the board's would (fire, vine and sun always; water not into pure water; the sweeps never).
+class Elements {
+ public:
+  Elements(BoardModel& m, std::vector<GridCell>& pops)
+      : m_(m), pops_(pops), extent_{m.mapSizeY, m.LengthY(), m.isStartWithLeft} {}
+
+  void Run(GridCell root) {
+    const ModelBubble* b = m_.At(root.x, root.y);
+    const element_area::ProcRow* row = b ? element_area::RowOf(b->effect) : nullptr;
+    if (!row) return;
+    for (int i = 0; i < row->stepCount; ++i) {
+      const element_area::ProcStep& s = row->steps[static_cast<std::size_t>(i)];
+      switch (s.proc) {
+        case element_area::Proc::Fire: Fire(root); break;
+        case element_area::Proc::Water: Water(root, root.y + s.fromRow, root.y + s.toRow); break;
+        case element_area::Proc::Vine: Vine(root, element_area::VineCells(s, root, extent_)); break;
+        case element_area::Proc::Sun: Sun(root); break;
+        case element_area::Proc::FVS: Sweep(root, true); break;
+        case element_area::Proc::WVS: Sweep(root, false); break;
+      }
+    }
+  }
+
+ private:
+  bool Listed(GridCell c) const { return std::find(pops_.begin(), pops_.end(), c) != pops_.end(); }
+  static bool Removable(const ModelBubble& b) { return BubbleBoard::CanRemovableID(b.id); }
+
+  void Fire(GridCell root) {
+    ListOnce(pops_, root);
+    std::vector<GridCell> taken;
+    for (const GridCell c : element_area::FireCells(root, extent_)) {
+      const ModelBubble* b = m_.At(c.x, c.y);
+      if (b && Removable(*b)) taken.push_back(c);
+    }
+    for (const GridCell c : taken) {
+      ModelBubble* b = m_.At(c.x, c.y);
+      if (Listed(c)) continue;
+      // Burnt: out of the colour flood from now on.
+      if (b->effect == 0) b->effect = -1;
+      if (!(c == root) && b->effect >= 1) Run(c);
+      ListOnce(pops_, c);
+    }
+  }
+
+  void Water(GridCell root, int fromRow, int toRow) {
+    ListOnce(pops_, root);
+    std::vector<GridCell> taken;
+    for (const GridCell c : element_area::RowCells(fromRow, toRow, extent_)) {
+      const ModelBubble* b = m_.At(c.x, c.y);
+      if (b && Removable(*b) && b->effect < 9) taken.push_back(c);
+    }
+    for (const GridCell c : taken) {
+      if (c == root || Listed(c)) continue;
+      const int effect = m_.At(c.x, c.y)->effect;
+      if (effect >= 1 && effect != 2) Run(c);
+      ListOnce(pops_, c);
+    }
+  }
+
+  void Vine(GridCell root, const std::vector<GridCell>& cells) {
+    std::vector<GridCell> box{root};
+    for (const GridCell c : cells) {
+      if (m_.At(c.x, c.y) && !(c == root)) box.push_back(c);
+    }
+    for (const GridCell c : box) {
+      const ModelBubble* b = m_.At(c.x, c.y);
+      if (Listed(c) || (!Removable(*b) && b->effect < 1)) continue;
+      if (!(c == root)) Run(c);
+      ListOnce(pops_, c);
+    }
+  }
+
+  void Sun(GridCell root) {
+    ListOnce(pops_, root);
+    for (const GridCell n : BoardGrid::LinkOrder(root.x, root.y, m_.isStartWithLeft)) {
+      const ModelBubble* b = m_.At(n.x, n.y);
+      if (!b || Listed(n) || !Removable(*b) || b->effect >= 9) continue;
+      ListOnce(pops_, n);
+      Run(n);
+    }
+  }
+
+  void Sweep(GridCell root, bool leftToRight) {
+    ListOnce(pops_, root);
+    for (const GridCell c : element_area::SweepCells(root, leftToRight, extent_)) {
+      const ModelBubble* b = m_.At(c.x, c.y);
+      if (b && !Listed(c) && Removable(*b)) ListOnce(pops_, c);
+    }
+  }
+
+  BoardModel& m_;
+  std::vector<GridCell>& pops_;
+  element_area::Extent extent_;
+};
+
 // The attach reactions and the turn pass of a shot that joined the grid at `cell`.
 void Resolve(ShotOutcome& o, ShotKind kind) {
   BoardModel& m = o.after;
@@ -182,6 +281,9 @@ void Resolve(ShotOutcome& o, ShotKind kind) {
     hasNormal = hasNormal || (b && Bubble::IsNormalID(b->id));
   }
   std::vector<GridCell> pops;
+  Elements elements(m, pops);
+  // The shot's own processes run at the attach, before its neighbours react.
+  elements.Run(cell);
   for (const GridCell n : around) {
     const ModelBubble* b = m.At(n.x, n.y);
     if (!b) continue;
@@ -193,7 +295,8 @@ void Resolve(ShotOutcome& o, ShotKind kind) {
       o.death = true;
       return;
     }
-    if (b->effect >= 1) o.approximate = true;
+    // An element neighbour runs its processes too, listed or not.
+    if (b->effect >= 1) elements.Run(n);
   }
   if (kind.effect == 0 && Bubble::IsNormalID(kind.id)) {
     const std::vector<GridCell> group = ColourGroup(m, cell);
@@ -210,12 +313,6 @@ void Resolve(ShotOutcome& o, ShotKind kind) {
       }
     }
     ListOnce(pops, cell);
-  } else if (kind.effect >= 1) {
-    o.approximate = true;
-    ListOnce(pops, cell);
-    for (const GridCell n : around) {
-      if (m.At(n.x, n.y)) ListOnce(pops, n);
-    }
   }
   for (const GridCell c : pops) {
     const ModelBubble* b = m.At(c.x, c.y);
@@ -227,6 +324,24 @@ void Resolve(ShotOutcome& o, ShotKind kind) {
     if (Bubble::IsLockID(id)) UnlockChains(m, o, c, id);
   }
   if (!pops.empty()) Drop(m, o);
+}
+
+ShotOutcome SimulateFlight(const BoardModel& model, float angle);
+
+// The turn of a shot of `kind` after `flight`; a sun shot's split copies are flown on their own.
+ShotOutcome Turn(const BoardModel& model, const ShotOutcome& flight, ShotKind kind, float angle) {
+  ShotOutcome o = flight;
+  if (o.landed) {
+    o.after = model;
+    Resolve(o, kind);
+  }
+  if (!SplitsShot(kind.effect)) return o;
+  o.approximate = true;
+  for (const float a : {GameplayController::GetArrow1Angle(angle), GameplayController::GetArrow2Angle(angle)}) {
+    const ShotOutcome copy = SimulateFlight(model, a);
+    if (copy.landed && Turn(model, copy, {kind.id, 0}, a).death) o.death = true;
+  }
+  return o;
 }
 
 }  // namespace
@@ -241,7 +356,23 @@ void ForEachLockedChain(const BoardModel& m, GridCell lock, int lockId, const st
       fn);
 }
 
+bool SplitsShot(int effect) { return effect == 8 || effect == 9 || effect == 10 || effect == 12; }
+
 ShotOutcome SimulateShot(const BoardModel& model, ShotKind kind, float angle) {
+  return Turn(model, SimulateFlight(model, angle), kind, angle);
+}
+
+std::vector<ShotOutcome> SimulateKinds(const BoardModel& model, const std::vector<ShotKind>& kinds, float angle) {
+  const ShotOutcome flight = SimulateFlight(model, angle);
+  std::vector<ShotOutcome> out;
+  out.reserve(kinds.size());
+  for (const ShotKind& k : kinds) out.push_back(Turn(model, flight, k, angle));
+  return out;
+}
+
+namespace {
+
+ShotOutcome SimulateFlight(const BoardModel& model, float angle) {
   ShotOutcome o;
   const engine::Vector2 v = GameplayController::GetVelocity(angle);
   Flight f{model.launchX, model.launchY, v.x, v.y};
@@ -278,8 +409,6 @@ ShotOutcome SimulateShot(const BoardModel& model, ShotKind kind, float angle) {
           return o;
         }
         o.landed = true;
-        o.after = model;
-        Resolve(o, kind);
         return o;
       }
     }
@@ -288,5 +417,7 @@ ShotOutcome SimulateShot(const BoardModel& model, ShotKind kind, float angle) {
   o.fellOut = true;
   return o;
 }
+
+}  // namespace
 
 }  // namespace autoplay

@@ -891,18 +891,21 @@ struct TutorialArrowStep {
 struct TutorialStep {
   int level;
   int appear;   // 0 after "Ready Go!", 1 after the first throw, 3 lantern fill, 6 lantern full
-  int dismiss;  // 0 after five seconds, 1 a touch, 2 either
+  int dismiss;  // 0 after five seconds, 1 a touch, 2 either, 11 a swap, 12 the lantern spent
   const char* text;
   const char* picture;  // a picture panel, or "" for a help text
   std::vector<TutorialArrowStep> arrows;
   const char* sui = "";  // the booster given once, pointed at by the first arrow
-  int fillColour = -1;   // the lantern a fill entry charges: 0 blue, 1 red, 2 yellow, 3 green
+  // The lantern a fill entry charges, or a lantern hint waits to see spent: 0 blue, 1 red,
+  // 2 yellow, 3 green.
+  int fillColour = -1;
   const char* x = "0";
   const char* y = "1.5";
 };
 
 constexpr int kReadyGo = 0, kFirstThrow = 1, kLanternFillMoment = 3, kLanternFull = 6;
-constexpr int kFiveSeconds = 0, kTouch = 1, kEither = 2;
+// A swap and a lantern spent dismiss their hints; aiming waits for them meanwhile.
+constexpr int kFiveSeconds = 0, kTouch = 1, kEither = 2, kSwapDone = 11, kLanternUsed = 12;
 
 const TutorialArrowStep kAtLauncher{1, "0", "-2.9", "Launcher"};
 const TutorialArrowStep kAtWaiting{1, "-0.9", "-3.1", "Launcher"};
@@ -912,6 +915,9 @@ const TutorialArrowStep kAtBooster{1, "-1.7", "-2.55", "BoosterBar"};
 const TutorialArrowStep kAtLanterns{1, "1.65", "-2.85", "Lanterns"};
 const TutorialArrowStep kAtLeftWall{2, "-1.5", "0.4", "Walls"};
 const TutorialArrowStep kAtRightWall{3, "1.5", "0.4", "Walls"};
+
+// The fill flag of a lantern colour: 0 blue, 1 red, 2 yellow, 3 green.
+int FillIndex(int colour) { return colour == kBlue ? 0 : colour == kRed ? 1 : colour == kYellow ? 2 : 3; }
 
 std::vector<TutorialStep> TutorialSteps() {
   const int red = kLanterns[0].firstLevel, blue = kLanterns[1].firstLevel, green = kLanterns[2].firstLevel,
@@ -923,7 +929,7 @@ std::vector<TutorialStep> TutorialSteps() {
       {1, kFirstThrow, kEither,
        "Match three or more bubbles of one colour to pop them. Free every kid to win!",
        "", {kAtGoal}},
-      {2, kReadyGo, kEither,
+      {2, kReadyGo, kSwapDone,
        "Tap the waiting bubble to swap it with the one in the launcher.",
        "", {kAtWaiting}, "", -1, "0", "0.5"},
       {3, kReadyGo, kEither,
@@ -947,30 +953,30 @@ std::vector<TutorialStep> TutorialSteps() {
       {red, kReadyGo, kEither,
        "Pop red groups to charge the red lantern.",
        "", {kAtLanterns}},
-      {red, kFirstThrow, kTouch,
+      {red, kFirstThrow, kLanternUsed,
        "Your red lantern is full! Tap it, then shoot: a fire bubble burns through its neighbours.",
-       "Lantern", {kAtLanterns}},
+       "Lantern", {kAtLanterns}, "", FillIndex(kLanterns[0].colour)},
       {red, kLanternFull, kEither,
        "Lantern shots pop bubbles of every colour. Charge them again with matches.",
        "", {}},
       {blue, kReadyGo, kEither,
        "The blue lantern charges from blue groups.",
        "", {kAtLanterns}},
-      {blue, kFirstThrow, kTouch,
+      {blue, kFirstThrow, kLanternUsed,
        "Your blue lantern is full! Tap it for a water bubble that sweeps its row.",
-       "Lantern", {kAtLanterns}},
+       "Lantern", {kAtLanterns}, "", FillIndex(kLanterns[1].colour)},
       {green, kReadyGo, kEither,
        "The green lantern charges from green groups.",
        "", {kAtLanterns}},
-      {green, kFirstThrow, kTouch,
+      {green, kFirstThrow, kLanternUsed,
        "Your green lantern is full! Tap it for a vine bubble that grows through the board.",
-       "Lantern", {kAtLanterns}},
+       "Lantern", {kAtLanterns}, "", FillIndex(kLanterns[2].colour)},
       {yellow, kReadyGo, kEither,
        "The yellow lantern charges from yellow groups.",
        "", {kAtLanterns}},
-      {yellow, kFirstThrow, kTouch,
+      {yellow, kFirstThrow, kLanternUsed,
        "Your yellow lantern is full! Tap it for a sun bubble that bursts all around.",
-       "Lantern", {kAtLanterns}},
+       "Lantern", {kAtLanterns}, "", FillIndex(kLanterns[3].colour)},
       {FirstLevel(kLock), kReadyGo, kTouch,
        "A lock pops with a group of the colour inside it.",
        "Lock", {}},
@@ -1019,8 +1025,7 @@ std::vector<TutorialStep> TutorialSteps() {
   };
   // Each lantern level fills its lantern right after the first throw, for the hint that follows.
   for (const LanternStep& l : kLanterns) {
-    const int fill = l.colour == kBlue ? 0 : l.colour == kRed ? 1 : l.colour == kYellow ? 2 : 3;
-    steps.push_back({l.firstLevel, kLanternFillMoment, kFiveSeconds, "", "", {}, "", fill});
+    steps.push_back({l.firstLevel, kLanternFillMoment, kFiveSeconds, "", "", {}, "", FillIndex(l.colour)});
   }
   return steps;
 }

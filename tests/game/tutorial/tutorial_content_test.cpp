@@ -1,6 +1,7 @@
 // The committed tutorial list against the game: every hint names a picture the scene has and a
-// booster the bar has, waits only for what play gives (a touch or time), and every mechanic's
-// first level has its hint; level 1's first hint goes at the player's first touch.
+// booster the bar has, waits only for what the player can do (a touch, time, a swap, or spending
+// the lantern the level has just filled), and every mechanic's first level has its hint; level 1's
+// first hint goes at the player's first touch.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -50,13 +51,31 @@ TEST_F(TutorialContent, EveryHintFitsTheSceneAndThePlay) {
       EXPECT_TRUE(given.insert(h.sui).second) << where << " gives " << h.sui << " again";
       EXPECT_FALSE(h.tutorialArrows.empty()) << where;  // the arrow that points at the button
     }
-    // The player can always end it: a touch or the time.
-    EXPECT_LE(static_cast<int>(h.dismissMethod), 2) << where;
+    // The player can always end it: a touch, the time, a swap, or the lantern the level's fill
+    // entry has just filled (the hint's own flag names it).
     const bool fill = h.fillBomb || h.fillHorz || h.fillSnake || h.fillFirework;
+    const int level = (h.world - 1) * 10 + h.level;
+    switch (h.dismissMethod) {
+      case DismissMethod::afterFiveSecond:
+      case DismissMethod::afterClick:
+      case DismissMethod::eitherFiveSecondOrClick: break;
+      case DismissMethod::swapClick: EXPECT_EQ(h.tutorialAppear, TutorialAppear::afterReadyGo) << where; break;
+      case DismissMethod::laternToFill: {
+        EXPECT_EQ(h.tutorialAppear, TutorialAppear::afterFirstThrow) << where;
+        const bool filled = std::any_of(list_.begin(), list_.end(), [&](const TutorialItem& f) {
+          return f.world == h.world && f.level == h.level && f.tutorialAppear == TutorialAppear::laternFill &&
+                 f.fillBomb == h.fillBomb && f.fillHorz == h.fillHorz && f.fillSnake == h.fillSnake &&
+                 f.fillFirework == h.fillFirework;
+        });
+        EXPECT_TRUE(fill && filled) << where << ": waits for a lantern level " << level << " does not fill";
+        break;
+      }
+      default: ADD_FAILURE() << where << " waits for what play never gives: " << static_cast<int>(h.dismissMethod);
+    }
     if (h.tutorialAppear == TutorialAppear::laternFill) {
       EXPECT_TRUE(fill && h.useArtPrefab.empty()) << where;
     } else {
-      EXPECT_FALSE(fill) << where;
+      EXPECT_EQ(fill, h.dismissMethod == DismissMethod::laternToFill) << where;
       EXPECT_FALSE(h.text.empty()) << where;
     }
   }

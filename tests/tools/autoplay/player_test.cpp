@@ -2,6 +2,7 @@
 // the assets are won, and the same level and seed give the same game.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "game/board/bubble_board.h"
@@ -61,6 +62,20 @@ TEST(Player, WinsLevelsFromTheAssetsAndPlaysTheSameGameTwice) {
     EXPECT_EQ(second.score, first.score);
     EXPECT_EQ(second.frames, first.frames);
   }
+}
+
+TEST(Player, EveryGameStartsAsAFreshInstallationAndUsesItsLevelsFreeBooster) {
+  // Level 6 gives a free rainbow once per installation; what one game was given or saved never
+  // reaches the next.
+  const PlayResult first = PlayLevel(6);
+  const PlayResult second = PlayLevel(6);
+  for (const PlayResult* r : {&first, &second}) {
+    EXPECT_TRUE(r->won);
+    EXPECT_TRUE(std::any_of(r->log.begin(), r->log.end(), [](const ShotReport& s) { return s.booster == kRainbow; }));
+  }
+  ASSERT_EQ(second.log.size(), first.log.size());
+  EXPECT_EQ(second.score, first.score);
+  EXPECT_EQ(second.frames, first.frames);
 }
 
 TEST(Player, AnUnknownLevelIsNotPlayed) {

@@ -65,5 +65,30 @@ TEST(LateMechanics, TheFirstLevelOfEachIsWonThroughThePointer) {
   }
 }
 
+// Hints that hold aiming back until the player swaps or spends the lantern they filled: the
+// player does what they ask, and the level is still won.
+TEST(TutorialRequests, LevelsWhoseHintsWaitForASwapOrALanternAreWon) {
+  GlobalData::Reset();
+  GlobalData::LoadTutorial();
+  const std::vector<TutorialItem> hints = GlobalData::lstTutorial;
+  std::vector<std::pair<int, DismissMethod>> levels;
+  for (const TutorialItem& h : hints) {
+    if (h.dismissMethod == DismissMethod::swapClick || h.dismissMethod == DismissMethod::laternToFill)
+      levels.emplace_back(10 * (h.world - 1) + h.level, h.dismissMethod);
+  }
+  ASSERT_GE(levels.size(), 5u);
+  for (const auto& [level, method] : levels) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    const PlayResult r = PlayLevel(level, {.seed = 1});
+    ASSERT_TRUE(r.loaded);
+    EXPECT_TRUE(r.won) << "shots " << r.shots;
+    // The lantern hint shows after the first shot; a level won by that shot never needs it.
+    if (method == DismissMethod::laternToFill && r.shots > 1) {
+      const bool element = std::any_of(r.log.begin(), r.log.end(), [](const ShotReport& s) { return s.kind.effect > 0; });
+      EXPECT_TRUE(element) << "no shot carried the lantern's part";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace autoplay
