@@ -52,14 +52,11 @@ std::string KindName(const autoplay::ShotKind& k) {
   return name;
 }
 
-// Clicks the button at `path` below the root object `root`; false when it is not there.
-bool Click(const char* root, const std::string& path) {
+// The button at `path` below the root object `root`, or null.
+engine::Button* ButtonAt(const char* root, const std::string& path) {
   engine::GameObject* r = engine::GameObject::Find(root);
   engine::Transform* t = r ? r->transform()->Find(path) : nullptr;
-  engine::Button* b = t ? t->gameObject()->GetComponent<engine::Button>() : nullptr;
-  if (!b) return false;
-  b->Click();
-  return true;
+  return t ? t->gameObject()->GetComponent<engine::Button>() : nullptr;
 }
 
 int StarsFor(int score) {
@@ -85,6 +82,17 @@ struct HeadlessPlay::Impl {
   std::vector<LevelOutcome> outcomes;
   std::unique_ptr<autoplay::Player> player;
   int lastKilled = 0, lastDropped = 0, shot = 0;
+
+  // Presses the button at `path` below `root`; false when it is not there.
+  bool Click(const char* root, const std::string& path) {
+    engine::Button* b = ButtonAt(root, path);
+    if (!b) return false;
+    if (o.press)
+      o.press(*b);
+    else
+      b->Click();
+    return true;
+  }
 
   bool OnMap() const {
     return engine::SceneManager::activeSceneIndex() == puzzle_nodes::kMapSceneIndex && MnProject::ins &&

@@ -4,9 +4,14 @@
 // (which saves the progress) and goes on with the next level of the range.
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+namespace engine {
+class Button;
+}
 
 namespace app {
 
@@ -17,6 +22,8 @@ struct PlayOptions {
   std::uint32_t seed = 1;
   // A range prints a progress bar and a closing table instead of one line per shot.
   bool table = false;
+  // How a button is pressed; unset: Button::Click. The window presses through its pointer.
+  std::function<void(engine::Button&)> press;
 };
 
 struct LevelOutcome {

@@ -1,7 +1,9 @@
-// The program: registers the build scenes, opens the first one and plays headless: the level map
-// selects a level, the automatic player plays it, the outcome is printed and the progress saved.
-// Frames run on a fixed delta as fast as possible, until the levels are played, a frame cap, a
-// quit signal or the game asks to quit.
+// The program: registers the build scenes and opens the first one. Where a display exists it
+// shows the game in a window, played with the mouse at 60 frames a second of the real clock.
+// Otherwise, with --headless, or for --level and --levels, it plays headless: the level map
+// selects a level, the automatic player plays it, the outcome is printed and the progress saved,
+// on a fixed delta as fast as possible. Either runs until the levels are played, a frame cap, a
+// quit signal, the window closes or the game asks to quit.
 #include <CLI/CLI.hpp>
 
 #include <charconv>
@@ -9,6 +11,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +22,7 @@
 #include "app/data_lock.h"
 #include "app/headless_play.h"
 #include "app/scenes.h"
+#include "app/window_play.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/platform/prefs.h"
@@ -43,6 +47,13 @@ struct Options {
   std::int64_t seed = 1;
   std::string data;
   app::PlayOptions play;
+  bool headless = false;
+  bool autoplay = false;
+  bool dtGiven = false;
+  std::string screenshotDir;
+
+  // The window is the default unless the run asks for the headless game.
+  bool WantsWindow() const { return !headless && (autoplay || (level == 0 && levels.empty())); }
 };
 
 constexpr int kLevelCount = 560;
@@ -117,9 +128,10 @@ CLI::Validator Seconds() {
 // Fills `o`. Gives the exit code when the program should end here: 0 after --help, kExitUsage
 // after one line on stderr naming what was refused.
 std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
-  CLI::App cli{"Plays the game headless: the level map selects a level, the automatic player plays it through\n"
-               "the pointer input and prints one line per shot and the outcome; the progress is saved, so the\n"
-               "next run goes on from there.",
+  CLI::App cli{"Shows the game in a window, played with the mouse, where a display exists. Headless (no display,\n"
+               "--headless, --level or --levels) the level map selects a level, the automatic player plays it\n"
+               "through the pointer input and prints one line per shot and the outcome; the progress is saved, so\n"
+               "the next run goes on from there.",
                "tovrin"};
   auto* level = cli.add_option("--level", o.level, "play level N (1 to 560); default: the first level not yet won")
                     ->type_name("N")
@@ -141,6 +153,13 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
       ->type_name("SECONDS")
       ->default_str("1/60")
       ->check(Seconds());
+  cli.add_flag("--headless", o.headless, "play headless even where a display exists");
+  auto* autoplay =
+      cli.add_flag("--autoplay", o.autoplay, "in the window, the automatic player plays, clicking through the window");
+  cli.add_option("--screenshot-dir", o.screenshotDir,
+                 "in the window, save map.png, level.png (after the first shot) and victory.png in DIR")
+      ->type_name("DIR");
+  autoplay->excludes(cli.get_option("--headless"));
   cli.footer(
       "The data folder is --data, else $TOVRIN_DATA_DIR, else $XDG_DATA_HOME/tovrin, else\n"
       "~/.local/share/tovrin; one instance at a time holds it.\n"
@@ -158,6 +177,11 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
     std::fprintf(stderr, "tovrin: --data: the folder name is empty (see --help)\n");
     return kExitUsage;
   }
+  if (cli.count("--screenshot-dir") > 0 && o.screenshotDir.empty()) {
+    std::fprintf(stderr, "tovrin: --screenshot-dir: the folder name is empty (see --help)\n");
+    return kExitUsage;
+  }
+  o.dtGiven = cli.count("--dt") > 0;
   o.play.seed = static_cast<std::uint32_t>(o.seed);
   if (o.level > 0) o.play.first = o.play.last = o.level;
   if (!o.levels.empty()) {
@@ -222,6 +246,22 @@ int main(int argc, char** argv) {
   }
   std::printf("tovrin: opened scene 0 \"%s\"\n", engine::SceneManager::activeSceneName().c_str());
 
+  std::unique_ptr<app::WindowPlay> window;
+  if (opt.WantsWindow()) {
+    app::WindowPlayOptions w;
+    w.autoplay = opt.autoplay;
+    w.screenshotDir = opt.screenshotDir;
+    // The real clock, unless a fixed delta was asked for (as by the screenshot runs).
+    w.dt = opt.dtGiven ? opt.dt : 0;
+    w.play = opt.play;
+    std::string why;
+    window = app::WindowPlay::Open(w, stdout, &why);
+    if (window)
+      std::printf("tovrin: playing in a window\n");
+    else
+      std::printf("tovrin: playing headless (%s)\n", why.substr(0, 200).c_str());
+  }
+
   app::HeadlessPlay play(opt.play, stdout, stderr);
   const float dt = static_cast<float>(opt.dt);
   std::int64_t ran = 0;
@@ -231,14 +271,19 @@ int main(int argc, char** argv) {
       engine::Engine::RequestQuit();
     }
     if (engine::Engine::quitRequested()) break;
+    if (window) {
+      if (!window->Frame()) break;
+      continue;
+    }
     play.Frame();
     if (play.done()) break;
     engine::Engine::Step(dt);
   }
-  if (opt.play.table) play.PrintTable();
+  if (opt.play.table) (window && window->autoplay() ? *window->autoplay() : play).PrintTable();
   std::printf("tovrin: ran %lld frames; active scene %d \"%s\"\n", static_cast<long long>(ran),
               engine::SceneManager::activeSceneIndex(), engine::SceneManager::activeSceneName().c_str());
   engine::Engine::Shutdown();
+  window.reset();
   // Destruction entries may still set keys; the store is written only by Save.
   engine::PlayerPrefs::Save();
   std::puts("tovrin: shut down cleanly");

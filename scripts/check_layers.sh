@@ -1,19 +1,20 @@
 #!/usr/bin/env bash
 # Fails when a library includes a header of a library above it. The order, lowest first:
-#   engine < platform (engine/platform) < core < nodes < runtime < services, toolkit < game < app
+#   engine < platform (engine/platform) < window (engine/sdl) < core < nodes < runtime < services, toolkit < game < app
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 rank() {  # rank of the library that holds the path
   case "$1" in
     engine/platform/*) echo 1 ;;
+    engine/sdl/*) echo 2 ;;
     engine/*) echo 0 ;;
-    core/*) echo 2 ;;
-    nodes/*) echo 3 ;;
-    runtime/*) echo 4 ;;
-    services/* | toolkit/*) echo 5 ;;
-    game/*) echo 6 ;;
-    app/*) echo 7 ;;
+    core/*) echo 3 ;;
+    nodes/*) echo 4 ;;
+    runtime/*) echo 5 ;;
+    services/* | toolkit/*) echo 6 ;;
+    game/*) echo 7 ;;
+    app/*) echo 8 ;;
     *) echo -1 ;;
   esac
 }

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs the game. Arguments go to the program (see --help).
+# Sets up, builds and runs the game: in a window where a display exists, headless otherwise (or
+# with --headless, --level, --levels). Arguments go to the program (see --help).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh

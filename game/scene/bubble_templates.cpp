@@ -1,5 +1,7 @@
 #include "game/scene/bubble_templates.h"
 
+#include "game/scene/ui_art.h"
+
 #include <string>
 #include <vector>
 
@@ -23,11 +25,7 @@ using rEri::kit::Template;
 // The states the pop, drop and rescue sequences play on a body.
 const std::vector<std::string> kBodyStates = {"Touched", "Break", "Burst", "LockBreak", "IceBreak", "DeathExplose"};
 
-engine::Ref<engine::Sprite> MakeSprite(const std::string& name) {
-  engine::Sprite* s = engine::New<engine::Sprite>();
-  s->name(name);
-  return s;
-}
+engine::Ref<engine::Sprite> MakeSprite(const std::string& name) { return NamedSprite(name); }
 
 engine::SpriteRenderer* AddRenderer(const Template& t, engine::GameObject* on, const engine::Ref<engine::Sprite>& sprite) {
   auto* r = t.Add<engine::SpriteRenderer>(on);

@@ -2,6 +2,7 @@
 // buttons' parent, one button per level and the play dialog.
 #include <string>
 
+#include "engine/platform/camera.h"
 #include "engine/platform/ui.h"
 #include "game/controller/mn_project.h"
 #include "game/map/level_map.h"
@@ -9,6 +10,7 @@
 #include "game/map/panel_flag.h"
 #include "game/map/select_level.h"
 #include "game/scene/puzzle_scene.h"
+#include "game/scene/ui_art.h"
 #include "runtime/kit/kit.h"
 #include "runtime/startup.h"
 
@@ -22,21 +24,52 @@ engine::GameObject* Part(const char* name, engine::GameObject* parent, bool acti
   return go;
 }
 
+// The map's buttons wind upwards in rows of five, level 1 at the bottom left.
+constexpr int kPerRow = 5;
+constexpr float kColumn = 1.05f;
+constexpr float kRow = 1.2f;
+constexpr float kFirstRowY = -3.2f;
+constexpr float kButtonSize = 0.8f;
+
+engine::Vector3 ButtonPlace(int level) {
+  const int row = (level - 1) / kPerRow;
+  int column = (level - 1) % kPerRow;
+  if (row % 2 == 1) column = kPerRow - 1 - column;
+  return {(static_cast<float>(column) - (kPerRow - 1) / 2.0f) * kColumn, kFirstRowY + static_cast<float>(row) * kRow, 0};
+}
+
 // A level button: its parts below it, the tap wired to Select.
 SelectLevel* LevelButton(int level, engine::GameObject* parent) {
-  engine::GameObject* go = SceneChild(std::to_string(level).c_str(), parent);
+  engine::GameObject* go = SceneChild(std::to_string(level).c_str(), parent, ButtonPlace(level));
   auto* button = go->AddComponent<engine::Button>();
+  button->size = {kButtonSize, kButtonSize};
   auto* select = go->AddComponent<SelectLevel>();
   select->objLocked = Part("Locked", go, false);
+  AddPicture(select->objLocked.get(), "MapButtonLocked");
   engine::GameObject* open = Part("Unlocked", go, false);
   select->objUnlocked = open;
   select->objPlayed = Part("Played", open, false);
+  AddPicture(select->objPlayed.get(), "MapButtonWon");
   select->objNotPlayed = Part("NotPlayed", open, false);
+  AddPicture(select->objNotPlayed.get(), "MapButton");
   select->textLevel = SceneChild("Level", open)->AddComponent<engine::Text>();
+  // The stars in an arc below the number.
+  const engine::Vector3 starAt[] = {{-0.25f, -0.4f, 0}, {0, -0.46f, 0}, {0.25f, -0.4f, 0}};
   for (int i = 1; i <= 3; ++i)
-    select->imageStar.emplace_back(SceneChild(("Star" + std::to_string(i)).c_str(), open)->AddComponent<engine::Image>());
+    select->imageStar.emplace_back(
+        SceneChild(("Star" + std::to_string(i)).c_str(), open, starAt[i - 1])->AddComponent<engine::Image>());
   Connect(button->onClick, select, &SelectLevel::Select);
   return select;
+}
+
+// A button of the play dialog, side by side along its lower edge.
+engine::Button* DialogButton(const char* name, engine::GameObject* dialog, float x) {
+  engine::GameObject* go = SceneChild(name, dialog, {x, -0.8f, 0});
+  AddPicture(go, "PanelButton");
+  go->AddComponent<engine::Text>()->text = name;
+  auto* b = go->AddComponent<engine::Button>();
+  b->size = {1.6f, 0.5f};
+  return b;
 }
 
 }  // namespace
@@ -47,6 +80,13 @@ MapScene BuildMapScene(int levels) {
   engine::GameObject* root = engine::GameObject::Create("Map");
   scene.root = root;
   SceneChild("Coroutine", root)->AddComponent<rEri::MnCoroutine>();
+  engine::GameObject* cameraObject = SceneChild("Main Camera", root, {0, 0, -10});
+  cameraObject->tag("MainCamera");
+  auto* camera = cameraObject->AddComponent<engine::Camera>();
+  camera->orthographic(true);
+  camera->orthographicSize(5);
+  // The backdrop rides with the camera as the map scrolls.
+  AddSprite(SceneChild("Background", cameraObject, {0, 0, 20}), "MapBackground", -100);
   auto* project = SceneChild("Project", root)->AddComponent<MnProject>();
   scene.project = project;
   WireSharedNodes(*project);
@@ -62,15 +102,17 @@ MapScene BuildMapScene(int levels) {
 
   engine::GameObject* holder = SceneChild("PlayDialog", root);
   engine::GameObject* dialog = Part("Dialog", holder, false);
+  dialog->transform()->localPosition({0, 0, -1});
+  AddPicture(dialog, "Panel");
   scene.playDialog = dialog;
   auto* panel = holder->AddComponent<PanelFlag>();
   panel->flag = project->showPlayDialog;
   panel->panel = dialog;
-  auto* play = SceneChild("Play", dialog)->AddComponent<engine::Button>();
+  auto* play = DialogButton("Play", dialog, 0.9f);
   auto* loader = play->gameObject()->AddComponent<SceneLoader>();
   loader->buildIndex = puzzle_nodes::kGameSceneIndex;
   Connect(play->onClick, panel, &PanelFlag::Close);
   Connect(play->onClick, loader, &SceneLoader::Load);
-  Connect(SceneChild("Close", dialog)->AddComponent<engine::Button>()->onClick, panel, &PanelFlag::Close);
+  Connect(DialogButton("Close", dialog, -0.9f)->onClick, panel, &PanelFlag::Close);
   return scene;
 }

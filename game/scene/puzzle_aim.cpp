@@ -6,6 +6,7 @@
 #include "game/aim/arrow_controller.h"
 #include "game/controller/gameplay_controller.h"
 #include "game/scene/puzzle_scene.h"
+#include "game/scene/ui_art.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ void BuildAimArea(PuzzleScene& scene, engine::GameObject* gameplay) {
   // The main line points up from the launcher; it is shown at the first aim.
   engine::GameObject* arrows = SceneChild("Arrows", gameplay, launcher);
   engine::GameObject* dot = SceneChild("Dot", arrows);
-  dot->AddComponent<engine::SpriteRenderer>();
+  AddSprite(dot, "AimDot");
   dot->SetActive(false);
   std::vector<engine::Ref<engine::Sprite>> sprites;
   for (const char* colour : kDotColours) {

@@ -5,6 +5,7 @@
 #include "game/booster/booster_manager.h"
 #include "game/controller/mn_project.h"
 #include "game/scene/puzzle_scene.h"
+#include "game/scene/ui_art.h"
 #include "runtime/kit/kit.h"
 
 namespace {
@@ -18,6 +19,7 @@ constexpr float kFirstX = -2.55f;
 engine::GameObject* BoosterButtonObject(const char* name, engine::GameObject* bar, float x,
                                         const engine::Ref<BoosterButton::NodeInt>& count) {
   engine::GameObject* go = SceneChild(name, bar, {x, 0, 0});
+  AddPicture(go, std::string("Booster_") + name);
   auto* button = go->AddComponent<engine::Button>();
   button->size = {kSpacing - 0.05f, 0.5f};
   auto* booster = go->AddComponent<BoosterButton>();

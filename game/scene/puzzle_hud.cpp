@@ -2,6 +2,7 @@
 #include "engine/platform/renderer.h"
 #include "game/controller/gameplay_controller.h"
 #include "game/scene/puzzle_scene.h"
+#include "game/scene/ui_art.h"
 #include "runtime/kit/template.h"
 
 namespace {
@@ -19,7 +20,9 @@ engine::GameObject* TextTemplate(const char* name, engine::Transform* parent, en
 void BuildHud(PuzzleScene& scene, engine::GameObject* gameplay) {
   GameplayController* c = scene.controller;
   engine::GameObject* hud = SceneChild("Hud", gameplay);
-  c->transformBubbleCounter = SceneChild("BubbleCounter", hud, {1.6f, -4.6f, 0})->transform();
+  engine::GameObject* counter = SceneChild("BubbleCounter", hud, {1.6f, -4.6f, 0});
+  AddPicture(counter, "CounterBox");
+  c->transformBubbleCounter = counter->transform();
   engine::GameObject* templates = SceneChild("TextTemplates", hud);
   c->addBubbleTextPrefab = TextTemplate("AddBubbleText", templates->transform(), engine::Color::white);
   c->subBubbleTextPrefab = TextTemplate("SubBubbleText", templates->transform(), engine::Color{1, 0, 0, 1});

@@ -11,6 +11,7 @@
 #include "game/lantern/cart_controller.h"
 #include "game/map/panel_flag.h"
 #include "game/scene/puzzle_scene.h"
+#include "game/scene/ui_art.h"
 #include "runtime/kit/kit.h"
 
 namespace {
@@ -49,6 +50,7 @@ struct LanternParts {
 
 void Lantern(const std::string& colour, int type, float x, engine::GameObject* bar, const LanternParts& parts) {
   engine::GameObject* lantern = SceneChild(colour.c_str(), bar, {x, 0, 0});
+  AddPicture(lantern, "Lantern" + colour);
   parts.object = lantern;
   auto* anim = lantern->AddComponent<engine::Animation>();
   for (const char* suffix : {"Appear", "Active", "Deactive"}) {
@@ -57,7 +59,7 @@ void Lantern(const std::string& colour, int type, float x, engine::GameObject* b
     anim->clips.emplace_back(clip);
   }
   parts.anim = anim;
-  auto* water = SceneChild((colour + "Water").c_str(), lantern)->AddComponent<engine::Image>();
+  auto* water = AddPicture(SceneChild((colour + "Water").c_str(), lantern), "LanternWater" + colour);
   water->fillAmount(0);
   parts.water = water;
   auto* button = lantern->AddComponent<engine::Button>();

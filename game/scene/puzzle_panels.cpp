@@ -6,6 +6,7 @@
 #include "game/map/panel_flag.h"
 #include "game/map/progress_save.h"
 #include "game/scene/puzzle_scene.h"
+#include "game/scene/ui_art.h"
 #include "runtime/kit/kit.h"
 
 namespace {
@@ -25,7 +26,8 @@ class ExtraBubbleOffer : public rEri::BaseM {
 
 PanelFlag* Panel(const char* name, engine::GameObject* parent, const engine::Ref<PanelFlag::NodeBool>& flag) {
   engine::GameObject* holder = SceneChild(name, parent);
-  engine::GameObject* panel = SceneChild("Panel", holder);
+  engine::GameObject* panel = SceneChild("Panel", holder, {0, 0, -3});
+  AddPicture(panel, "Panel");
   panel->SetActive(false);
   auto* p = holder->AddComponent<PanelFlag>();
   p->flag = flag;
@@ -33,9 +35,13 @@ PanelFlag* Panel(const char* name, engine::GameObject* parent, const engine::Ref
   return p;
 }
 
-engine::Button* PanelButton(const char* name, PanelFlag* panel) {
-  auto* b = SceneChild(name, panel->panel.get())->AddComponent<engine::Button>();
-  b->gameObject()->AddComponent<engine::Text>()->text = name;
+// Panel buttons side by side along the panel's lower edge: x is the button's centre.
+engine::Button* PanelButton(const char* name, PanelFlag* panel, float x = 0) {
+  engine::GameObject* go = SceneChild(name, panel->panel.get(), {x, -0.8f, 0});
+  AddPicture(go, "PanelButton");
+  auto* b = go->AddComponent<engine::Button>();
+  b->size = {1.6f, 0.5f};
+  go->AddComponent<engine::Text>()->text = name;
   return b;
 }
 
@@ -58,14 +64,14 @@ void BuildPanels(PuzzleScene& scene, engine::GameObject* root) {
   CloseAndLoad(PanelButton("Continue", win), win, puzzle_nodes::kMapSceneIndex);
 
   PanelFlag* lose = Panel("MenuLose", panels, project.menuLose);
-  CloseAndLoad(PanelButton("Retry", lose), lose, puzzle_nodes::kGameSceneIndex);
-  CloseAndLoad(PanelButton("Map", lose), lose, puzzle_nodes::kMapSceneIndex);
+  CloseAndLoad(PanelButton("Retry", lose, -0.9f), lose, puzzle_nodes::kGameSceneIndex);
+  CloseAndLoad(PanelButton("Map", lose, 0.9f), lose, puzzle_nodes::kMapSceneIndex);
 
   PanelFlag* extra = Panel("Menu10ExtraBubble", panels, project.menu10ExtraBubble);
-  engine::Button* accept = PanelButton("Accept", extra);
+  engine::Button* accept = PanelButton("Accept", extra, -0.9f);
   auto* offer = accept->gameObject()->AddComponent<ExtraBubbleOffer>();
   offer->controller = scene.controller;
   Connect(accept->onClick, offer, &ExtraBubbleOffer::Accept);
   Connect(accept->onClick, extra, &PanelFlag::Close);
-  Connect(PanelButton("Decline", extra)->onClick, extra, &PanelFlag::Close);
+  Connect(PanelButton("Decline", extra, 0.9f)->onClick, extra, &PanelFlag::Close);
 }

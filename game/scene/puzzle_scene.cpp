@@ -1,4 +1,5 @@
 #include "game/scene/puzzle_scene.h"
+#include "game/scene/ui_art.h"
 
 #include "engine/platform/animation.h"
 #include "engine/platform/audio.h"
@@ -90,6 +91,8 @@ PuzzleScene BuildPuzzleScene() {
   auto* camera = cameraObject->AddComponent<engine::Camera>();
   camera->orthographic(true);
   camera->orthographicSize(5);
+  // The backdrop rides with the camera as it glides down the board.
+  AddSprite(Child("Background", cameraObject, {0, 0, 20}), "Background", -100);
 
   auto* project = Child("Project", root)->AddComponent<MnProject>();
   WireProject(*project);

@@ -2,11 +2,13 @@
 #include "game/map/bar_flag.h"
 #include "game/map/mn_bar_star.h"
 #include "game/scene/puzzle_scene.h"
+#include "game/scene/ui_art.h"
 
 void BuildStarBar(PuzzleScene&, engine::GameObject* gameplay) {
   engine::GameObject* root = SceneChild("StarBar", gameplay, {0, 4.8f, 0});
   auto* bar = root->AddComponent<MnBarStar>();
-  auto* image = SceneChild("Bar", root)->AddComponent<engine::Image>();
+  AddPicture(root, "StarBarFrame");
+  auto* image = AddPicture(SceneChild("Bar", root), "StarBarFill");
   image->fillAmount(0);
   bar->barStar = image;
   constexpr float kLength = 3;
@@ -18,6 +20,7 @@ void BuildStarBar(PuzzleScene&, engine::GameObject* gameplay) {
     flag->isClamped = true;
     bar->StarTargetFlags[i] = flag;
     engine::GameObject* star = SceneChild(("Star" + n).c_str(), root);
+    AddPicture(star, "Star");
     star->SetActive(false);
     bar->StarDisplayGame[i] = star;
   }

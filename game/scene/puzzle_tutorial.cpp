@@ -4,6 +4,7 @@
 #include "engine/platform/texture.h"
 #include "engine/platform/ui.h"
 #include "game/scene/puzzle_scene.h"
+#include "game/scene/ui_art.h"
 #include "game/tutorial/tutorial_controller.h"
 
 namespace {
@@ -19,10 +20,11 @@ void BuildTutorial(PuzzleScene&, engine::GameObject* root) {
   engine::GameObject* holder = SceneChild("Tutorial", root);
   // The cat figure is the controller's first child, shown by picture hints.
   engine::GameObject* cat = SceneChild("Cat", holder, {-1.6f, -1.2f, -2});
-  cat->AddComponent<engine::SpriteRenderer>();
+  AddSprite(cat, "TutorialCat", 10);
   auto* tutorial = holder->AddComponent<TutorialController>();
 
   engine::GameObject* panel = SceneChild("Panel", holder, {0, 0.5f, -2});
+  AddPicture(panel, "Panel");
   tutorial->objTutorial = panel;
   tutorial->imageTutorial = SceneChild("Picture", panel, {0, 0.8f, 0})->AddComponent<engine::Image>();
   tutorial->textTutorial = SceneChild("Text", panel, {0, -0.8f, 0})->AddComponent<engine::Text>();
@@ -35,7 +37,7 @@ void BuildTutorial(PuzzleScene&, engine::GameObject* root) {
 
   engine::GameObject* arrows = SceneChild("Arrows", holder, {0, 0, -2});
   engine::GameObject* arrow = SceneChild("Arrow", arrows);
-  arrow->AddComponent<engine::SpriteRenderer>();
+  AddSprite(arrow, "TutorialArrow", 10);
   arrow->SetActive(false);
   tutorial->objArrow = arrow;
 

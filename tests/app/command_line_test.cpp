@@ -43,6 +43,8 @@ TEST(CommandLineTest, BadCommandLineGetsOneLineNamingTheOptionAndExitCode2) {
       {{"--seed", "-1"}, "--seed"},
       {{"--seed", "4294967296"}, "--seed"},
       {{"--data", ""}, "--data"},
+      {{"--screenshot-dir", ""}, "--screenshot-dir"},
+      {{"--autoplay", "--headless"}, "--autoplay"},
       {{"--frames", "5", "stray"}, "stray"},
       // What is quoted stays on one bounded line.
       {{"--bo\ngus\x1b[2J"}, "--bo?gus?[2J"},

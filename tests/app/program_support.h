@@ -36,7 +36,12 @@ inline constexpr std::chrono::seconds kGuard{60};
 class Program {
  public:
   // Starts the program with `args` and TOVRIN_DATA_DIR=dataDir; stdout and stderr are read here.
-  Program(const std::vector<std::string>& args, const std::string& dataDir) {
+  // The program sees no display (it plays headless) unless `launcher` (a command run with the
+  // program and its arguments after it, as xvfb-run) gives it one; `env` adds variables.
+  Program(const std::vector<std::string>& args, const std::string& dataDir,
+          const std::vector<std::string>& launcher = {}, const std::vector<std::string>& env = {},
+          std::chrono::seconds guard = kGuard)
+      : deadline_(Clock::now() + guard), guard_(guard) {
     int out[2], err[2];
     if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) {
       ADD_FAILURE() << "pipe: " << std::strerror(errno);
@@ -47,7 +52,8 @@ class Program {
     posix_spawn_file_actions_adddup2(&fa, out[1], 1);
     posix_spawn_file_actions_adddup2(&fa, err[1], 2);
 
-    std::vector<std::string> argText{TOVRIN_PROGRAM};
+    std::vector<std::string> argText = launcher;
+    argText.push_back(TOVRIN_PROGRAM);
     argText.insert(argText.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& a : argText) argv.push_back(a.data());
@@ -55,8 +61,11 @@ class Program {
 
     std::vector<std::string> envText;
     for (char** e = environ; *e; ++e)
-      if (std::strncmp(*e, "TOVRIN_DATA_DIR=", 16) != 0) envText.emplace_back(*e);
+      if (std::strncmp(*e, "TOVRIN_DATA_DIR=", 16) != 0 && std::strncmp(*e, "DISPLAY=", 8) != 0 &&
+          std::strncmp(*e, "WAYLAND_DISPLAY=", 16) != 0)
+        envText.emplace_back(*e);
     envText.push_back("TOVRIN_DATA_DIR=" + dataDir);
+    envText.insert(envText.end(), env.begin(), env.end());
     std::vector<char*> envp;
     for (auto& e : envText) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -72,7 +81,8 @@ class Program {
     posix_spawnattr_setsigmask(&attr, &none);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
-    const int rc = posix_spawn(&pid_, TOVRIN_PROGRAM, &fa, &attr, argv.data(), envp.data());
+    const int rc = launcher.empty() ? posix_spawn(&pid_, TOVRIN_PROGRAM, &fa, &attr, argv.data(), envp.data())
+                                    : posix_spawnp(&pid_, argv[0], &fa, &attr, argv.data(), envp.data());
     posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&fa);
     ::close(out[1]);
@@ -80,7 +90,7 @@ class Program {
     out_ = out[0];
     err_ = err[0];
     if (rc != 0) {
-      ADD_FAILURE() << "posix_spawn " << TOVRIN_PROGRAM << ": " << std::strerror(rc);
+      ADD_FAILURE() << "posix_spawn " << argText.front() << ": " << std::strerror(rc);
       pid_ = -1;
     }
   }
@@ -128,7 +138,7 @@ class Program {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now());
     const int n = left.count() > 0 ? ::poll(fds, 2, static_cast<int>(left.count())) : 0;
     if (n == 0) {
-      ADD_FAILURE() << "the program did not end within " << kGuard.count() << " s; killed";
+      ADD_FAILURE() << "the program did not end within " << guard_.count() << " s; killed";
       if (pid_ > 0) ::kill(pid_, SIGKILL);
       Close(out_);
       Close(err_);
@@ -154,7 +164,8 @@ class Program {
   }
 
   using Clock = std::chrono::steady_clock;
-  const Clock::time_point deadline_ = Clock::now() + kGuard;
+  Clock::time_point deadline_;
+  std::chrono::seconds guard_;
   pid_t pid_ = -1;
   int out_ = -1, err_ = -1;
 };

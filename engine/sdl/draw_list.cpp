@@ -1,0 +1,176 @@
+#include "engine/sdl/draw_list.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/internal/world.h"
+#include "engine/platform/camera.h"
+#include "engine/platform/device.h"
+#include "engine/platform/line_renderer.h"
+#include "engine/platform/particles.h"
+#include "engine/platform/renderer.h"
+#include "engine/platform/ui.h"
+#include "engine/scene.h"
+
+namespace engine::sdl {
+
+namespace {
+
+// Scene sprites draw first, by sorting order, then the far ones first; the UI draws over them.
+struct Keyed {
+  int layer;
+  int order;
+  float z;
+  int sequence;
+  DrawItem item;
+};
+
+constexpr int kParticleDots = 8;
+constexpr float kParticleSize = 0.14f;
+constexpr float kLineWidth = 0.05f;
+
+class Collector {
+ public:
+  Collector(const Camera& cam, const WorldSizeOf& sizeOf) : cam_(cam), sizeOf_(sizeOf) {
+    // Pixels per world unit at the camera's focus; the cameras of the scenes are orthographic.
+    const Transform* ct = cam.transform();
+    const Vector3 focus = ct->position() + ct->forward() * 10.0f;
+    const Vector3 a = cam.WorldToScreenPoint(focus);
+    const Vector3 b = cam.WorldToScreenPoint(focus + ct->up());
+    ppu_ = std::fabs(b.y - a.y);
+    height_ = static_cast<float>(Screen::height());
+  }
+
+  void Walk(GameObject* go) {
+    if (!go || !go->activeInHierarchy()) return;
+    for (Component* c : go->components())
+      if (c && c->enabled()) Visit(*go, c);
+    Transform* t = go->transform();
+    for (int i = 0; i < t->childCount(); ++i) Walk(t->GetChild(i)->gameObject());
+  }
+
+  std::vector<DrawItem> Sorted() {
+    std::stable_sort(items_.begin(), items_.end(), [](const Keyed& a, const Keyed& b) {
+      if (a.layer != b.layer) return a.layer < b.layer;
+      if (a.order != b.order) return a.order < b.order;
+      if (a.z != b.z) return a.z > b.z;
+      return a.sequence < b.sequence;
+    });
+    std::vector<DrawItem> out;
+    out.reserve(items_.size());
+    for (Keyed& k : items_) out.push_back(std::move(k.item));
+    return out;
+  }
+
+ private:
+  Vector2 ToPixels(Vector3 world) const {
+    const Vector3 s = cam_.WorldToScreenPoint(world);
+    return {s.x, height_ - s.y};
+  }
+
+  bool Finite(Vector2 p) const { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+  // The object's placement: centre, scale and screen angle.
+  DrawItem Placed(const GameObject& go, DrawKind kind, const std::string& name, Vector2 worldSize) const {
+    const Transform* t = go.transform();
+    const Vector3 scale = t->lossyScale();
+    DrawItem d;
+    d.kind = kind;
+    d.name = name;
+    d.centre = ToPixels(t->position());
+    d.size = {std::fabs(worldSize.x * scale.x) * ppu_, std::fabs(worldSize.y * scale.y) * ppu_};
+    d.flipX = scale.x < 0;
+    d.flipY = scale.y < 0;
+    float z = t->eulerAngles().z;
+    if (z > 180) z -= 360;
+    d.angle = -z;
+    return d;
+  }
+
+  void Add(int layer, int order, const GameObject& go, DrawItem d) {
+    if (!Finite(d.centre)) return;
+    items_.push_back({layer, order, go.transform()->position().z, sequence_++, std::move(d)});
+  }
+
+  void Visit(GameObject& go, Component* c) {
+    if (auto* r = dynamic_cast<SpriteRenderer*>(c)) {
+      const Sprite* s = r->sprite();
+      if (!s || r->color().a <= 0) return;
+      DrawItem d = Placed(go, DrawKind::Sprite, s->name(), sizeOf_(s->name()));
+      d.tint = r->color();
+      Add(0, r->sortingOrder(), go, std::move(d));
+    } else if (auto* img = dynamic_cast<Image*>(c)) {
+      const Sprite* s = img->sprite.get();
+      if (!s || img->fillAmount() <= 0) return;
+      DrawItem d = Placed(go, DrawKind::Image, s->name(), sizeOf_(s->name()));
+      d.fill = img->fillAmount();
+      Add(1, 0, go, std::move(d));
+    } else if (auto* text = dynamic_cast<Text*>(c)) {
+      AddText(go, text->text, Color::white);
+    } else if (auto* mesh = dynamic_cast<TextMesh*>(c)) {
+      AddText(go, mesh->text, mesh->color);
+    } else if (auto* line = dynamic_cast<LineRenderer*>(c)) {
+      if (line->positionCount() < 2) return;
+      DrawItem d;
+      d.kind = DrawKind::Line;
+      for (const Vector3& p : line->positions()) d.points.push_back(ToPixels(p));
+      if (!std::all_of(d.points.begin(), d.points.end(), [this](Vector2 p) { return Finite(p); })) return;
+      d.lineWidth = kLineWidth * ppu_;
+      d.tint = Color(1, 1, 1, 0.8f);
+      d.centre = d.points.front();
+      Add(0, 0, go, std::move(d));
+    } else if (auto* ps = dynamic_cast<ParticleSystem*>(c)) {
+      if (!ps->isPlaying()) return;
+      AddParticles(go, *ps);
+    }
+  }
+
+  void AddText(const GameObject& go, const std::string& text, Color color) {
+    if (text.empty() || color.a <= 0) return;
+    DrawItem d = Placed(go, DrawKind::Text, {}, {kTextHeight, kTextHeight});
+    d.text = text;
+    d.tint = color;
+    d.angle = 0;
+    Add(1, 0, go, std::move(d));
+  }
+
+  // A burst of small dots that spreads and fades over the system's duration (once a second
+  // for looping systems).
+  void AddParticles(const GameObject& go, const ParticleSystem& ps) {
+    const float duration = ps.main().loop ? 1.0f : std::max(ps.main().duration, 0.05f);
+    const float phase = std::fmod(ps.time(), duration) / duration;
+    const Vector3 at = go.transform()->position();
+    const float radius = 0.15f + 0.6f * phase;
+    for (int i = 0; i < kParticleDots; ++i) {
+      const float a = 2 * Mathf::PI * static_cast<float>(i) / kParticleDots;
+      DrawItem d;
+      d.kind = DrawKind::Particle;
+      d.name = go.name();
+      d.centre = ToPixels(at + Vector3(std::cos(a) * radius, std::sin(a) * radius, 0));
+      d.size = {kParticleSize * ppu_, kParticleSize * ppu_};
+      d.tint = Color(1, 1, 1, 1 - phase);
+      Add(0, 1000, go, std::move(d));
+    }
+  }
+
+  const Camera& cam_;
+  const WorldSizeOf& sizeOf_;
+  float ppu_ = 1;
+  float height_ = 0;
+  int sequence_ = 0;
+  std::vector<Keyed> items_;
+};
+
+}  // namespace
+
+std::vector<DrawItem> CollectDrawList(const WorldSizeOf& sizeOf) {
+  const Camera* cam = Camera::main();
+  if (!cam) return {};
+  Collector c(*cam, sizeOf);
+  // A copy: nothing here changes the scene, but the list must not move under the walk.
+  const std::vector<GameObject*> roots = world::Roots();
+  for (GameObject* root : roots) c.Walk(root);
+  return c.Sorted();
+}
+
+}  // namespace engine::sdl

@@ -1,0 +1,400 @@
+#include "engine/sdl/window.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/platform/device.h"
+#include "engine/sdl/draw_list.h"
+
+namespace engine::sdl {
+
+namespace {
+
+constexpr int kPlaceholderSize = 128;
+// A text texture unused for this many frames is freed.
+constexpr std::uint64_t kTextKeepFrames = 120;
+constexpr SDL_Color kClear{18, 22, 38, 255};
+
+struct ArtEntry {
+  SDL_Texture* texture = nullptr;  // null: no picture, the placeholder draws
+  Vector2 worldSize;
+};
+
+struct TextEntry {
+  SDL_Texture* texture = nullptr;
+  int width = 0;
+  int height = 0;
+  std::uint64_t used = 0;
+};
+
+Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+
+}  // namespace
+
+struct Window::Impl {
+  WindowOptions options;
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* placeholder = nullptr;      // round pictures
+  SDL_Texture* placeholderRect = nullptr;  // backdrops, panels, bars
+  std::unordered_map<std::string, ArtEntry> art;
+  std::unordered_map<int, TTF_Font*> fonts;  // by pixel height
+  std::unordered_map<std::string, TextEntry> texts;
+  std::uint64_t frame = 0;
+  int hook = -1;
+  int wheel = 0;
+  bool captureNext = false;
+  std::string capturePath;
+  Picture capture;
+  bool fontWarned = false;
+
+  ~Impl() {
+    if (hook >= 0) Engine::RemoveHook(hook);
+    for (auto& [name, e] : art)
+      if (e.texture) SDL_DestroyTexture(e.texture);
+    for (auto& [key, e] : texts) SDL_DestroyTexture(e.texture);
+    for (auto& [size, font] : fonts) TTF_CloseFont(font);
+    if (placeholder) SDL_DestroyTexture(placeholder);
+    if (placeholderRect) SDL_DestroyTexture(placeholderRect);
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    if (TTF_WasInit()) TTF_Quit();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  Viewport Port() const {
+    Viewport v;
+    SDL_GetWindowSize(window, &v.windowWidth, &v.windowHeight);
+    SDL_GetRendererOutputSize(renderer, &v.drawWidth, &v.drawHeight);
+    return v;
+  }
+
+  void FollowSize() {
+    const Viewport v = Port();
+    Device().screenWidth = std::max(v.drawWidth, 1);
+    Device().screenHeight = std::max(v.drawHeight, 1);
+  }
+
+  SDL_Texture* Upload(const Picture& p) {
+    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, p.width, p.height);
+    if (!t) return nullptr;
+    SDL_UpdateTexture(t, nullptr, p.rgba.data(), p.width * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    return t;
+  }
+
+  // White shapes with a darker rim, tinted per name when a picture is missing: a disc with a soft
+  // edge, and a rectangle.
+  void MakePlaceholders() {
+    Picture disc, rect;
+    disc.width = disc.height = rect.width = rect.height = kPlaceholderSize;
+    disc.rgba.resize(static_cast<std::size_t>(kPlaceholderSize * kPlaceholderSize) * 4);
+    rect.rgba.resize(disc.rgba.size());
+    const float r = kPlaceholderSize / 2.0f;
+    for (int y = 0; y < kPlaceholderSize; ++y)
+      for (int x = 0; x < kPlaceholderSize; ++x) {
+        const std::size_t i = static_cast<std::size_t>(y * kPlaceholderSize + x) * 4;
+        const float d = std::hypot(static_cast<float>(x) + 0.5f - r, static_cast<float>(y) + 0.5f - r);
+        disc.rgba[i] = disc.rgba[i + 1] = disc.rgba[i + 2] = Channel(d > r * 0.85f ? 0.7f : 1.0f);
+        disc.rgba[i + 3] = Channel(std::clamp(r - d, 0.0f, 1.0f));
+        const int edge = std::min({x, y, kPlaceholderSize - 1 - x, kPlaceholderSize - 1 - y});
+        rect.rgba[i] = rect.rgba[i + 1] = rect.rgba[i + 2] = Channel(edge < 4 ? 0.7f : 1.0f);
+        rect.rgba[i + 3] = 255;
+      }
+    placeholder = Upload(disc);
+    placeholderRect = Upload(rect);
+  }
+
+  // Round for pictures about as wide as high.
+  SDL_Texture* PlaceholderFor(Vector2 size) const {
+    const float w = std::fabs(size.x), h = std::fabs(size.y);
+    return std::fabs(w - h) <= 0.05f * std::max(w, h) ? placeholder : placeholderRect;
+  }
+
+  const ArtEntry& Art(const std::string& name) {
+    const auto it = art.find(name);
+    if (it != art.end()) return it->second;
+    ArtEntry e;
+    e.worldSize = PlaceholderSize(name);
+    if (!name.empty() && name.find_first_of("/\\") == std::string::npos) {
+      if (const std::optional<Picture> p = LoadPicture(options.artDir + "/" + name + ".png")) {
+        e.texture = Upload(*p);
+        e.worldSize = {static_cast<float>(p->width) / kPixelsPerUnit, static_cast<float>(p->height) / kPixelsPerUnit};
+      }
+    }
+    return art.emplace(name, e).first->second;
+  }
+
+  TTF_Font* Font(int px) {
+    const auto it = fonts.find(px);
+    if (it != fonts.end()) return it->second;
+    TTF_Font* f = TTF_OpenFont(options.fontPath.c_str(), px);
+    if (!f && !fontWarned) {
+      fontWarned = true;
+      Debug::LogWarning(std::string("window: no font for texts (") + TTF_GetError() + ")");
+    }
+    fonts[px] = f;
+    return f;
+  }
+
+  // Lines longer than the output's width wrap.
+  TextEntry* TextTexture(const std::string& text, int px, int wrap) {
+    const std::string key = std::to_string(px) + '\x1f' + std::to_string(wrap) + '\x1f' + text;
+    auto it = texts.find(key);
+    if (it == texts.end()) {
+      TTF_Font* font = Font(px);
+      if (!font) return nullptr;
+      SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255},
+                                                    static_cast<Uint32>(std::max(wrap, 1)));
+      if (!s) return nullptr;
+      TextEntry e;
+      e.texture = SDL_CreateTextureFromSurface(renderer, s);
+      e.width = s->w;
+      e.height = s->h;
+      SDL_FreeSurface(s);
+      if (!e.texture) return nullptr;
+      it = texts.emplace(key, e).first;
+    }
+    it->second.used = frame;
+    return &it->second;
+  }
+
+  void DropOldTexts() {
+    for (auto it = texts.begin(); it != texts.end();) {
+      if (frame - it->second.used > kTextKeepFrames) {
+        SDL_DestroyTexture(it->second.texture);
+        it = texts.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
+  void Tint(SDL_Texture* t, Color c) {
+    SDL_SetTextureColorMod(t, Channel(c.r), Channel(c.g), Channel(c.b));
+    SDL_SetTextureAlphaMod(t, Channel(c.a));
+  }
+
+  void DrawPicture(const DrawItem& d) {
+    const ArtEntry& a = Art(d.name);
+    SDL_Texture* t = a.texture ? a.texture : PlaceholderFor(a.worldSize);
+    if (!t) return;
+    Color tint = d.tint;
+    if (!a.texture) {
+      const Color32 c = PlaceholderColor(d.name);
+      tint = Color(tint.r * c.r / 255.0f, tint.g * c.g / 255.0f, tint.b * c.b / 255.0f, tint.a);
+    }
+    Tint(t, tint);
+    int tw = 0, th = 0;
+    SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
+    const float fill = std::clamp(d.fill, 0.0f, 1.0f);
+    const float cut = 1 - fill;  // the part hidden at the top
+    SDL_Rect src{0, static_cast<int>(std::lround(static_cast<float>(th) * cut)), tw, 0};
+    src.h = th - src.y;
+    if (src.h <= 0) return;
+    const SDL_FRect dst{d.centre.x - d.size.x / 2, d.centre.y - d.size.y / 2 + d.size.y * cut, d.size.x, d.size.y * fill};
+    const SDL_FPoint pivot{d.size.x / 2, d.size.y / 2 - d.size.y * cut};
+    const int flip = (d.flipX ? SDL_FLIP_HORIZONTAL : 0) | (d.flipY ? SDL_FLIP_VERTICAL : 0);
+    SDL_RenderCopyExF(renderer, t, &src, &dst, d.angle, &pivot, static_cast<SDL_RendererFlip>(flip));
+  }
+
+  void DrawText(const DrawItem& d) {
+    const int px = std::clamp(static_cast<int>(std::lround(d.size.y)), 6, 200);
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    TextEntry* e = TextTexture(d.text, px, w * 9 / 10);
+    if (!e) return;
+    const float tw = static_cast<float>(e->width), th = static_cast<float>(e->height);
+    // Kept on screen: a text near an edge moves in rather than being cut.
+    const float x = std::clamp(d.centre.x - tw / 2, 0.0f, std::max(static_cast<float>(w) - tw, 0.0f));
+    const float y = d.centre.y - th / 2;
+    const SDL_FRect shadow{x + 1.5f, y + 1.5f, tw, th};
+    Tint(e->texture, Color(0, 0, 0, d.tint.a * 0.8f));
+    SDL_RenderCopyF(renderer, e->texture, nullptr, &shadow);
+    const SDL_FRect dst{x, y, tw, th};
+    Tint(e->texture, d.tint);
+    SDL_RenderCopyF(renderer, e->texture, nullptr, &dst);
+  }
+
+  void DrawLine(const DrawItem& d) {
+    const SDL_Color c{Channel(d.tint.r), Channel(d.tint.g), Channel(d.tint.b), Channel(d.tint.a)};
+    std::vector<SDL_Vertex> v;
+    v.reserve(d.points.size() * 6);
+    const float half = std::max(d.lineWidth / 2, 0.5f);
+    for (std::size_t i = 0; i + 1 < d.points.size(); ++i) {
+      const Vector2 a = d.points[i], b = d.points[i + 1];
+      const float dx = b.x - a.x, dy = b.y - a.y;
+      const float len = std::hypot(dx, dy);
+      if (len <= 0) continue;
+      const float nx = -dy / len * half, ny = dx / len * half;
+      const SDL_Vertex q[4] = {{{a.x + nx, a.y + ny}, c, {0, 0}},
+                               {{b.x + nx, b.y + ny}, c, {0, 0}},
+                               {{b.x - nx, b.y - ny}, c, {0, 0}},
+                               {{a.x - nx, a.y - ny}, c, {0, 0}}};
+      for (int k : {0, 1, 2, 0, 2, 3}) v.push_back(q[k]);
+    }
+    if (!v.empty()) SDL_RenderGeometry(renderer, nullptr, v.data(), static_cast<int>(v.size()), nullptr, 0);
+  }
+
+  void DrawScene() {
+    ++frame;
+    FollowSize();
+    SDL_SetRenderDrawColor(renderer, kClear.r, kClear.g, kClear.b, kClear.a);
+    SDL_RenderClear(renderer);
+    const std::vector<DrawItem> items = CollectDrawList([this](const std::string& name) { return Art(name).worldSize; });
+    for (const DrawItem& d : items) {
+      switch (d.kind) {
+        case DrawKind::Sprite:
+        case DrawKind::Image:
+        case DrawKind::Particle: DrawPicture(d); break;
+        case DrawKind::Text: DrawText(d); break;
+        case DrawKind::Line: DrawLine(d); break;
+      }
+    }
+    DropOldTexts();
+    if (captureNext) Capture();
+    SDL_RenderPresent(renderer);
+  }
+
+  void Capture() {
+    captureNext = false;
+    const Viewport v = Port();
+    Picture p;
+    p.width = v.drawWidth;
+    p.height = v.drawHeight;
+    p.rgba.resize(static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height) * 4);
+    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, p.rgba.data(), p.width * 4) != 0) {
+      Debug::LogWarning(std::string("window: the frame could not be read (") + SDL_GetError() + ")");
+      return;
+    }
+    // What shows on screen is opaque.
+    for (std::size_t i = 3; i < p.rgba.size(); i += 4) p.rgba[i] = 255;
+    capture = std::move(p);
+    if (!capturePath.empty() && !SavePicture(capturePath, capture))
+      Debug::LogWarning("window: the screenshot could not be written to " + capturePath.substr(0, 200));
+    capturePath.clear();
+  }
+};
+
+Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+Window::~Window() = default;
+
+std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* why) {
+  auto fail = [&](const std::string& what) {
+    if (why) *why = what + ": " + SDL_GetError();
+    return nullptr;
+  };
+  auto set = [](const char* name) {
+    const char* v = SDL_getenv(name);
+    return v && *v;
+  };
+  // Without a display to name SDL would only probe (and complain on stderr).
+  if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
+    if (why) *why = "no display (DISPLAY and WAYLAND_DISPLAY are not set)";
+    return nullptr;
+  }
+  // A touch is fed as a touch; the mouse events SDL would make of it would press twice.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail("no display");
+  // SDL falls back to a driver without a screen; that is a display only when asked for by name.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && !set("SDL_VIDEODRIVER") && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (why) *why = std::string("no display (only SDL's ") + driver + " video driver)";
+    return nullptr;
+  }
+  auto impl = std::make_unique<Impl>();
+  impl->options = options;
+  impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                                  options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!impl->window) return fail("no window");
+  Uint32 flags = options.software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
+  if (options.vsync && !options.software) flags |= SDL_RENDERER_PRESENTVSYNC;
+  impl->renderer = SDL_CreateRenderer(impl->window, -1, flags);
+  if (!impl->renderer) impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
+  if (!impl->renderer) return fail("no renderer");
+  SDL_SetRenderDrawBlendMode(impl->renderer, SDL_BLENDMODE_BLEND);
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  if (TTF_Init() != 0) Debug::LogWarning(std::string("window: no texts (") + TTF_GetError() + ")");
+  impl->MakePlaceholders();
+  impl->FollowSize();
+  Impl* raw = impl.get();
+  impl->hook = Engine::AddHook(FramePhase::Render, "Window", [raw] { raw->DrawScene(); });
+  return std::unique_ptr<Window>(new Window(std::move(impl)));
+}
+
+bool Window::PumpEvents() {
+  bool open = true;
+  const Viewport v = impl_->Port();
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    if (FeedPointer(e, v)) continue;
+    switch (e.type) {
+      case SDL_QUIT: open = false; break;
+      case SDL_MOUSEWHEEL: impl_->wheel += e.wheel.y; break;
+      case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_FOCUS_GAINED: Engine::SetFocus(true); break;
+          case SDL_WINDOWEVENT_FOCUS_LOST: Engine::SetFocus(false); break;
+          case SDL_WINDOWEVENT_MINIMIZED: Engine::SetPause(true); break;
+          case SDL_WINDOWEVENT_RESTORED: Engine::SetPause(false); break;
+          default: break;
+        }
+        break;
+      default: break;
+    }
+  }
+  impl_->FollowSize();
+  return open;
+}
+
+void Window::Draw() { impl_->DrawScene(); }
+
+void Window::RequestCapture(std::string path) {
+  impl_->captureNext = true;
+  impl_->capturePath = std::move(path);
+}
+
+const Picture& Window::lastCapture() const { return impl_->capture; }
+
+int Window::TakeWheel() { return std::exchange(impl_->wheel, 0); }
+
+Viewport Window::viewport() const { return impl_->Port(); }
+
+void Window::PushClick(Vector2 screen) {
+  const Viewport v = impl_->Port();
+  const float sx = static_cast<float>(v.drawWidth) / static_cast<float>(std::max(v.windowWidth, 1));
+  const float sy = static_cast<float>(v.drawHeight) / static_cast<float>(std::max(v.windowHeight, 1));
+  const int x = static_cast<int>(std::lround(screen.x / sx));
+  const int y = static_cast<int>(std::lround((static_cast<float>(v.drawHeight) - screen.y) / sy));
+  const Uint32 id = SDL_GetWindowID(impl_->window);
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.windowID = id;
+  e.motion.x = x;
+  e.motion.y = y;
+  SDL_PushEvent(&e);
+  for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+    SDL_Event b{};
+    b.type = type;
+    b.button.windowID = id;
+    b.button.button = SDL_BUTTON_LEFT;
+    b.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    b.button.clicks = 1;
+    b.button.x = x;
+    b.button.y = y;
+    SDL_PushEvent(&b);
+  }
+}
+
+}  // namespace engine::sdl

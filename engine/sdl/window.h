@@ -1,0 +1,55 @@
+#pragma once
+// The desktop window: a portrait SDL2 window whose renderer draws the scene after each frame's
+// Render phase (draw_list.h), its events as pointer input, focus and screen size for the game,
+// and screenshots of what it shows.
+#include <memory>
+#include <string>
+
+#include "engine/sdl/art.h"
+#include "engine/sdl/input_map.h"
+
+namespace engine::sdl {
+
+struct WindowOptions {
+  int width = 540;  // window points
+  int height = 960;
+  std::string title = "Tovrin";
+  std::string artDir;  // folder of <sprite name>.png
+  std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  bool vsync = true;
+  bool software = false;  // the software renderer, e.g. under a virtual display
+};
+
+class Window {
+ public:
+  // Null, with the reason, when there is no display (SDL's video does not start) or the window
+  // or its renderer cannot be made.
+  static std::unique_ptr<Window> Open(const WindowOptions& options, std::string* why);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // Takes the window's events: pointer input, focus (Engine::SetFocus and SetPause), size
+  // (engine::Screen follows the drawable). False once the window was asked to close.
+  bool PumpEvents();
+  // Draws the scene and shows it; the Render hook calls it every frame.
+  void Draw();
+  // The next Draw keeps what it drew (lastCapture) and writes it to `path` as PNG unless the
+  // path is empty. Call Draw for it to happen.
+  void RequestCapture(std::string path);
+  // What the last capturing Draw drew, top row first.
+  const Picture& lastCapture() const;
+  // The mouse wheel's clicks since the last call, up positive.
+  int TakeWheel();
+
+  Viewport viewport() const;
+  // A click at engine screen pixels, through SDL's own event queue (as a user's click comes).
+  void PushClick(Vector2 screen);
+
+ private:
+  struct Impl;
+  explicit Window(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine::sdl

@@ -1,0 +1,145 @@
+// The program in a window on a virtual display: the automatic player clicks its way from the
+// map through a level to the victory panel, and the screenshots show what a person would see:
+// the board's bubbles in their colours, and the panel once the level is won.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+#include "engine/color_text.h"
+#include "engine/sdl/art.h"
+#include "program_support.h"
+
+namespace app::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using engine::sdl::Picture;
+
+bool HasXvfbRun() {
+  const char* path = std::getenv("PATH");
+  std::stringstream dirs(path ? path : "");
+  for (std::string dir; std::getline(dirs, dir, ':');)
+    if (!dir.empty() && ::access((fs::path(dir) / "xvfb-run").c_str(), X_OK) == 0) return true;
+  return false;
+}
+
+// What a picture of this name shows at its middle: the art's own pixel, or the placeholder's
+// colour where the art is missing.
+engine::Color32 MiddleColour(const std::string& name) {
+  const std::string art = std::string(TOVRIN_SOURCE_DIR) + "/assets/art/" + name + ".png";
+  if (const std::optional<Picture> p = engine::sdl::LoadPicture(art)) return p->At(p->width / 2, p->height / 2);
+  return engine::sdl::PlaceholderColor(name);
+}
+
+bool Near(engine::Color32 a, engine::Color32 b, int tolerance) {
+  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+engine::Color32 Tinted(engine::Color32 c, engine::Color tint) {
+  auto ch = [](std::uint8_t v, float t) { return static_cast<std::uint8_t>(std::lround(v * std::clamp(t, 0.0f, 1.0f))); };
+  return {ch(c.r, tint.r), ch(c.g, tint.g), ch(c.b, tint.b), 255};
+}
+
+int CountNear(const Picture& p, engine::Color32 c) {
+  int n = 0;
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x) n += Near(p.At(x, y), c, 6);
+  return n;
+}
+
+// The window where a display exists, unless the run asks for the headless game; without a
+// display the headless game, whatever was asked.
+TEST(WindowPlay, TheWindowOpensWhereADisplayExistsUnlessTheRunIsHeadless) {
+  if (!HasXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed (scripts/setup.sh installs it); no virtual display";
+  struct Case {
+    std::vector<std::string> args;
+    bool display;
+    bool window;
+  };
+  const Case cases[] = {
+      {{}, true, true},
+      {{"--headless"}, true, false},
+      {{"--level", "1"}, true, false},
+      {{"--levels", "1-2"}, true, false},
+      {{"--autoplay", "--level", "1"}, true, true},
+      {{}, false, false},
+      {{"--autoplay"}, false, false},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const auto& a : c.args) shown += " " + a;
+    SCOPED_TRACE(shown + (c.display ? " on a display" : " without a display"));
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--frames", "3"});
+    const std::vector<std::string> xvfb = {"xvfb-run", "-a", "-s", "-screen 0 540x960x24"};
+    Program p(args, FreshDataDir(), c.display ? xvfb : std::vector<std::string>{},
+              {"SDL_AUDIODRIVER=dummy", "SDL_RENDER_DRIVER=software", "ASAN_OPTIONS=detect_leaks=0"});
+    EXPECT_EQ(p.Finish(), 0) << p.err;
+    EXPECT_EQ(p.out.find("tovrin: playing in a window") != std::string::npos, c.window) << p.out;
+    EXPECT_NE(p.out.find(kShutDown), std::string::npos) << p.out;
+  }
+}
+
+TEST(WindowPlay, AutomaticPlayerClicksThroughALevelAndTheScreenshotsShowIt) {
+  if (!HasXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed (scripts/setup.sh installs it); no virtual display";
+  const std::string data = FreshDataDir();
+  // Kept in the build tree after the run, to look at: <build>/screenshots.
+  const fs::path shots = fs::path(TOVRIN_PROGRAM).parent_path().parent_path() / "screenshots";
+  std::error_code ec;
+  for (const char* old : {"map.png", "level.png", "level.cells", "victory.png"}) fs::remove(shots / old, ec);
+  // Leak checks would report the display libraries' own start-up allocations.
+  std::string asan = "ASAN_OPTIONS=detect_leaks=0";
+  if (const char* a = std::getenv("ASAN_OPTIONS")) asan += std::string(":") + a;
+  Program p({"--autoplay", "--level", "1", "--dt", "0.0166667", "--screenshot-dir", shots.string()}, data,
+            {"xvfb-run", "-a", "-s", "-screen 0 540x960x24"},
+            {"SDL_AUDIODRIVER=dummy", "SDL_RENDER_DRIVER=software", asan}, std::chrono::seconds(150));
+  const int code = p.Finish();
+  ASSERT_EQ(code, 0) << p.out << p.err;
+  EXPECT_NE(p.out.find("tovrin: playing in a window"), std::string::npos) << p.out;
+  EXPECT_NE(p.out.find("level 1: won"), std::string::npos) << p.out;
+
+  std::optional<Picture> pictures[3];
+  const char* names[3] = {"map.png", "level.png", "victory.png"};
+  for (int i = 0; i < 3; ++i) {
+    pictures[i] = engine::sdl::LoadPicture((shots / names[i]).string());
+    ASSERT_TRUE(pictures[i]) << names[i];
+    EXPECT_EQ(pictures[i]->width, 540) << names[i];
+    EXPECT_EQ(pictures[i]->height, 960) << names[i];
+  }
+  const Picture& level = *pictures[1];
+
+  // Each board bubble: its colour at its centre. Some may be under a flying bubble, an effect or
+  // the tutorial's text.
+  std::ifstream cells(shots / "level.cells");
+  int seen = 0, matching = 0;
+  std::string misses;
+  for (std::string line; std::getline(cells, line);) {
+    std::istringstream in(line);
+    int x = 0, y = 0;
+    std::string sprite, tint;
+    ASSERT_TRUE(in >> x >> y >> sprite >> tint) << line;
+    engine::Color c;
+    ASSERT_TRUE(engine::TryParseHtmlString("#" + tint, c)) << line;
+    ++seen;
+    const engine::Color32 want = Tinted(MiddleColour(sprite), c);
+    if (Near(level.At(x, y), want, 12))
+      ++matching;
+    else
+      misses += line + "\n";
+  }
+  ASSERT_GE(seen, 10) << "the board should hold bubbles after the first shot";
+  EXPECT_GE(matching * 4, seen * 3) << matching << " of " << seen << " cells show their colour; misses:\n" << misses;
+
+  // The victory panel: a 4 x 3 unit picture (96 pixels a unit) shows only once the level is won.
+  const engine::Color32 panel = MiddleColour("Panel");
+  EXPECT_GT(CountNear(*pictures[2], panel), 384 * 288 / 3);
+  EXPECT_LT(CountNear(level, panel), 384 * 288 / 10);
+}
+
+}  // namespace
+}  // namespace app::testing

@@ -1,0 +1,156 @@
+// What a frame shows: every visible picture placed through the main camera in output pixels, in
+// drawing order, and nothing of what is hidden.
+#include <gtest/gtest.h>
+
+#include "engine/engine.h"
+#include "engine/platform/camera.h"
+#include "engine/platform/device.h"
+#include "engine/platform/line_renderer.h"
+#include "engine/platform/particles.h"
+#include "engine/platform/renderer.h"
+#include "engine/platform/ui.h"
+#include "engine/scene.h"
+#include "engine/sdl/draw_list.h"
+#include "scene_support.h"
+
+using namespace engine;
+using engine::sdl::CollectDrawList;
+using engine::sdl::DrawItem;
+using engine::sdl::DrawKind;
+using engine::sdl::testing::kPpu;
+using engine::sdl::testing::Named;
+
+namespace {
+
+class DrawListTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Engine::Reset();
+    ResetDevice();
+    Device().screenWidth = 540;
+    Device().screenHeight = 960;
+    engine::sdl::testing::MakeMainCamera();
+  }
+  void TearDown() override { Engine::Reset(); }
+
+  static SpriteRenderer* SpriteAt(const char* name, Vector3 at, int order = 0) {
+    GameObject* go = GameObject::Create(name);
+    go->transform()->position(at);
+    auto* r = go->AddComponent<SpriteRenderer>();
+    r->sprite(Named(name));
+    r->sortingOrder(order);
+    return r;
+  }
+
+  static Image* ImageAt(const char* name, Vector3 at) {
+    GameObject* go = GameObject::Create(name);
+    go->transform()->position(at);
+    auto* img = go->AddComponent<Image>();
+    img->sprite = Named(name);
+    return img;
+  }
+
+  // Every picture is one world unit square, unless it is called "Wide".
+  static std::vector<DrawItem> Collect() {
+    return CollectDrawList([](const std::string& name) { return name == "Wide" ? Vector2(2, 1) : Vector2(1, 1); });
+  }
+
+  static std::vector<std::string> Names(const std::vector<DrawItem>& items) {
+    std::vector<std::string> out;
+    for (const DrawItem& d : items) out.push_back(d.kind == DrawKind::Text ? "text:" + d.text : d.name);
+    return out;
+  }
+};
+
+TEST_F(DrawListTest, PlacesSpritesThroughTheCameraWithScaleTurnAndFlip) {
+  SpriteAt("A", {1, 2, 0});
+  SpriteRenderer* wide = SpriteAt("Wide", {-1, -1, 0});
+  wide->transform()->localScale({-0.5f, 2, 1});
+  wide->transform()->localEulerAngles({0, 0, 90});
+  wide->color(Color(1, 0, 0, 0.5f));
+
+  const std::vector<DrawItem> items = Collect();
+  ASSERT_EQ(items.size(), 2u);
+  const DrawItem& a = items[0];
+  EXPECT_EQ(a.kind, DrawKind::Sprite);
+  EXPECT_NEAR(a.centre.x, 270 + kPpu, 0.01f);
+  EXPECT_NEAR(a.centre.y, 480 - 2 * kPpu, 0.01f);  // y runs down the screen
+  EXPECT_NEAR(a.size.x, kPpu, 0.01f);
+  EXPECT_NEAR(a.angle, 0, 0.01f);
+  EXPECT_FALSE(a.flipX);
+
+  const DrawItem& w = items[1];
+  EXPECT_NEAR(w.centre.x, 270 - kPpu, 0.01f);
+  EXPECT_NEAR(w.centre.y, 480 + kPpu, 0.01f);
+  EXPECT_NEAR(w.size.x, 2 * 0.5f * kPpu, 0.01f);  // the picture's own size times the scale's size
+  EXPECT_NEAR(w.size.y, 2 * kPpu, 0.01f);
+  EXPECT_TRUE(w.flipX);
+  EXPECT_FALSE(w.flipY);
+  EXPECT_NEAR(w.angle, -90, 0.01f);  // counter-clockwise in the world is clockwise on screen
+  EXPECT_FLOAT_EQ(w.tint.r, 1);
+  EXPECT_FLOAT_EQ(w.tint.a, 0.5f);
+}
+
+TEST_F(DrawListTest, OrdersBySortingOrderThenFarFirstAndTheUiOnTop) {
+  ImageAt("Ui", {0, 0, 5});
+  SpriteAt("Front", {0, 0, -1}, 0);
+  SpriteAt("Back", {0, 0, 3}, 0);
+  SpriteAt("Above", {0, 0, 9}, 2);
+  SpriteAt("Below", {0, 0, -9}, -1);
+  GameObject* label = GameObject::Create("Label");
+  label->AddComponent<Text>()->text = "12";
+  EXPECT_EQ(Names(Collect()), (std::vector<std::string>{"Below", "Back", "Front", "Above", "Ui", "text:12"}));
+}
+
+TEST_F(DrawListTest, LeavesOutWhatIsHidden) {
+  SpriteAt("Shown", {0, 0, 0});
+  SpriteAt("InactiveObject", {0, 0, 0})->gameObject()->SetActive(false);
+  SpriteAt("Disabled", {0, 0, 0})->enabled(false);
+  SpriteAt("Clear", {0, 0, 0})->color(Color(1, 1, 1, 0));
+  GameObject* parent = GameObject::Create("Parent");
+  SpriteAt("UnderInactive", {0, 0, 0})->transform()->SetParent(parent->transform(), false);
+  parent->SetActive(false);
+  ImageAt("Empty", {0, 0, 0})->fillAmount(0);
+  GameObject::Create("NoSprite")->AddComponent<SpriteRenderer>();
+  GameObject::Create("NoText")->AddComponent<Text>();
+  EXPECT_EQ(Names(Collect()), (std::vector<std::string>{"Shown"}));
+}
+
+TEST_F(DrawListTest, ImagesCarryTheirFillAndNothingDrawsWithoutACamera) {
+  ImageAt("Water", {0, 0, 0})->fillAmount(0.25f);
+  std::vector<DrawItem> items = Collect();
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].kind, DrawKind::Image);
+  EXPECT_FLOAT_EQ(items[0].fill, 0.25f);
+
+  GameObject::Find("Main Camera")->SetActive(false);
+  EXPECT_TRUE(Collect().empty());
+}
+
+TEST_F(DrawListTest, LinesAndPlayingParticlesDraw) {
+  GameObject* guide = GameObject::Create("Guide");
+  auto* line = guide->AddComponent<LineRenderer>();
+  line->positionCount(3);
+  line->SetPosition(1, {0, 1, 0});
+  line->SetPosition(2, {1, 2, 0});
+  GameObject* burst = GameObject::Create("Burst");
+  auto* ps = burst->AddComponent<ParticleSystem>();
+  ps->Stop();  // it played on its enable
+  Engine::Step(1.0f / 60);
+
+  std::vector<DrawItem> items = Collect();
+  ASSERT_EQ(items.size(), 1u);
+  ASSERT_EQ(items[0].kind, DrawKind::Line);
+  ASSERT_EQ(items[0].points.size(), 3u);
+  EXPECT_NEAR(items[0].points[2].x, 270 + kPpu, 0.01f);
+  EXPECT_NEAR(items[0].points[2].y, 480 - 2 * kPpu, 0.01f);
+
+  ps->Play();
+  items = Collect();
+  const auto dots = std::count_if(items.begin(), items.end(), [](const DrawItem& d) { return d.kind == DrawKind::Particle; });
+  EXPECT_GT(dots, 0);
+  ps->Stop();
+  EXPECT_EQ(Collect().size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,144 @@
+// The window on SDL's dummy video driver: what it draws for present and missing pictures,
+// fills and texts, its screenshots, the screen size it sets, and clicks through its own queue.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "engine/engine.h"
+#include "engine/platform/camera.h"
+#include "engine/platform/device.h"
+#include "engine/platform/renderer.h"
+#include "engine/platform/ui.h"
+#include "engine/scene.h"
+#include "engine/sdl/art.h"
+#include "engine/sdl/window.h"
+#include "scene_support.h"
+
+using namespace engine;
+using engine::sdl::Picture;
+using engine::sdl::Window;
+using engine::sdl::testing::Named;
+
+namespace {
+
+constexpr int kPpu = static_cast<int>(engine::sdl::testing::kPpu);
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    Engine::Reset();
+    ResetDevice();
+    art_ = std::filesystem::temp_directory_path() / ("tovrin-art-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(art_);
+    // A 0.5-unit square picture, opaque red.
+    Picture red;
+    red.width = red.height = 64;
+    for (int i = 0; i < 64 * 64; ++i) red.rgba.insert(red.rgba.end(), {255, 0, 0, 255});
+    ASSERT_TRUE(engine::sdl::SavePicture((art_ / "Red.png").string(), red));
+
+    engine::sdl::WindowOptions o;
+    o.artDir = art_.string();
+    o.software = true;
+    std::string why;
+    window_ = Window::Open(o, &why);
+    ASSERT_TRUE(window_) << why;
+    engine::sdl::testing::MakeMainCamera();
+  }
+  void TearDown() override {
+    window_.reset();
+    Engine::Reset();
+    std::error_code ec;
+    std::filesystem::remove_all(art_, ec);
+  }
+
+  static GameObject* At(const char* name, Vector3 at) {
+    GameObject* go = GameObject::Create(name);
+    go->transform()->position(at);
+    return go;
+  }
+
+  // One frame, drawn and kept.
+  const Picture& Frame(const std::string& path = {}) {
+    window_->RequestCapture(path);
+    Engine::Step(1.0f / 60);
+    return window_->lastCapture();
+  }
+
+  // The output pixel of a world point.
+  static Color32 PixelAt(const Picture& p, float x, float y) {
+    return p.At(270 + static_cast<int>(x * kPpu), 480 - static_cast<int>(y * kPpu));
+  }
+
+  std::filesystem::path art_;
+  std::unique_ptr<Window> window_;
+};
+
+void ExpectColour(Color32 got, Color32 want, const char* what) {
+  EXPECT_NEAR(got.r, want.r, 2) << what;
+  EXPECT_NEAR(got.g, want.g, 2) << what;
+  EXPECT_NEAR(got.b, want.b, 2) << what;
+}
+
+TEST_F(WindowTest, DrawsPicturesTintedAndMissingOnesAsTheirPlaceholder) {
+  auto* red = At("Red", {-1, 0, 0})->AddComponent<SpriteRenderer>();
+  red->sprite(Named("Red"));
+  red->color(Color(0.5f, 1, 1, 1));
+  At("Missing", {1, 0, 0})->AddComponent<SpriteRenderer>()->sprite(Named("Missing"));
+  const Picture& p = Frame();
+  ASSERT_EQ(p.width, 540);
+  ASSERT_EQ(p.height, 960);
+  ExpectColour(PixelAt(p, -1, 0), {128, 0, 0, 255}, "the tinted picture");
+  // The picture is 0.5 units wide: 0.3 units off its centre is the backdrop.
+  const Color32 clear = PixelAt(p, 0, -3);
+  ExpectColour(PixelAt(p, -1.3f, 0), clear, "beside the picture");
+  ExpectColour(PixelAt(p, 1, 0), engine::sdl::PlaceholderColor("Missing"), "the placeholder");
+}
+
+TEST_F(WindowTest, ImagesShowTheirFillFromTheBottom) {
+  auto* water = At("Water", {0, 0, 0})->AddComponent<Image>();
+  water->sprite = Named("Water");
+  water->fillAmount(0.5f);
+  const Picture& p = Frame();
+  const Color32 clear = PixelAt(p, 0, -3);
+  ExpectColour(PixelAt(p, 0, -0.1f), engine::sdl::PlaceholderColor("Water"), "the filled half");
+  ExpectColour(PixelAt(p, 0, 0.1f), clear, "the empty half");
+}
+
+TEST_F(WindowTest, TextsDrawAndScreenshotsAreWritten) {
+  At("Label", {0, 2, 0})->AddComponent<Text>()->text = "888";
+  const std::string path = (art_ / "shot.png").string();
+  const Picture& p = Frame(path);
+  const Color32 clear = PixelAt(p, 0, -3);
+  int lit = 0;
+  for (int y = 480 - 2 * kPpu - 15; y < 480 - 2 * kPpu + 15; ++y)
+    for (int x = 270 - 40; x < 270 + 40; ++x) lit += p.At(x, y).r != clear.r;
+  EXPECT_GT(lit, 50);
+  const std::optional<Picture> saved = engine::sdl::LoadPicture(path);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->width, 540);
+  EXPECT_EQ(saved->rgba, p.rgba);
+}
+
+TEST_F(WindowTest, TheScreenIsTheDrawableAndClicksComeThroughTheWindowQueue) {
+  EXPECT_EQ(Screen::width(), window_->viewport().drawWidth);
+  EXPECT_EQ(Screen::height(), window_->viewport().drawHeight);
+  GameObject* go = At("B", {1, -2, 0});
+  auto* b = go->AddComponent<Button>();
+  int clicks = 0;
+  static const int key = 0;
+  b->onClick.AddListener(VoidEvent::Listener::Lambda(nullptr, &key, [&clicks] { ++clicks; }));
+  Engine::Step(1.0f / 60);
+  Vector2 at;
+  ASSERT_TRUE(b->ScreenPoint(at));
+  window_->PushClick(at);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(window_->PumpEvents());
+    Engine::Step(1.0f / 60);
+  }
+  EXPECT_EQ(clicks, 1);
+}
+
+}  // namespace
