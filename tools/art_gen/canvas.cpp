@@ -91,15 +91,15 @@ float SmoothMin(float a, float b, float k) {
   return b + (a - b) * h - k * h * (1 - h);
 }
 
-Canvas::Canvas(float w, float h, int supersample)
+Canvas::Canvas(float w, float h, int supersample, float pixelsPerUnit)
     : ss_(std::clamp(supersample, 1, 8)),
-      width_(std::max(1, static_cast<int>(std::lround(w * kPixelsPerUnit)))),
-      height_(std::max(1, static_cast<int>(std::lround(h * kPixelsPerUnit)))),
+      width_(std::max(1, static_cast<int>(std::lround(w * pixelsPerUnit)))),
+      height_(std::max(1, static_cast<int>(std::lround(h * pixelsPerUnit)))),
       subW_(width_ * ss_),
       subH_(height_ * ss_),
-      halfW_(static_cast<float>(width_) / kPixelsPerUnit / 2),
-      halfH_(static_cast<float>(height_) / kPixelsPerUnit / 2),
-      step_(1.0f / static_cast<float>(kPixelsPerUnit * ss_)),
+      halfW_(static_cast<float>(width_) / pixelsPerUnit / 2),
+      halfH_(static_cast<float>(height_) / pixelsPerUnit / 2),
+      step_(1.0f / (pixelsPerUnit * static_cast<float>(ss_))),
       px_(static_cast<std::size_t>(subW_) * subH_ * 4, 0.0f) {}
 
 void Canvas::Fill(const Sdf& shape, const Shader& shader, float feather) {

@@ -56,7 +56,9 @@ class Canvas {
  public:
   // A picture of w x h world units; its pixel size is the units at kPixelsPerUnit, rounded.
   // Large smooth pictures need fewer sub-pixels.
-  Canvas(float w, float h, int supersample = kSupersample);
+  // `pixelsPerUnit` other than kPixelsPerUnit draws a picture designed at one size for another:
+  // the window shows every picture at kPixelsPerUnit.
+  Canvas(float w, float h, int supersample = kSupersample, float pixelsPerUnit = kPixelsPerUnit);
   int width() const { return width_; }
   int height() const { return height_; }
   float halfWidth() const { return halfW_; }

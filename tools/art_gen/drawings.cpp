@@ -13,7 +13,11 @@ namespace art_gen {
 namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
-constexpr float kBubbleCell = 0.88f;   // a bubble picture's side in world units
+// Bubble pictures are designed on a cell of kBubbleCell units and shown on the board's cell,
+// kBoardCell world units (the board's pitch on the 9:16 view).
+constexpr float kBubbleCell = 0.88f;
+constexpr float kBoardCell = 0.48f;
+constexpr float kCellPixelsPerUnit = kPixelsPerUnit * kBoardCell / kBubbleCell;
 constexpr float kBubbleRadius = 0.43f;
 // Light falls from the upper left.
 const V2 kLight{-0.62f, 0.78f};
@@ -536,18 +540,23 @@ struct Drawing {
   float w, h;
   std::function<void(Canvas&)> draw;
   int supersample = kSupersample;
+  float pixelsPerUnit = kPixelsPerUnit;
 };
 
 using Table = std::map<std::string, Drawing>;
 
 Drawing OnBubble(std::function<void(Canvas&)> icon, Rgba base) {
-  return {kBubbleCell, kBubbleCell, [=](Canvas& cv) {
+  return {kBubbleCell, kBubbleCell,
+          [=](Canvas& cv) {
             Bubble(cv, base);
             icon(cv);
-          }};
+          },
+          kSupersample, kCellPixelsPerUnit};
 }
 
-Drawing Cell(std::function<void(Canvas&)> draw) { return {kBubbleCell, kBubbleCell, std::move(draw)}; }
+Drawing Cell(std::function<void(Canvas&)> draw) {
+  return {kBubbleCell, kBubbleCell, std::move(draw), kSupersample, kCellPixelsPerUnit};
+}
 
 void AddBubbles(Table& t) {
   for (int i = 0; i < 6; ++i) {
@@ -833,7 +842,7 @@ const Table& Drawings() {
 std::optional<Picture> Draw(const std::string& name) {
   const auto it = Drawings().find(name);
   if (it == Drawings().end()) return std::nullopt;
-  Canvas cv(it->second.w, it->second.h, it->second.supersample);
+  Canvas cv(it->second.w, it->second.h, it->second.supersample, it->second.pixelsPerUnit);
   it->second.draw(cv);
   return Picture{cv.width(), cv.height(), cv.Resolve()};
 }

@@ -64,7 +64,7 @@ TEST(CommittedAssets, PicturesDecodeAtTheirSizesWithClearCornersAndSolidCentres)
     int centreAlpha = 200;  // at least
   };
   const Case cases[] = {
-      {"bubble_Blue", 113, 113, true}, {"Kid", 113, 113, true},          {"Ice", 113, 113, true},
+      {"bubble_Blue", 61, 61, true},   {"Kid", 61, 61, true},            {"Ice", 61, 61, true},
       {"AimDot", 15, 15, true},        {"LanternRed", 64, 77, true, 40},     {"Booster_SuperAim", 64, 64, true},
       {"MapButton", 102, 102, true},   {"PanelButton", 205, 64, true},   {"Panel", 512, 384, true},
       {"Background", 768, 1370, false}, {"MapBackground", 768, 1370, false},
