@@ -1,4 +1,8 @@
+#include <string>
+
 #include "engine/platform/animation.h"
+#include "engine/platform/ui.h"
+#include "game/controller/mn_project.h"
 #include "engine/platform/renderer.h"
 #include "game/controller/gameplay_controller.h"
 #include "game/scene/puzzle_scene.h"
@@ -15,6 +19,17 @@ engine::GameObject* TextTemplate(const char* name, engine::Transform* parent, en
   return text.root();
 }
 
+// The shots left, as the counter box shows them.
+class BubbleCounterText : public rEri::BaseM {
+ public:
+  const char* TypeName() const override { return "BubbleCounterText"; }
+  engine::Ref<engine::Text> label;
+  void Update() override {
+    const MnProject* p = MnProject::ins.get();
+    if (label && p && p->remainingBubble) label->text = std::to_string(p->remainingBubble->Value());
+  }
+};
+
 }  // namespace
 
 void BuildHud(PuzzleScene& scene, engine::GameObject* gameplay) {
@@ -23,6 +38,8 @@ void BuildHud(PuzzleScene& scene, engine::GameObject* gameplay) {
   engine::GameObject* counter = SceneChild("BubbleCounter", hud, {1.6f, -4.6f, 0});
   AddPicture(counter, "CounterBox");
   c->transformBubbleCounter = counter->transform();
+  auto* count = counter->AddComponent<BubbleCounterText>();
+  count->label = SceneChild("Count", counter)->AddComponent<engine::Text>();
   engine::GameObject* templates = SceneChild("TextTemplates", hud);
   c->addBubbleTextPrefab = TextTemplate("AddBubbleText", templates->transform(), engine::Color::white);
   c->subBubbleTextPrefab = TextTemplate("SubBubbleText", templates->transform(), engine::Color{1, 0, 0, 1});

@@ -1,6 +1,9 @@
 // The end-of-level panels and the game scene's progress. Each panel is a holder with its
 // PanelFlag and an inactive panel object below it holding the buttons.
+#include <string>
+
 #include "engine/platform/ui.h"
+#include "game/controller/game_manager.h"
 #include "game/controller/gameplay_controller.h"
 #include "game/controller/mn_project.h"
 #include "game/map/panel_flag.h"
@@ -21,6 +24,30 @@ class ExtraBubbleOffer : public rEri::BaseM {
   engine::Ref<GameplayController> controller;
   void Accept() {
     if (controller) controller->AddBubbles(kBubbles);
+  }
+};
+
+// A line of text on a panel, `y` units above its centre.
+engine::Text* PanelText(const char* name, PanelFlag* panel, float y, std::string text = {}) {
+  engine::GameObject* go = SceneChild(name, panel->panel.get(), {0, y, 0});
+  auto* t = go->AddComponent<engine::Text>();
+  t->text = std::move(text);
+  return t;
+}
+
+// The victory panel's score and stars, read from the game while the panel shows (the end
+// sequence has settled them before it opens the panel).
+class WinTexts : public rEri::BaseM {
+ public:
+  const char* TypeName() const override { return "WinTexts"; }
+  engine::Ref<engine::Text> score, stars;
+  void Update() override {
+    const MnProject* p = MnProject::ins.get();
+    const int value = p && p->scoreCurrent ? p->scoreCurrent->Value() : 0;
+    const GameManager* m = GameManager::ins.get();
+    const int won = m ? GameManager::StarsFor(value, m->StarTargets) : 0;
+    if (score) score->text = "Score " + std::to_string(value);
+    if (stars) stars->text = std::to_string(won) + (won == 1 ? " star" : " stars");
   }
 };
 
@@ -62,12 +89,19 @@ void BuildPanels(PuzzleScene& scene, engine::GameObject* root) {
   engine::GameObject* panels = SceneChild("Panels", root);
   PanelFlag* win = Panel("MenuWin", panels, project.menuWin);
   CloseAndLoad(PanelButton("Continue", win), win, puzzle_nodes::kMapSceneIndex);
+  PanelText("Title", win, 1.0f, "Level complete!");
+  auto* winTexts = win->panel->AddComponent<WinTexts>();
+  winTexts->score = PanelText("Score", win, 0.4f);
+  winTexts->stars = PanelText("Stars", win, -0.1f);
 
   PanelFlag* lose = Panel("MenuLose", panels, project.menuLose);
   CloseAndLoad(PanelButton("Retry", lose, -0.9f), lose, puzzle_nodes::kGameSceneIndex);
   CloseAndLoad(PanelButton("Map", lose, 0.9f), lose, puzzle_nodes::kMapSceneIndex);
+  PanelText("Title", lose, 0.8f, "Out of bubbles");
 
   PanelFlag* extra = Panel("Menu10ExtraBubble", panels, project.menu10ExtraBubble);
+  PanelText("Title", extra, 0.8f, "Out of bubbles");
+  PanelText("Offer", extra, 0.2f, "Take 10 more bubbles?");
   engine::Button* accept = PanelButton("Accept", extra, -0.9f);
   auto* offer = accept->gameObject()->AddComponent<ExtraBubbleOffer>();
   offer->controller = scene.controller;

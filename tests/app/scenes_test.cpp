@@ -13,6 +13,7 @@
 #include "runtime/startup.h"
 #include "engine/platform/ui.h"
 #include "engine/scene.h"
+#include "game/controller/game_manager.h"
 #include "game/controller/mn_project.h"
 #include "game/scene/puzzle_scene.h"
 #include "nodes/save.h"
@@ -108,6 +109,60 @@ TEST_F(ScenesTest, BootOpensTheMapWhoseDialogPlaysTheLevelAndTheWinPanelGoesBack
   ASSERT_TRUE(StepUntilScene(puzzle_nodes::kMapSceneIndex));
   EXPECT_FALSE(MnProject::ins->menuWin->Value());
   EXPECT_EQ(Problems(sink), "");
+  rEri::yPersistentData::DeleteAll();
+}
+
+// The text of the engine::Text at `path` below the root object, or "(none)".
+std::string TextAt(const char* root, const char* path) {
+  engine::GameObject* r = engine::GameObject::Find(root);
+  engine::Transform* t = r ? r->transform()->Find(path) : nullptr;
+  const engine::Text* text = t ? t->gameObject()->GetComponent<engine::Text>() : nullptr;
+  return text ? text->text : "(none)";
+}
+
+TEST_F(ScenesTest, TheCounterShowsTheShotsLeftAndThePanelsTheirTexts) {
+  rEri::InstallNodePort();
+  RegisterScenes();
+  rEri::yPersistentData::DeleteAll();
+  ASSERT_TRUE(SceneManager::LoadScene(puzzle_nodes::kBootSceneIndex));
+  ASSERT_TRUE(StepUntilScene(puzzle_nodes::kMapSceneIndex));
+  Click("Map/Levels/1");
+  for (int frame = 0; frame < 61; ++frame) Engine::Step(1.0f / 60);
+  Click("Map/PlayDialog/Dialog/Play");
+  ASSERT_TRUE(StepUntilScene(puzzle_nodes::kGameSceneIndex));
+  for (int frame = 0; frame < 10; ++frame) Engine::Step(1.0f / 60);
+
+  MnProject& p = *MnProject::ins;
+  const char* counter = "Gameplay/Hud/BubbleCounter/Count";
+  ASSERT_GT(p.remainingBubble->Value(), 0);
+  EXPECT_EQ(TextAt("Puzzle", counter), std::to_string(p.remainingBubble->Value()));
+  p.remainingBubble->Value(7);
+  Engine::Step(1.0f / 60);
+  EXPECT_EQ(TextAt("Puzzle", counter), "7");
+
+  struct Case {
+    engine::Ref<MnProject::NodeBool> flag;
+    const char* line;
+    const char* text;
+  };
+  p.scoreCurrent->Value(1234);
+  const int stars = GameManager::StarsFor(1234, GameManager::ins->StarTargets);
+  const std::string starsText = std::to_string(stars) + (stars == 1 ? " star" : " stars");
+  const Case cases[] = {
+      {p.menuWin, "Panels/MenuWin/Panel/Title", "Level complete!"},
+      {p.menuWin, "Panels/MenuWin/Panel/Score", "Score 1234"},
+      {p.menuWin, "Panels/MenuWin/Panel/Stars", starsText.c_str()},
+      {p.menuLose, "Panels/MenuLose/Panel/Title", "Out of bubbles"},
+      {p.menu10ExtraBubble, "Panels/Menu10ExtraBubble/Panel/Offer", "Take 10 more bubbles?"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    c.flag->Value(true);
+    for (int frame = 0; frame < 3; ++frame) Engine::Step(1.0f / 60);
+    EXPECT_EQ(TextAt("Puzzle", c.line), c.text);
+    c.flag->Value(false);
+    for (int frame = 0; frame < 3; ++frame) Engine::Step(1.0f / 60);
+  }
   rEri::yPersistentData::DeleteAll();
 }
 
