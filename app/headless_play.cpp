@@ -195,8 +195,10 @@ struct HeadlessPlay::Impl {
       }
       case Step::WaitGame: {
         if (engine::SceneManager::activeSceneIndex() != puzzle_nodes::kGameSceneIndex || !GameplayController::ins) return;
-        player = std::make_unique<autoplay::Player>();
-        player->onShot = [this](const autoplay::ShotReport& r) { OnShot(r); };
+        if (!o.replay) {
+          player = std::make_unique<autoplay::Player>();
+          player->onShot = [this](const autoplay::ShotReport& r) { OnShot(r); };
+        }
         lastKilled = lastDropped = shot = 0;
         frames = 0;
         step = Step::Playing;

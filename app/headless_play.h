@@ -22,6 +22,8 @@ struct PlayOptions {
   std::uint32_t seed = 1;
   // A range prints a progress bar and a closing table instead of one line per shot.
   bool table = false;
+  // The shots come from a replayed recording: no automatic player.
+  bool replay = false;
   // How a button is pressed; unset: Button::Click. The window presses through its pointer.
   std::function<void(engine::Button&)> press;
 };

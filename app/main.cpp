@@ -16,11 +16,17 @@
 #include <string>
 #include <string_view>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <vector>
 
 #include <signal.h>
 
 #include "app/data_lock.h"
+#include "app/game_summary.h"
 #include "app/headless_play.h"
+#include "app/input_file.h"
+#include "app/input_record.h"
 #include "app/scenes.h"
 #include "app/window_play.h"
 #include "engine/engine.h"
@@ -51,9 +57,13 @@ struct Options {
   bool autoplay = false;
   bool dtGiven = false;
   std::string screenshotDir;
+  std::string record, replay, summary;
+  app::InputRecording replayed;
 
   // The window is the default unless the run asks for the headless game.
-  bool WantsWindow() const { return !headless && (autoplay || (level == 0 && levels.empty())); }
+  bool WantsWindow() const { return !headless && (autoplay || !replay.empty() || (level == 0 && levels.empty())); }
+  // The automatic player plays (or played the recording being replayed).
+  bool Automatic() const { return replay.empty() ? autoplay || !WantsWindow() : replayed.autoplay; }
 };
 
 constexpr int kLevelCount = 560;
@@ -125,6 +135,36 @@ CLI::Validator Seconds() {
       "");
 }
 
+// Reads a recording; false with the reason.
+bool ReadRecording(const std::string& path, app::InputRecording& into, std::string& why) {
+  std::ifstream f(path, std::ios::binary);
+  if (!f) {
+    why = "cannot be read";
+    return false;
+  }
+  std::string text;
+  char buf[65536];
+  while (f.read(buf, sizeof buf) || f.gcount() > 0) {
+    text.append(buf, static_cast<std::size_t>(f.gcount()));
+    if (text.size() > app::kMaxRecordingBytes) break;
+  }
+  if (f.bad()) {
+    why = "cannot be read";
+    return false;
+  }
+  return app::ParseRecording(text, into, &why);
+}
+
+// Writes `text` to `path`; false (with a line on stderr) when that fails.
+bool WriteText(const char* what, const std::string& path, const std::string& text) {
+  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  f << text;
+  f.close();
+  if (f) return true;
+  std::fprintf(stderr, "tovrin: %s %s: cannot be written\n", what, Quote(path).c_str());
+  return false;
+}
+
 // Fills `o`. Gives the exit code when the program should end here: 0 after --help, kExitUsage
 // after one line on stderr naming what was refused.
 std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
@@ -160,6 +200,19 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
                  "in the window, save map.png, level.png (after the first shot) and victory.png in DIR")
       ->type_name("DIR");
   autoplay->excludes(cli.get_option("--headless"));
+  auto* record = cli.add_option("--record", o.record, "write every pointer event the game takes, with its frame, to FILE")
+                     ->type_name("FILE");
+  cli.add_option("--replay", o.replay,
+                 "play the pointer events of a --record FILE at their frames instead of the player or mouse, with "
+                 "the recorded seed, levels and --dt")
+      ->type_name("FILE")
+      ->excludes(record)
+      ->excludes(level)
+      ->excludes("--levels")
+      ->excludes("--seed")
+      ->excludes(autoplay);
+  cli.add_option("--summary", o.summary, "at the end write each level's outcome, score, shots and board digest to FILE")
+      ->type_name("FILE");
   cli.footer(
       "The data folder is --data, else $TOVRIN_DATA_DIR, else $XDG_DATA_HOME/tovrin, else\n"
       "~/.local/share/tovrin; one instance at a time holds it.\n"
@@ -181,13 +234,34 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
     std::fprintf(stderr, "tovrin: --screenshot-dir: the folder name is empty (see --help)\n");
     return kExitUsage;
   }
+  for (const char* name : {"--record", "--replay", "--summary"})
+    if (cli.count(name) > 0 && cli.get_option(name)->as<std::string>().empty()) {
+      std::fprintf(stderr, "tovrin: %s: the file name is empty (see --help)\n", name);
+      return kExitUsage;
+    }
   o.dtGiven = cli.count("--dt") > 0;
+  if (!o.replay.empty()) {
+    std::string why;
+    if (!ReadRecording(o.replay, o.replayed, why)) {
+      std::fprintf(stderr, "tovrin: --replay %s: %s\n", Quote(o.replay).c_str(), Printable(why, 200).c_str());
+      return kExitUsage;
+    }
+    if (o.dtGiven && o.dt != o.replayed.dt) {
+      std::fprintf(stderr, "tovrin: --replay %s: it was recorded with --dt %.17g\n", Quote(o.replay).c_str(), o.replayed.dt);
+      return kExitUsage;
+    }
+    o.dt = o.replayed.dt;
+    o.seed = o.replayed.seed;
+    o.level = o.replayed.first == o.replayed.last ? o.replayed.first : 0;
+    if (o.replayed.first != o.replayed.last) o.levels = std::to_string(o.replayed.first) + "-" + std::to_string(o.replayed.last);
+  }
   o.play.seed = static_cast<std::uint32_t>(o.seed);
   if (o.level > 0) o.play.first = o.play.last = o.level;
   if (!o.levels.empty()) {
     ParseRange(o.levels, o.play.first, o.play.last);
     o.play.table = true;
   }
+  o.play.replay = !o.replay.empty();
   return std::nullopt;
 }
 
@@ -246,13 +320,34 @@ int main(int argc, char** argv) {
   }
   std::printf("tovrin: opened scene 0 \"%s\"\n", engine::SceneManager::activeSceneName().c_str());
 
+  std::optional<app::InputReplay> replay;
+  if (!opt.replay.empty()) replay.emplace(opt.replayed);
+  app::InputRecording recorded;
+  recorded.seed = opt.play.seed;
+  recorded.first = opt.play.first;
+  recorded.last = opt.play.last;
+  recorded.dt = opt.dt;
+  std::optional<app::InputRecorder> recorder;
+  if (!opt.record.empty()) recorder.emplace(recorded);
+  app::GameSummary summary;
+
   std::unique_ptr<app::WindowPlay> window;
   if (opt.WantsWindow()) {
     app::WindowPlayOptions w;
-    w.autoplay = opt.autoplay;
+    w.autoplay = opt.Automatic();
     w.screenshotDir = opt.screenshotDir;
-    // The real clock, unless a fixed delta was asked for (as by the screenshot runs).
-    w.dt = opt.dtGiven ? opt.dt : 0;
+    // The real clock, unless a fixed delta was asked for (as by the screenshot runs). A run that
+    // records or replays steps on the fixed delta, as headless, at the real clock's pace unless
+    // --dt was given.
+    const bool same = !opt.record.empty() || !opt.replay.empty();
+    w.dt = opt.dtGiven || same ? opt.dt : 0;
+    w.paced = same && !opt.dtGiven;
+    w.asHeadless = same;
+    w.fixedMapView = same;
+    w.ignorePointer = !opt.replay.empty();
+    w.beforeStep = [&replay] {
+      if (replay) replay->Feed();
+    };
     w.play = opt.play;
     std::string why;
     window = app::WindowPlay::Open(w, stdout, &why);
@@ -262,7 +357,10 @@ int main(int argc, char** argv) {
       std::printf("tovrin: playing headless (%s)\n", why.substr(0, 200).c_str());
   }
 
+  // The recording says whether the automatic player drove it; a person's pointer replays alone.
+  recorded.autoplay = window ? window->autoplay() != nullptr : true;
   app::HeadlessPlay play(opt.play, stdout, stderr);
+  const bool drive = opt.replay.empty() || opt.replayed.autoplay;
   const float dt = static_cast<float>(opt.dt);
   std::int64_t ran = 0;
   for (; opt.frames < 0 || ran < opt.frames; ++ran) {
@@ -271,14 +369,29 @@ int main(int argc, char** argv) {
       engine::Engine::RequestQuit();
     }
     if (engine::Engine::quitRequested()) break;
+    // A replay runs the frames its recording ran.
+    if (replay && replay->done()) break;
     if (window) {
       if (!window->Frame()) break;
       continue;
     }
-    play.Frame();
-    if (play.done()) break;
+    if (drive) {
+      play.Frame();
+      if (play.done()) break;
+    }
+    if (replay) replay->Feed();
     engine::Engine::Step(dt);
   }
+  bool written = true;
+  if (recorder) {
+    recorder.reset();
+    recorded.frames = static_cast<std::int64_t>(engine::Time::frameCount());
+    written = WriteText("--record", opt.record, app::FormatRecording(recorded));
+  }
+  std::string lines;
+  for (const std::string& line : summary.Lines()) lines += line + "\n";
+  std::printf("tovrin: summary\n%s", lines.c_str());
+  if (!opt.summary.empty()) written = WriteText("--summary", opt.summary, lines) && written;
   if (opt.play.table) (window && window->autoplay() ? *window->autoplay() : play).PrintTable();
   std::printf("tovrin: ran %lld frames; active scene %d \"%s\"\n", static_cast<long long>(ran),
               engine::SceneManager::activeSceneIndex(), engine::SceneManager::activeSceneName().c_str());
@@ -288,5 +401,6 @@ int main(int argc, char** argv) {
   engine::PlayerPrefs::Save();
   std::puts("tovrin: shut down cleanly");
   const int sig = g_quitSignal;
-  return sig != 0 ? 128 + sig : 0;
+  if (sig != 0) return 128 + sig;
+  return written ? 0 : kExitStartFailed;
 }

@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include <SDL2/SDL_events.h>
+
 #include "engine/color_text.h"
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -165,7 +167,7 @@ struct WindowPlay::Impl {
       victoryFrames = 0;
     }
     ++sceneFrames;
-    if (index == puzzle_nodes::kMapSceneIndex && sceneFrames == 2) CentreMapOnNextLevel();
+    if (index == puzzle_nodes::kMapSceneIndex && sceneFrames == 2 && !o.fixedMapView) CentreMapOnNextLevel();
     if (o.screenshotDir.empty()) return;
     if (index == puzzle_nodes::kMapSceneIndex && !mapShot && sceneFrames == kMapSettle) {
       mapShot = true;
@@ -189,7 +191,7 @@ struct WindowPlay::Impl {
 
   bool Frame() {
     if (!window->PumpEvents()) engine::Engine::RequestQuit();
-    if (engine::SceneManager::activeSceneIndex() == puzzle_nodes::kMapSceneIndex)
+    if (engine::SceneManager::activeSceneIndex() == puzzle_nodes::kMapSceneIndex && !o.fixedMapView)
       if (const int wheel = window->TakeWheel(); wheel != 0)
         if (engine::Camera* cam = engine::Camera::main()) PlaceMapCamera(cam->transform()->position().y + wheel * kMapRow);
     if (engine::Engine::quitRequested()) return false;
@@ -203,12 +205,13 @@ struct WindowPlay::Impl {
     double dt = o.dt;
     if (dt <= 0) dt = std::min(std::chrono::duration<double>(start - last).count(), kLongestFrame);
     last = start;
+    if (o.beforeStep) o.beforeStep();
     engine::Engine::Step(static_cast<float>(dt));
     if (pendingCells) {
       pendingCells = false;
       WriteCells(o.screenshotDir + "/level.cells");
     }
-    if (o.dt <= 0) {
+    if (o.dt <= 0 || o.paced) {
       // Vsync paces the frames where the display does; elsewhere the wait does.
       const auto spent = std::chrono::steady_clock::now() - start;
       const auto frame = std::chrono::duration<double>(kFrameSeconds);
@@ -233,12 +236,16 @@ std::unique_ptr<WindowPlay> WindowPlay::Open(const WindowPlayOptions& options, s
     std::error_code ec;
     std::filesystem::create_directories(options.screenshotDir, ec);
   }
+  if (options.ignorePointer)
+    for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_FINGERDOWN,
+                        SDL_FINGERUP, SDL_FINGERMOTION})
+      SDL_EventState(type, SDL_IGNORE);
   impl->mixer = std::make_unique<engine::sdl::AudioMixer>(AssetsFolder() + "/sounds");
   engine::Media::SetBackend(engine::MediaKind::Audio, impl->mixer.get());
   if (options.autoplay) {
     PlayOptions play = options.play;
     Impl* raw = impl.get();
-    play.press = [raw](engine::Button& b) { raw->Press(b); };
+    if (!options.asHeadless) play.press = [raw](engine::Button& b) { raw->Press(b); };
     impl->play = std::make_unique<HeadlessPlay>(play, out, stderr);
   }
   return std::unique_ptr<WindowPlay>(new WindowPlay(std::move(impl)));

@@ -5,6 +5,7 @@
 // it saves map.png once the map shows, level.png (with level.cells, the board's bubbles on it)
 // after the first shot, and victory.png once the victory panel is up.
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -16,6 +17,17 @@ struct WindowPlayOptions {
   bool autoplay = false;
   std::string screenshotDir;
   double dt = 0;  // 0: the real clock
+  // With a fixed dt, frames still wait for the real clock (a person plays).
+  bool paced = false;
+  // The automatic player presses buttons at once, as headless, and the mouse is left out: the
+  // run replays a recording, or records one to replay headless.
+  bool asHeadless = false;
+  bool ignorePointer = false;
+  // The map keeps the view it opens with (no centring, no wheel), as headless shows it, so that
+  // recorded clicks on it land on the same buttons.
+  bool fixedMapView = false;
+  // Runs right before every engine frame (feeds a replay).
+  std::function<void()> beforeStep;
   PlayOptions play;
 };
 
