@@ -45,6 +45,11 @@ TEST(CommandLineTest, BadCommandLineGetsOneLineNamingTheOptionAndExitCode2) {
       {{"--data", ""}, "--data"},
       {{"--screenshot-dir", ""}, "--screenshot-dir"},
       {{"--autoplay", "--headless"}, "--autoplay"},
+      {{"--record", ""}, "--record"},
+      {{"--summary", ""}, "--summary"},
+      {{"--replay", "r.rec", "--record", "s.rec"}, "--re"},
+      {{"--replay", "r.rec", "--level", "2"}, "--level"},
+      {{"--replay", "r.rec", "--seed", "2"}, "--seed"},
       {{"--frames", "5", "stray"}, "stray"},
       // What is quoted stays on one bounded line.
       {{"--bo\ngus\x1b[2J"}, "--bo?gus?[2J"},

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -194,6 +195,16 @@ inline std::string FreshDataDir(const std::string& tag = "") {
   std::error_code ec;
   fs::remove_all(dir, ec);
   return dir.string();
+}
+
+// Whether xvfb-run (a virtual display for the window runs) is on the PATH.
+inline bool HasXvfbRun() {
+  namespace fs = std::filesystem;
+  const char* path = std::getenv("PATH");
+  std::stringstream dirs(path ? path : "");
+  for (std::string dir; std::getline(dirs, dir, ':');)
+    if (!dir.empty() && ::access((fs::path(dir) / "xvfb-run").c_str(), X_OK) == 0) return true;
+  return false;
 }
 
 }  // namespace app::testing

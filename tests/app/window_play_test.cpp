@@ -20,14 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 using engine::sdl::Picture;
 
-bool HasXvfbRun() {
-  const char* path = std::getenv("PATH");
-  std::stringstream dirs(path ? path : "");
-  for (std::string dir; std::getline(dirs, dir, ':');)
-    if (!dir.empty() && ::access((fs::path(dir) / "xvfb-run").c_str(), X_OK) == 0) return true;
-  return false;
-}
-
 // What a picture of this name shows at its middle: the art's own pixel, or the placeholder's
 // colour where the art is missing.
 engine::Color32 MiddleColour(const std::string& name) {
@@ -135,10 +127,31 @@ TEST(WindowPlay, AutomaticPlayerClicksThroughALevelAndTheScreenshotsShowIt) {
   ASSERT_GE(seen, 10) << "the board should hold bubbles after the first shot";
   EXPECT_GE(matching * 4, seen * 3) << matching << " of " << seen << " cells show their colour; misses:\n" << misses;
 
-  // The victory panel: a 4 x 3 unit picture (96 pixels a unit) shows only once the level is won.
+  // The moves counter (its box at 1.6, -4.6 units from the middle) shows the shots left in white.
+  int counterText = 0;
+  const int cx = level.width / 2 + static_cast<int>(std::lround(1.6 * 96)), cy = level.height / 2 + static_cast<int>(std::lround(4.6 * 96));
+  for (int y = cy - 20; y <= cy + 20; ++y)
+    for (int x = cx - 20; x <= cx + 20; ++x) counterText += Near(level.At(x, y), {255, 255, 255, 255}, 30);
+  EXPECT_GT(counterText, 30) << "the counter shows no number";
+
+  // The victory panel: a 4 x 3 unit picture (96 pixels a unit) shows only once the level is won;
+  // its texts and button cover part of it.
   const engine::Color32 panel = MiddleColour("Panel");
-  EXPECT_GT(CountNear(*pictures[2], panel), 384 * 288 / 3);
+  EXPECT_GT(CountNear(*pictures[2], panel), 384 * 288 / 4);
   EXPECT_LT(CountNear(level, panel), 384 * 288 / 10);
+
+  // Its title, score and stars: rows of text across the panel's middle (1, 0.4 and -0.1 units
+  // above its centre), where the bare panel shows one colour.
+  const Picture& victory = *pictures[2];
+  auto marked = [&](float unitsUp) {
+    const int cy = victory.height / 2 - static_cast<int>(std::lround(unitsUp * 96));
+    int n = 0;
+    for (int y = cy - 12; y <= cy + 12; ++y)
+      for (int x = victory.width / 2 - 150; x <= victory.width / 2 + 150; ++x) n += !Near(victory.At(x, y), panel, 60);
+    return n;
+  };
+  for (const float row : {1.0f, 0.4f, -0.1f}) EXPECT_GT(marked(row), 150) << "no text " << row << " units up";
+  EXPECT_LT(marked(-0.42f), 100) << "the empty band between the texts and the button";
 }
 
 }  // namespace
