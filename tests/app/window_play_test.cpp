@@ -85,8 +85,10 @@ TEST(WindowPlay, AutomaticPlayerClicksThroughALevelAndTheScreenshotsShowIt) {
   std::error_code ec;
   for (const char* old : {"map.png", "level.png", "level.cells", "victory.png"}) fs::remove(shots / old, ec);
   // Leak checks would report the display libraries' own start-up allocations.
-  std::string asan = "ASAN_OPTIONS=detect_leaks=0";
-  if (const char* a = std::getenv("ASAN_OPTIONS")) asan += std::string(":") + a;
+  // The caller's options come first: a later detect_leaks=1 among them would win.
+  std::string asan = "ASAN_OPTIONS=";
+  if (const char* a = std::getenv("ASAN_OPTIONS")) asan += std::string(a) + ":";
+  asan += "detect_leaks=0";
   Program p({"--autoplay", "--level", "1", "--dt", "0.0166667", "--screenshot-dir", shots.string()}, data,
             {"xvfb-run", "-a", "-s", "-screen 0 540x960x24"},
             {"SDL_AUDIODRIVER=dummy", "SDL_RENDER_DRIVER=software", asan}, std::chrono::seconds(150));
