@@ -197,6 +197,15 @@ inline std::string FreshDataDir(const std::string& tag = "") {
   return dir.string();
 }
 
+// The sanitizer options for a program run on a display: leak checks would report the display
+// libraries' own start-up allocations. The caller's options come first: a later detect_leaks=1
+// among them would win.
+inline std::string WindowAsanOptions() {
+  std::string asan = "ASAN_OPTIONS=";
+  if (const char* a = std::getenv("ASAN_OPTIONS")) asan += std::string(a) + ":";
+  return asan + "detect_leaks=0";
+}
+
 // Whether xvfb-run (a virtual display for the window runs) is on the PATH.
 inline bool HasXvfbRun() {
   namespace fs = std::filesystem;

@@ -60,7 +60,7 @@ TEST(Replay, ARecordedLevelReplaysToTheSameGameHeadlessAndInTheWindow) {
     const std::string shown = (dir / (std::string(c.name) + "-window.txt")).string();
     Program w({"--replay", rec, "--dt", "0.016666666666666666", "--summary", shown},
               FreshDataDir(std::string(c.name) + "-window"), {"xvfb-run", "-a", "-s", "-screen 0 540x960x24"},
-              {"SDL_AUDIODRIVER=dummy", "SDL_RENDER_DRIVER=software", "ASAN_OPTIONS=detect_leaks=0"},
+              {"SDL_AUDIODRIVER=dummy", "SDL_RENDER_DRIVER=software", WindowAsanOptions()},
               std::chrono::seconds(150));
     ASSERT_EQ(w.Finish(), 0) << w.out << w.err;
     EXPECT_NE(w.out.find("tovrin: playing in a window"), std::string::npos) << w.out;

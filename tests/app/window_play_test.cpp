@@ -70,7 +70,7 @@ TEST(WindowPlay, TheWindowOpensWhereADisplayExistsUnlessTheRunIsHeadless) {
     args.insert(args.end(), {"--frames", "3"});
     const std::vector<std::string> xvfb = {"xvfb-run", "-a", "-s", "-screen 0 540x960x24"};
     Program p(args, FreshDataDir(), c.display ? xvfb : std::vector<std::string>{},
-              {"SDL_AUDIODRIVER=dummy", "SDL_RENDER_DRIVER=software", "ASAN_OPTIONS=detect_leaks=0"});
+              {"SDL_AUDIODRIVER=dummy", "SDL_RENDER_DRIVER=software", WindowAsanOptions()});
     EXPECT_EQ(p.Finish(), 0) << p.err;
     EXPECT_EQ(p.out.find("tovrin: playing in a window") != std::string::npos, c.window) << p.out;
     EXPECT_NE(p.out.find(kShutDown), std::string::npos) << p.out;
@@ -84,11 +84,7 @@ TEST(WindowPlay, AutomaticPlayerClicksThroughALevelAndTheScreenshotsShowIt) {
   const fs::path shots = fs::path(TOVRIN_PROGRAM).parent_path().parent_path() / "screenshots";
   std::error_code ec;
   for (const char* old : {"map.png", "level.png", "level.cells", "victory.png"}) fs::remove(shots / old, ec);
-  // Leak checks would report the display libraries' own start-up allocations.
-  // The caller's options come first: a later detect_leaks=1 among them would win.
-  std::string asan = "ASAN_OPTIONS=";
-  if (const char* a = std::getenv("ASAN_OPTIONS")) asan += std::string(a) + ":";
-  asan += "detect_leaks=0";
+  const std::string asan = WindowAsanOptions();
   Program p({"--autoplay", "--level", "1", "--dt", "0.0166667", "--screenshot-dir", shots.string()}, data,
             {"xvfb-run", "-a", "-s", "-screen 0 540x960x24"},
             {"SDL_AUDIODRIVER=dummy", "SDL_RENDER_DRIVER=software", asan}, std::chrono::seconds(150));
