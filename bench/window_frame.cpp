@@ -62,11 +62,13 @@ void WindowFrame(benchmark::State& state) {
     window->PumpEvents();
   }
   const std::int64_t before = bench::LiveBytes();
+  const std::uint64_t allocsBefore = bench::AllocCount();
   for (auto _ : state) {
     window->Draw();
     window->PumpEvents();
   }
   const double frames = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  bench::ReportAllocations(state, allocsBefore, "allocs_per_frame");
   state.counters["growth_bytes_per_frame"] = static_cast<double>(bench::LiveBytes() - before) / frames;
   window.reset();
   engine::Engine::Reset();
