@@ -67,9 +67,11 @@ void WindowFrame(benchmark::State& state) {
     window->Draw();
     window->PumpEvents();
   }
+  // Read before the counters, which allocate.
+  const std::int64_t growth = bench::LiveBytes() - before;
   const double frames = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
   bench::ReportAllocations(state, allocsBefore, "allocs_per_frame");
-  state.counters["growth_bytes_per_frame"] = static_cast<double>(bench::LiveBytes() - before) / frames;
+  state.counters["growth_bytes_per_frame"] = static_cast<double>(growth) / frames;
   window.reset();
   engine::Engine::Reset();
 }

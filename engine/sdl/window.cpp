@@ -92,6 +92,7 @@ struct Window::Impl {
   bool prescale = false;  // the renderer scales on the CPU
   int scaledForWidth = 0, scaledForHeight = 0;
   std::vector<SDL_Vertex> lineVertices;
+  DrawList drawList;
   std::uint64_t frame = 0;
   int hook = -1;
   int wheel = 0;
@@ -361,8 +362,9 @@ struct Window::Impl {
     FollowSize();
     SDL_SetRenderDrawColor(renderer, kClear.r, kClear.g, kClear.b, kClear.a);
     SDL_RenderClear(renderer);
-    const std::vector<DrawItem> items = CollectDrawList([this](const std::string& name) { return Art(name).worldSize; });
-    for (const DrawItem& d : items) {
+    drawList.Collect([this](const std::string& name) { return Art(name).worldSize; });
+    for (std::size_t i = 0; i < drawList.size(); ++i) {
+      const DrawItem& d = drawList[i];
       switch (d.kind) {
         case DrawKind::Sprite:
         case DrawKind::Image:
