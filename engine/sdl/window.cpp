@@ -19,8 +19,8 @@ namespace engine::sdl {
 namespace {
 
 constexpr int kPlaceholderSize = 128;
-// A text texture unused for this many frames is freed.
-constexpr std::uint64_t kTextKeepFrames = 120;
+// A text or scaled picture unused for this many frames is freed.
+constexpr std::uint64_t kKeepFrames = 120;
 // Larger than this a picture is scaled as it is drawn, not kept scaled.
 constexpr int kMaxScaledSide = 4096;
 constexpr SDL_Color kClear{18, 22, 38, 255};
@@ -71,6 +71,19 @@ struct TextEntry {
   int height = 0;
   std::uint64_t used = 0;
 };
+
+// Frees the entries (a texture and the frame it was last used) that were not used of late.
+template <class Map>
+void DropUnused(Map& entries, std::uint64_t frame) {
+  for (auto it = entries.begin(); it != entries.end();) {
+    if (frame - it->second.used > kKeepFrames) {
+      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      it = entries.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
 
 Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
 
@@ -162,17 +175,6 @@ struct Window::Impl {
     }
     it->second.used = frame;
     return it->second.texture;
-  }
-
-  void DropOldScaled() {
-    for (auto it = scaled.begin(); it != scaled.end();) {
-      if (frame - it->second.used > kTextKeepFrames) {
-        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-        it = scaled.erase(it);
-      } else {
-        ++it;
-      }
-    }
   }
 
   SDL_Texture* Upload(const Picture& p, SDL_Surface** keep = nullptr) {
@@ -268,15 +270,7 @@ struct Window::Impl {
   }
 
   void DropOldTexts() {
-    for (auto& [key, byText] : texts)
-      for (auto it = byText.begin(); it != byText.end();) {
-        if (frame - it->second.used > kTextKeepFrames) {
-          SDL_DestroyTexture(it->second.texture);
-          it = byText.erase(it);
-        } else {
-          ++it;
-        }
-      }
+    for (auto& [key, byText] : texts) DropUnused(byText, frame);
   }
 
   void Tint(SDL_Texture* t, Color c) {
@@ -374,7 +368,7 @@ struct Window::Impl {
       }
     }
     DropOldTexts();
-    DropOldScaled();
+    DropUnused(scaled, frame);
     if (captureNext) Capture();
     SDL_RenderPresent(renderer);
   }
