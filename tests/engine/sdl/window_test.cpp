@@ -175,16 +175,19 @@ TEST_F(WindowTest, APictureFollowsItsDrawnSizeFromFrameToFrame) {
 
 TEST_F(WindowTest, AChangedTextShowsTheNewText) {
   Text* label = At("Label", {0, 2, 0})->AddComponent<Text>();
-  const int y = 480 - 2 * kPpu;
-  label->text = "8";
-  const int narrow = LitAround(Frame(), 270 + 60, y, 30, 15);
-  label->text = "88888888";
-  const int wide = LitAround(Frame(), 270 + 60, y, 30, 15);
-  label->text = "8";
-  const int again = LitAround(Frame(), 270 + 60, y, 30, 15);
-  EXPECT_EQ(narrow, 0);
-  EXPECT_GT(wide, 50);
-  EXPECT_EQ(again, 0);
+  struct Case {
+    std::string text;
+    bool reachesRight;  // lit 60 pixels right of the centre
+  };
+  const Case cases[] = {{"8", false}, {"88888888", true}, {"8", false}};
+  for (const Case& c : cases) {
+    label->text = c.text;
+    const int lit = LitAround(Frame(), 270 + 60, 480 - 2 * kPpu, 30, 15);
+    if (c.reachesRight)
+      EXPECT_GT(lit, 50) << c.text;
+    else
+      EXPECT_EQ(lit, 0) << c.text;
+  }
 }
 
 // The dummy driver's only window, the one the test opened.
