@@ -1,15 +1,19 @@
-// One drawn frame of a full level (the reported time is milliseconds per frame) in the window at 540 x 960: the scene's draw list through the
-// main camera, every picture, text and line, and the present. Run by hand on a display, e.g.
-//   SDL_RENDER_DRIVER=software xvfb-run -a -s "-screen 0 540x960x24" build/release/bench/bench_window_frame
-// (the software renderer under a virtual display); not part of CI. Target: under 16.7 ms, one
-// 60 Hz frame, on the software renderer (about 8.6 ms here at level 25).
+// One drawn frame of a full level (the reported time is milliseconds per frame) in the window at
+// 540 x 960 on SDL's software renderer: the scene's draw list through the main camera, every
+// picture, text and line, and the present. Run by hand on a display, e.g.
+//   xvfb-run -a -s "-screen 0 540x960x24" build/release/bench/bench_window_frame
+// not part of CI. Target: under 4 ms a frame, and no live heap growth once the first frames have
+// filled the window's caches (growth_bytes_per_frame: 0).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "bench/alloc_count.h"
 #include "engine/engine.h"
 #include "engine/platform/random.h"
 #include "engine/platform/resources.h"
@@ -32,6 +36,7 @@ void WindowFrame(benchmark::State& state) {
   engine::sdl::WindowOptions o;
   o.artDir = std::string(TOVRIN_ASSETS_ROOT) + "/art";
   o.vsync = false;  // the frame's own cost, not the display's rate
+  o.software = true;
   std::string why;
   std::unique_ptr<engine::sdl::Window> window = engine::sdl::Window::Open(o, &why);
   if (!window) {
@@ -40,17 +45,33 @@ void WindowFrame(benchmark::State& state) {
   }
   GlobalData::Reset();
   GlobalData::LoadLevelData();
+  // Resetting the game state drops the loaded levels: the level is put back after it.
+  const MapData record = GlobalData::PreloadedMapData.at(kLevel);
   PuzzleRig::ResetGameState();
+  GlobalData::PreloadedMapData[kLevel] = record;
   GlobalData::DataLoaded = true;
   engine::Random::InitState(1);
   PuzzleScene scene = BuildPuzzleScene();
   scene.project->selectedLevel->Value(kLevel);
   // The level's start: the board built and the camera's glide done.
   for (int i = 0; i < 300; ++i) engine::Engine::Step(1.0f / 60);
+  // The first frames load every picture and render every text once.
+  constexpr int kWarmUp = 10;
+  for (int i = 0; i < kWarmUp; ++i) {
+    window->Draw();
+    window->PumpEvents();
+  }
+  const std::int64_t before = bench::LiveBytes();
+  const std::uint64_t allocsBefore = bench::AllocCount();
   for (auto _ : state) {
     window->Draw();
     window->PumpEvents();
   }
+  // Read before the counters, which allocate.
+  const std::int64_t growth = bench::LiveBytes() - before;
+  const double frames = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  bench::ReportAllocations(state, allocsBefore, "allocs_per_frame");
+  state.counters["growth_bytes_per_frame"] = static_cast<double>(growth) / frames;
   window.reset();
   engine::Engine::Reset();
 }

@@ -16,22 +16,15 @@ namespace engine::sdl {
 
 namespace {
 
-// Scene sprites draw first, by sorting order, then the far ones first; the UI draws over them.
-struct Keyed {
-  int layer;
-  int order;
-  float z;
-  int sequence;
-  DrawItem item;
-};
-
 constexpr int kParticleDots = 8;
 constexpr float kParticleSize = 0.14f;
 constexpr float kLineWidth = 0.05f;
 
+}  // namespace
+
 class Collector {
  public:
-  Collector(const Camera& cam, const WorldSizeOf& sizeOf) : cam_(cam), sizeOf_(sizeOf) {
+  Collector(DrawList& list, const Camera& cam, const WorldSizeOf& sizeOf) : list_(list), cam_(cam), sizeOf_(sizeOf) {
     // Pixels per world unit at the camera's focus; the cameras of the scenes are orthographic.
     const Transform* ct = cam.transform();
     const Vector3 focus = ct->position() + ct->forward() * 10.0f;
@@ -49,17 +42,15 @@ class Collector {
     for (int i = 0; i < t->childCount(); ++i) Walk(t->GetChild(i)->gameObject());
   }
 
-  std::vector<DrawItem> Sorted() {
-    std::stable_sort(items_.begin(), items_.end(), [](const Keyed& a, const Keyed& b) {
+  // The sequence breaks every tie, so an unstable sort keeps the order found (and, unlike a
+  // stable one, needs no buffer).
+  void Sort() {
+    std::sort(list_.order_.begin(), list_.order_.end(), [](const DrawList::Keyed& a, const DrawList::Keyed& b) {
       if (a.layer != b.layer) return a.layer < b.layer;
       if (a.order != b.order) return a.order < b.order;
       if (a.z != b.z) return a.z > b.z;
       return a.sequence < b.sequence;
     });
-    std::vector<DrawItem> out;
-    out.reserve(items_.size());
-    for (Keyed& k : items_) out.push_back(std::move(k.item));
-    return out;
   }
 
  private:
@@ -70,12 +61,28 @@ class Collector {
 
   bool Finite(Vector2 p) const { return std::isfinite(p.x) && std::isfinite(p.y); }
 
+  // The next free item, reset; its strings and points keep their storage.
+  DrawItem& Fresh(DrawKind kind) {
+    if (list_.used_ == list_.items_.size()) list_.items_.emplace_back();
+    DrawItem& d = list_.items_[list_.used_];
+    d.kind = kind;
+    d.name.clear();
+    d.centre = d.size = Vector2();
+    d.angle = 0;
+    d.flipX = d.flipY = false;
+    d.tint = Color::white;
+    d.fill = 1;
+    d.text.clear();
+    d.points.clear();
+    d.lineWidth = 0;
+    return d;
+  }
+
   // The object's placement: centre, scale and screen angle.
-  DrawItem Placed(const GameObject& go, DrawKind kind, const std::string& name, Vector2 worldSize) const {
+  DrawItem& Placed(const GameObject& go, DrawKind kind, const std::string& name, Vector2 worldSize) {
     const Transform* t = go.transform();
     const Vector3 scale = t->lossyScale();
-    DrawItem d;
-    d.kind = kind;
+    DrawItem& d = Fresh(kind);
     d.name = name;
     d.centre = ToPixels(t->position());
     d.size = {std::fabs(worldSize.x * scale.x) * ppu_, std::fabs(worldSize.y * scale.y) * ppu_};
@@ -87,38 +94,38 @@ class Collector {
     return d;
   }
 
-  void Add(int layer, int order, const GameObject& go, DrawItem d) {
+  // Keeps the item Fresh handed out last.
+  void Add(int layer, int order, const GameObject& go, const DrawItem& d) {
     if (!Finite(d.centre)) return;
-    items_.push_back({layer, order, go.transform()->position().z, sequence_++, std::move(d)});
+    list_.order_.push_back({layer, order, go.transform()->position().z, static_cast<int>(list_.used_++)});
   }
 
   void Visit(GameObject& go, Component* c) {
     if (auto* r = dynamic_cast<SpriteRenderer*>(c)) {
       const Sprite* s = r->sprite();
       if (!s || r->color().a <= 0) return;
-      DrawItem d = Placed(go, DrawKind::Sprite, s->name(), sizeOf_(s->name()));
+      DrawItem& d = Placed(go, DrawKind::Sprite, s->name(), sizeOf_(s->name()));
       d.tint = r->color();
-      Add(0, r->sortingOrder(), go, std::move(d));
+      Add(0, r->sortingOrder(), go, d);
     } else if (auto* img = dynamic_cast<Image*>(c)) {
       const Sprite* s = img->sprite.get();
       if (!s || img->fillAmount() <= 0) return;
-      DrawItem d = Placed(go, DrawKind::Image, s->name(), sizeOf_(s->name()));
+      DrawItem& d = Placed(go, DrawKind::Image, s->name(), sizeOf_(s->name()));
       d.fill = img->fillAmount();
-      Add(1, 0, go, std::move(d));
+      Add(1, 0, go, d);
     } else if (auto* text = dynamic_cast<Text*>(c)) {
       AddText(go, text->text, Color::white);
     } else if (auto* mesh = dynamic_cast<TextMesh*>(c)) {
       AddText(go, mesh->text, mesh->color);
     } else if (auto* line = dynamic_cast<LineRenderer*>(c)) {
       if (line->positionCount() < 2) return;
-      DrawItem d;
-      d.kind = DrawKind::Line;
+      DrawItem& d = Fresh(DrawKind::Line);
       for (const Vector3& p : line->positions()) d.points.push_back(ToPixels(p));
       if (!std::all_of(d.points.begin(), d.points.end(), [this](Vector2 p) { return Finite(p); })) return;
       d.lineWidth = kLineWidth * ppu_;
       d.tint = Color(1, 1, 1, 0.8f);
       d.centre = d.points.front();
-      Add(0, 0, go, std::move(d));
+      Add(0, 0, go, d);
     } else if (auto* ps = dynamic_cast<ParticleSystem*>(c)) {
       if (!ps->isPlaying()) return;
       AddParticles(go, *ps);
@@ -127,11 +134,11 @@ class Collector {
 
   void AddText(const GameObject& go, const std::string& text, Color color) {
     if (text.empty() || color.a <= 0) return;
-    DrawItem d = Placed(go, DrawKind::Text, {}, {kTextHeight, kTextHeight});
+    DrawItem& d = Placed(go, DrawKind::Text, {}, {kTextHeight, kTextHeight});
     d.text = text;
     d.tint = color;
     d.angle = 0;
-    Add(1, 0, go, std::move(d));
+    Add(1, 0, go, d);
   }
 
   // A burst of small dots that spreads and fades over the system's duration (once a second
@@ -143,34 +150,48 @@ class Collector {
     const float radius = 0.15f + 0.6f * phase;
     for (int i = 0; i < kParticleDots; ++i) {
       const float a = 2 * Mathf::PI * static_cast<float>(i) / kParticleDots;
-      DrawItem d;
-      d.kind = DrawKind::Particle;
+      DrawItem& d = Fresh(DrawKind::Particle);
       d.name = go.name();
       d.centre = ToPixels(at + Vector3(std::cos(a) * radius, std::sin(a) * radius, 0));
       d.size = {kParticleSize * ppu_, kParticleSize * ppu_};
       d.tint = Color(1, 1, 1, 1 - phase);
-      Add(0, 1000, go, std::move(d));
+      Add(0, 1000, go, d);
     }
   }
 
+  DrawList& list_;
   const Camera& cam_;
   const WorldSizeOf& sizeOf_;
   float ppu_ = 1;
   float height_ = 0;
-  int sequence_ = 0;
-  std::vector<Keyed> items_;
 };
 
-}  // namespace
+DrawList::DrawList() = default;
+DrawList::~DrawList() = default;
+
+const DrawItem& DrawList::operator[](std::size_t i) const {
+  return items_[static_cast<std::size_t>(order_[i].sequence)];
+}
+
+void DrawList::Collect(const WorldSizeOf& sizeOf) {
+  used_ = 0;
+  order_.clear();
+  const Camera* cam = Camera::main();
+  if (!cam) return;
+  Collector c(*this, *cam, sizeOf);
+  // A copy: nothing here changes the scene, but the list must not move under the walk.
+  roots_.assign(world::Roots().begin(), world::Roots().end());
+  for (GameObject* root : roots_) c.Walk(root);
+  c.Sort();
+}
 
 std::vector<DrawItem> CollectDrawList(const WorldSizeOf& sizeOf) {
-  const Camera* cam = Camera::main();
-  if (!cam) return {};
-  Collector c(*cam, sizeOf);
-  // A copy: nothing here changes the scene, but the list must not move under the walk.
-  const std::vector<GameObject*> roots = world::Roots();
-  for (GameObject* root : roots) c.Walk(root);
-  return c.Sorted();
+  DrawList list;
+  list.Collect(sizeOf);
+  std::vector<DrawItem> out;
+  out.reserve(list.size());
+  for (std::size_t i = 0; i < list.size(); ++i) out.push_back(list[i]);
+  return out;
 }
 
 }  // namespace engine::sdl

@@ -19,13 +19,50 @@ namespace engine::sdl {
 namespace {
 
 constexpr int kPlaceholderSize = 128;
-// A text texture unused for this many frames is freed.
-constexpr std::uint64_t kTextKeepFrames = 120;
+// A text or scaled picture unused for this many frames is freed.
+constexpr std::uint64_t kKeepFrames = 120;
+// Larger than this a picture is scaled as it is drawn, not kept scaled.
+constexpr int kMaxScaledSide = 4096;
 constexpr SDL_Color kClear{18, 22, 38, 255};
 
 struct ArtEntry {
   SDL_Texture* texture = nullptr;  // null: no picture, the placeholder draws
+  SDL_Surface* pixels = nullptr;   // the picture, kept for scaling on the software renderer
   Vector2 worldSize;
+};
+
+// A picture scaled once to the pixels it is drawn at: the software renderer would otherwise
+// scale it again every frame.
+struct ScaledKey {
+  SDL_Surface* source;
+  int width;
+  int height;
+  bool operator==(const ScaledKey&) const = default;
+};
+
+struct ScaledKeyHash {
+  std::size_t operator()(const ScaledKey& k) const {
+    std::size_t h = std::hash<const void*>()(k.source);
+    h = h * 31 + static_cast<std::size_t>(k.width);
+    return h * 31 + static_cast<std::size_t>(k.height);
+  }
+};
+
+struct ScaledEntry {
+  SDL_Texture* texture = nullptr;
+  std::uint64_t used = 0;
+};
+
+struct TextKey {
+  int px;
+  int wrap;
+  bool operator==(const TextKey&) const = default;
+};
+
+struct TextKeyHash {
+  std::size_t operator()(const TextKey& k) const {
+    return std::hash<int>()(k.px) * 31 + std::hash<int>()(k.wrap);
+  }
 };
 
 struct TextEntry {
@@ -34,6 +71,19 @@ struct TextEntry {
   int height = 0;
   std::uint64_t used = 0;
 };
+
+// Frees the entries (a texture and the frame it was last used) that were not used of late.
+template <class Map>
+void DropUnused(Map& entries, std::uint64_t frame) {
+  for (auto it = entries.begin(); it != entries.end();) {
+    if (frame - it->second.used > kKeepFrames) {
+      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      it = entries.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
 
 Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
 
@@ -45,9 +95,17 @@ struct Window::Impl {
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* placeholder = nullptr;      // round pictures
   SDL_Texture* placeholderRect = nullptr;  // backdrops, panels, bars
+  SDL_Surface* placeholderPixels = nullptr;
+  SDL_Surface* placeholderRectPixels = nullptr;
   std::unordered_map<std::string, ArtEntry> art;
   std::unordered_map<int, TTF_Font*> fonts;  // by pixel height
-  std::unordered_map<std::string, TextEntry> texts;
+  // By pixel height and wrap width, then by text: a lookup makes no key.
+  std::unordered_map<TextKey, std::unordered_map<std::string, TextEntry>, TextKeyHash> texts;
+  std::unordered_map<ScaledKey, ScaledEntry, ScaledKeyHash> scaled;
+  bool prescale = false;  // the renderer scales on the CPU
+  int scaledForWidth = 0, scaledForHeight = 0;
+  std::vector<SDL_Vertex> lineVertices;
+  DrawList drawList;
   std::uint64_t frame = 0;
   int hook = -1;
   int wheel = 0;
@@ -58,12 +116,18 @@ struct Window::Impl {
 
   ~Impl() {
     if (hook >= 0) Engine::RemoveHook(hook);
-    for (auto& [name, e] : art)
+    for (auto& [name, e] : art) {
       if (e.texture) SDL_DestroyTexture(e.texture);
-    for (auto& [key, e] : texts) SDL_DestroyTexture(e.texture);
+      if (e.pixels) SDL_FreeSurface(e.pixels);
+    }
+    DropScaled();
+    for (auto& [key, byText] : texts)
+      for (auto& [text, e] : byText) SDL_DestroyTexture(e.texture);
     for (auto& [size, font] : fonts) TTF_CloseFont(font);
     if (placeholder) SDL_DestroyTexture(placeholder);
     if (placeholderRect) SDL_DestroyTexture(placeholderRect);
+    if (placeholderPixels) SDL_FreeSurface(placeholderPixels);
+    if (placeholderRectPixels) SDL_FreeSurface(placeholderRectPixels);
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
     if (TTF_WasInit()) TTF_Quit();
@@ -81,13 +145,51 @@ struct Window::Impl {
     const Viewport v = Port();
     Device().screenWidth = std::max(v.drawWidth, 1);
     Device().screenHeight = std::max(v.drawHeight, 1);
+    // Another size draws every picture at other sizes.
+    if (v.drawWidth != scaledForWidth || v.drawHeight != scaledForHeight) {
+      DropScaled();
+      scaledForWidth = v.drawWidth;
+      scaledForHeight = v.drawHeight;
+    }
   }
 
-  SDL_Texture* Upload(const Picture& p) {
+  void DropScaled() {
+    for (auto& [key, e] : scaled)
+      if (e.texture) SDL_DestroyTexture(e.texture);
+    scaled.clear();
+  }
+
+  // The picture at exactly w x h pixels, scaled the way the software renderer scales it; null
+  // when that cannot be made (the caller then draws the picture scaled).
+  SDL_Texture* Scaled(SDL_Surface* source, int w, int h) {
+    if (w <= 0 || h <= 0 || w > kMaxScaledSide || h > kMaxScaledSide) return nullptr;
+    auto it = scaled.find({source, w, h});
+    if (it == scaled.end()) {
+      ScaledEntry e;
+      if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, source->format->format)) {
+        if (SDL_SoftStretchLinear(source, nullptr, s, nullptr) == 0) e.texture = SDL_CreateTextureFromSurface(renderer, s);
+        SDL_FreeSurface(s);
+      }
+      if (e.texture) SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+      it = scaled.emplace(ScaledKey{source, w, h}, e).first;
+    }
+    it->second.used = frame;
+    return it->second.texture;
+  }
+
+  SDL_Texture* Upload(const Picture& p, SDL_Surface** keep = nullptr) {
     SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, p.width, p.height);
     if (!t) return nullptr;
     SDL_UpdateTexture(t, nullptr, p.rgba.data(), p.width * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    if (keep && prescale) {
+      // In the format the renderer scales in, so scaling once gives the pixels it would draw.
+      if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(p.rgba.data()), p.width,
+                                                              p.height, 32, p.width * 4, SDL_PIXELFORMAT_RGBA32)) {
+        *keep = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(s);
+      }
+    }
     return t;
   }
 
@@ -109,8 +211,8 @@ struct Window::Impl {
         rect.rgba[i] = rect.rgba[i + 1] = rect.rgba[i + 2] = Channel(edge < 4 ? 0.7f : 1.0f);
         rect.rgba[i + 3] = 255;
       }
-    placeholder = Upload(disc);
-    placeholderRect = Upload(rect);
+    placeholder = Upload(disc, &placeholderPixels);
+    placeholderRect = Upload(rect, &placeholderRectPixels);
   }
 
   // Round for pictures about as wide as high.
@@ -126,7 +228,7 @@ struct Window::Impl {
     e.worldSize = PlaceholderSize(name);
     if (!name.empty() && name.find_first_of("/\\") == std::string::npos) {
       if (const std::optional<Picture> p = LoadPicture(options.artDir + "/" + name + ".png")) {
-        e.texture = Upload(*p);
+        e.texture = Upload(*p, &e.pixels);
         e.worldSize = {static_cast<float>(p->width) / kPixelsPerUnit, static_cast<float>(p->height) / kPixelsPerUnit};
       }
     }
@@ -147,9 +249,9 @@ struct Window::Impl {
 
   // Lines longer than the output's width wrap.
   TextEntry* TextTexture(const std::string& text, int px, int wrap) {
-    const std::string key = std::to_string(px) + '\x1f' + std::to_string(wrap) + '\x1f' + text;
-    auto it = texts.find(key);
-    if (it == texts.end()) {
+    auto& byText = texts[{px, wrap}];
+    auto it = byText.find(text);
+    if (it == byText.end()) {
       TTF_Font* font = Font(px);
       if (!font) return nullptr;
       SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255},
@@ -161,21 +263,14 @@ struct Window::Impl {
       e.height = s->h;
       SDL_FreeSurface(s);
       if (!e.texture) return nullptr;
-      it = texts.emplace(key, e).first;
+      it = byText.emplace(text, e).first;
     }
     it->second.used = frame;
     return &it->second;
   }
 
   void DropOldTexts() {
-    for (auto it = texts.begin(); it != texts.end();) {
-      if (frame - it->second.used > kTextKeepFrames) {
-        SDL_DestroyTexture(it->second.texture);
-        it = texts.erase(it);
-      } else {
-        ++it;
-      }
-    }
+    for (auto& [key, byText] : texts) DropUnused(byText, frame);
   }
 
   void Tint(SDL_Texture* t, Color c) {
@@ -187,6 +282,13 @@ struct Window::Impl {
     const ArtEntry& a = Art(d.name);
     SDL_Texture* t = a.texture ? a.texture : PlaceholderFor(a.worldSize);
     if (!t) return;
+    // The renderer draws at whole pixels, cut towards zero.
+    const int w = static_cast<int>(d.size.x), h = static_cast<int>(d.size.y);
+    SDL_Surface* pixels = a.texture ? a.pixels : t == placeholder ? placeholderPixels : placeholderRectPixels;
+    bool prescaled = false;
+    if (prescale && pixels && (w != pixels->w || h != pixels->h)) {
+      if (SDL_Texture* s = Scaled(pixels, w, h)) t = s, prescaled = true;
+    }
     Color tint = d.tint;
     if (!a.texture) {
       const Color32 c = PlaceholderColor(d.name);
@@ -200,10 +302,15 @@ struct Window::Impl {
     SDL_Rect src{0, static_cast<int>(std::lround(static_cast<float>(th) * cut)), tw, 0};
     src.h = th - src.y;
     if (src.h <= 0) return;
-    const SDL_FRect dst{d.centre.x - d.size.x / 2, d.centre.y - d.size.y / 2 + d.size.y * cut, d.size.x, d.size.y * fill};
+    SDL_FRect dst{d.centre.x - d.size.x / 2, d.centre.y - d.size.y / 2 + d.size.y * cut, d.size.x, d.size.y * fill};
+    // Already at its size: drawn pixel for pixel.
+    if (prescaled) dst.w = static_cast<float>(src.w), dst.h = static_cast<float>(src.h);
     const SDL_FPoint pivot{d.size.x / 2, d.size.y / 2 - d.size.y * cut};
     const int flip = (d.flipX ? SDL_FLIP_HORIZONTAL : 0) | (d.flipY ? SDL_FLIP_VERTICAL : 0);
-    SDL_RenderCopyExF(renderer, t, &src, &dst, d.angle, &pivot, static_cast<SDL_RendererFlip>(flip));
+    if (flip == 0 && d.angle == 0)
+      SDL_RenderCopyF(renderer, t, &src, &dst);
+    else
+      SDL_RenderCopyExF(renderer, t, &src, &dst, d.angle, &pivot, static_cast<SDL_RendererFlip>(flip));
   }
 
   void DrawText(const DrawItem& d) {
@@ -226,8 +333,8 @@ struct Window::Impl {
 
   void DrawLine(const DrawItem& d) {
     const SDL_Color c{Channel(d.tint.r), Channel(d.tint.g), Channel(d.tint.b), Channel(d.tint.a)};
-    std::vector<SDL_Vertex> v;
-    v.reserve(d.points.size() * 6);
+    std::vector<SDL_Vertex>& v = lineVertices;
+    v.clear();
     const float half = std::max(d.lineWidth / 2, 0.5f);
     for (std::size_t i = 0; i + 1 < d.points.size(); ++i) {
       const Vector2 a = d.points[i], b = d.points[i + 1];
@@ -249,8 +356,9 @@ struct Window::Impl {
     FollowSize();
     SDL_SetRenderDrawColor(renderer, kClear.r, kClear.g, kClear.b, kClear.a);
     SDL_RenderClear(renderer);
-    const std::vector<DrawItem> items = CollectDrawList([this](const std::string& name) { return Art(name).worldSize; });
-    for (const DrawItem& d : items) {
+    drawList.Collect([this](const std::string& name) { return Art(name).worldSize; });
+    for (std::size_t i = 0; i < drawList.size(); ++i) {
+      const DrawItem& d = drawList[i];
       switch (d.kind) {
         case DrawKind::Sprite:
         case DrawKind::Image:
@@ -260,6 +368,7 @@ struct Window::Impl {
       }
     }
     DropOldTexts();
+    DropUnused(scaled, frame);
     if (captureNext) Capture();
     SDL_RenderPresent(renderer);
   }
@@ -320,9 +429,18 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
   if (!impl->window) return fail("no window");
   Uint32 flags = options.software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
   if (options.vsync && !options.software) flags |= SDL_RENDERER_PRESENTVSYNC;
+  // The software renderer shows its frame through the display's own surface; left to itself SDL
+  // would copy it through a GPU texture, which under a virtual display costs more than the frame.
+  auto software = [] { SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0"); };
+  if (options.software) software();
   impl->renderer = SDL_CreateRenderer(impl->window, -1, flags);
-  if (!impl->renderer) impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
+  if (!impl->renderer) {
+    software();
+    impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
+  }
   if (!impl->renderer) return fail("no renderer");
+  SDL_RendererInfo info{};
+  impl->prescale = SDL_GetRendererInfo(impl->renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   SDL_SetRenderDrawBlendMode(impl->renderer, SDL_BLENDMODE_BLEND);
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   if (TTF_Init() != 0) Debug::LogWarning(std::string("window: no texts (") + TTF_GetError() + ")");

@@ -153,4 +153,51 @@ TEST_F(DrawListTest, LinesAndPlayingParticlesDraw) {
   EXPECT_EQ(Collect().size(), 1u);
 }
 
+
+// A list kept from frame to frame reuses its items' storage: nothing of what an item held last
+// frame shows in what takes its place.
+TEST_F(DrawListTest, AKeptListShowsOnlyThisFramesScene) {
+  engine::sdl::DrawList list;
+  auto sizeOf = [](const std::string&) { return Vector2(1, 1); };
+  GameObject* guide = GameObject::Create("Guide");
+  auto* line = guide->AddComponent<LineRenderer>();
+  line->positionCount(2);
+  line->SetPosition(1, {0, 1, 0});
+  SpriteRenderer* turned = SpriteAt("Turned", {1, 0, 0});
+  turned->transform()->localScale({-1, -1, 1});
+  turned->transform()->localEulerAngles({0, 0, 30});
+  turned->color(Color(1, 0, 0, 0.5f));
+  GameObject* label = GameObject::Create("Label");
+  label->AddComponent<Text>()->text = "a longer text than fits a short string";
+  list.Collect(sizeOf);
+  ASSERT_EQ(list.size(), 3u);
+
+  DestroyImmediate(guide);
+  DestroyImmediate(turned->gameObject());
+  DestroyImmediate(label);
+  SpriteAt("Plain", {0, 0, 0});
+  ImageAt("Water", {0, 1, 0})->fillAmount(0.5f);
+  list.Collect(sizeOf);
+  ASSERT_EQ(list.size(), 2u);
+  const DrawItem& plain = list[0];
+  EXPECT_EQ(plain.kind, DrawKind::Sprite);
+  EXPECT_EQ(plain.name, "Plain");
+  EXPECT_TRUE(plain.points.empty());
+  EXPECT_TRUE(plain.text.empty());
+  EXPECT_FALSE(plain.flipX);
+  EXPECT_FALSE(plain.flipY);
+  EXPECT_FLOAT_EQ(plain.angle, 0);
+  EXPECT_FLOAT_EQ(plain.tint.g, 1);
+  EXPECT_FLOAT_EQ(plain.tint.a, 1);
+  EXPECT_FLOAT_EQ(plain.fill, 1);
+  const DrawItem& water = list[1];
+  EXPECT_EQ(water.name, "Water");
+  EXPECT_FLOAT_EQ(water.fill, 0.5f);
+  EXPECT_TRUE(water.text.empty());
+
+  GameObject::Find("Main Camera")->SetActive(false);
+  list.Collect(sizeOf);
+  EXPECT_EQ(list.size(), 0u);
+}
+
 }  // namespace

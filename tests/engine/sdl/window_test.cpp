@@ -1,6 +1,10 @@
 // The window on SDL's dummy video driver: what it draws for present and missing pictures,
-// fills and texts, its screenshots, the screen size it sets, and clicks through its own queue.
+// fills and texts, its screenshots, the screen size it sets, and clicks through its own queue;
+// and that what it keeps from frame to frame (pictures scaled to their size, rendered texts)
+// follows a changed size or text.
 #include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -139,6 +143,83 @@ TEST_F(WindowTest, TheScreenIsTheDrawableAndClicksComeThroughTheWindowQueue) {
     Engine::Step(1.0f / 60);
   }
   EXPECT_EQ(clicks, 1);
+}
+
+// The lit pixels of a frame in a box around (x, y), half-sizes hw x hh.
+int LitAround(const Picture& p, int x, int y, int hw, int hh) {
+  const Color32 clear = p.At(2, p.height - 3);
+  int lit = 0;
+  for (int j = y - hh; j < y + hh; ++j)
+    for (int i = x - hw; i < x + hw; ++i) lit += p.At(i, j).r != clear.r;
+  return lit;
+}
+
+TEST_F(WindowTest, APictureFollowsItsDrawnSizeFromFrameToFrame) {
+  auto* red = At("Red", {0, 0, 0})->AddComponent<SpriteRenderer>();
+  red->sprite(Named("Red"));
+  struct Case {
+    float scale;
+    float inside;   // world units off the centre still on the picture
+    float outside;  // and past its edge
+  };
+  // 0.5 units wide at scale 1, grown, then back: each frame shows the size it has.
+  for (const Case& c : {Case{1, 0.2f, 0.3f}, Case{2, 0.45f, 0.55f}, Case{0.5f, 0.1f, 0.15f}, Case{1, 0.2f, 0.3f}}) {
+    red->transform()->localScale({c.scale, c.scale, 1});
+    const Picture& p = Frame();
+    const Color32 clear = PixelAt(p, 0, -3);
+    ExpectColour(PixelAt(p, c.inside, 0), {255, 0, 0, 255}, "on the picture");
+    ExpectColour(PixelAt(p, c.outside, 0), clear, "past its edge");
+    ExpectColour(PixelAt(p, 0, -c.outside), clear, "below it");
+  }
+}
+
+TEST_F(WindowTest, AChangedTextShowsTheNewText) {
+  Text* label = At("Label", {0, 2, 0})->AddComponent<Text>();
+  struct Case {
+    std::string text;
+    bool reachesRight;  // lit 60 pixels right of the centre
+  };
+  const Case cases[] = {{"8", false}, {"88888888", true}, {"8", false}};
+  for (const Case& c : cases) {
+    label->text = c.text;
+    const int lit = LitAround(Frame(), 270 + 60, 480 - 2 * kPpu, 30, 15);
+    if (c.reachesRight)
+      EXPECT_GT(lit, 50) << c.text;
+    else
+      EXPECT_EQ(lit, 0) << c.text;
+  }
+}
+
+// The dummy driver's only window, the one the test opened.
+SDL_Window* OpenWindow() {
+  for (Uint32 id = 1; id < 10000; ++id)
+    if (SDL_Window* w = SDL_GetWindowFromID(id)) return w;
+  return nullptr;
+}
+
+TEST_F(WindowTest, AResizedWindowDrawsAtItsNewSize) {
+  auto* red = At("Red", {0, 0, 0})->AddComponent<SpriteRenderer>();
+  red->sprite(Named("Red"));
+  At("Label", {0, 2, 0})->AddComponent<Text>()->text = "88";
+  const Picture& before = Frame();
+  ASSERT_EQ(before.width, 540);
+  const int textBefore = LitAround(before, 270, 480 - 2 * kPpu, 60, 20);
+
+  SDL_Window* w = OpenWindow();
+  ASSERT_NE(w, nullptr);
+  SDL_SetWindowSize(w, 270, 480);
+  EXPECT_TRUE(window_->PumpEvents());
+  const Picture& after = Frame();
+  ASSERT_EQ(after.width, 270);
+  ASSERT_EQ(after.height, 480);
+  // Half the pixels per world unit: the picture is 24 pixels wide around (135, 240).
+  const Color32 clear = after.At(2, 477);
+  ExpectColour(after.At(135 + 10, 240), {255, 0, 0, 255}, "on the picture");
+  ExpectColour(after.At(135 + 14, 240), clear, "past its edge");
+  // The text at half its height: about a quarter of its pixels.
+  const int textAfter = LitAround(after, 135, 240 - kPpu, 60, 20);
+  EXPECT_GT(textAfter, 10);
+  EXPECT_LT(textAfter, textBefore * 2 / 3);
 }
 
 }  // namespace
