@@ -32,6 +32,7 @@ class Text : public Component {
   const char* TypeName() const override { return "Text"; }
 
   std::string text;
+  Color color = Color::white;
 };
 
 class Button : public Component {

@@ -114,7 +114,7 @@ class Collector {
       d.fill = img->fillAmount();
       Add(1, 0, go, d);
     } else if (auto* text = dynamic_cast<Text*>(c)) {
-      AddText(go, text->text, Color::white);
+      AddText(go, text->text, text->color);
     } else if (auto* mesh = dynamic_cast<TextMesh*>(c)) {
       AddText(go, mesh->text, mesh->color);
     } else if (auto* line = dynamic_cast<LineRenderer*>(c)) {

@@ -324,7 +324,9 @@ struct Window::Impl {
     const float x = std::clamp(d.centre.x - tw / 2, 0.0f, std::max(static_cast<float>(w) - tw, 0.0f));
     const float y = d.centre.y - th / 2;
     const SDL_FRect shadow{x + 1.5f, y + 1.5f, tw, th};
-    Tint(e->texture, Color(0, 0, 0, d.tint.a * 0.8f));
+    // A dark shadow lifts a light text off the board; a dark text on a light panel gets a light one.
+    const bool light = 0.3f * d.tint.r + 0.59f * d.tint.g + 0.11f * d.tint.b >= 0.5f;
+    Tint(e->texture, light ? Color(0, 0, 0, d.tint.a * 0.8f) : Color(1, 1, 1, d.tint.a * 0.6f));
     SDL_RenderCopyF(renderer, e->texture, nullptr, &shadow);
     const SDL_FRect dst{x, y, tw, th};
     Tint(e->texture, d.tint);

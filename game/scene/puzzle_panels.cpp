@@ -27,11 +27,14 @@ class ExtraBubbleOffer : public rEri::BaseM {
   }
 };
 
+constexpr engine::Color kPanelInk{0.29f, 0.2f, 0.42f, 1};
+
 // A line of text on a panel, `y` units above its centre.
 engine::Text* PanelText(const char* name, PanelFlag* panel, float y, std::string text = {}) {
   engine::GameObject* go = SceneChild(name, panel->panel.get(), {0, y, 0});
   auto* t = go->AddComponent<engine::Text>();
   t->text = std::move(text);
+  t->color = kPanelInk;  // the panel is light
   return t;
 }
 

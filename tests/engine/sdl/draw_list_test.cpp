@@ -116,6 +116,20 @@ TEST_F(DrawListTest, LeavesOutWhatIsHidden) {
   EXPECT_EQ(Names(Collect()), (std::vector<std::string>{"Shown"}));
 }
 
+TEST_F(DrawListTest, TextsCarryTheirColour) {
+  auto* ink = GameObject::Create("Ink")->AddComponent<Text>();
+  ink->text = "dark";
+  ink->color = Color(0.2f, 0.1f, 0.3f, 1);
+  GameObject::Create("Plain")->AddComponent<Text>()->text = "plain";
+  const std::vector<DrawItem> items = Collect();
+  ASSERT_EQ(items.size(), 2u);
+  for (const DrawItem& d : items) {
+    const Color want = d.text == "dark" ? Color(0.2f, 0.1f, 0.3f, 1) : Color::white;
+    EXPECT_FLOAT_EQ(d.tint.r, want.r) << d.text;
+    EXPECT_FLOAT_EQ(d.tint.b, want.b) << d.text;
+  }
+}
+
 TEST_F(DrawListTest, ImagesCarryTheirFillAndNothingDrawsWithoutACamera) {
   ImageAt("Water", {0, 0, 0})->fillAmount(0.25f);
   std::vector<DrawItem> items = Collect();
