@@ -8,6 +8,7 @@
 #include "engine/platform/device.h"
 #include "engine/platform/ui.h"
 #include "engine/scene.h"
+#include "support/main_camera.h"
 
 using namespace engine;
 
@@ -18,12 +19,7 @@ class UiPointerTest : public ::testing::Test {
   void SetUp() override {
     Engine::Reset();
     ResetDevice();
-    GameObject* cam = GameObject::Create("Main Camera");
-    cam->tag("MainCamera");
-    cam->transform()->position({0, 0, -10});
-    auto* c = cam->AddComponent<Camera>();
-    c->orthographic(true);
-    c->orthographicSize(5);
+    test_support::MakeMainCamera();
   }
   void TearDown() override { Engine::Reset(); }
 

@@ -4,19 +4,13 @@
 #include "engine/platform/camera.h"
 #include "engine/platform/texture.h"
 #include "engine/scene.h"
+#include "support/main_camera.h"
 
 namespace engine::sdl::testing {
 
 inline constexpr float kPpu = 96;
 
-inline void MakeMainCamera() {
-  GameObject* cam = GameObject::Create("Main Camera");
-  cam->tag("MainCamera");
-  cam->transform()->position({0, 0, -10});
-  auto* c = cam->AddComponent<Camera>();
-  c->orthographic(true);
-  c->orthographicSize(5);
-}
+inline void MakeMainCamera() { test_support::MakeMainCamera(); }
 
 inline Ref<Sprite> Named(const char* name) {
   Sprite* s = New<Sprite>();
