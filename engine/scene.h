@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 // Scene objects, components and shared data assets, and their lifecycle.
 //
 // Lifecycle of a component (see ARCHITECTURE.md for the frame order):
@@ -213,8 +214,18 @@ class GameObject : public Object {
 
   Transform* transform() const { return transform_; }
   const std::string& tag() const { return tag_; }
-  void tag(std::string t) { tag_ = std::move(t); }
+  void tag(std::string t) {
+    tag_ = std::move(t);
+    ++tagChanges_;
+  }
+  // Counts every tag set on any object, for lookups by tag that keep their answer.
+  static std::uint64_t TagChanges() { return tagChanges_; }
   bool CompareTag(std::string_view t) const { return tag_ == t; }
+
+ private:
+  static inline std::uint64_t tagChanges_ = 0;
+
+ public:
   int layer() const { return layer_; }
   void layer(int l) { layer_ = l & 31; }
 

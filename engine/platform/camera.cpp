@@ -18,12 +18,42 @@ Vector2 HalfExtents(const Camera& c, float depth) {
 
 }  // namespace
 
+namespace {
+
+// The last answer of Camera::main and what it depended on: a game frame asks for it many times,
+// and the search walks every object.
+struct MainCamera {
+  Ref<Camera> camera;
+  bool valid = false;
+  std::uint64_t cameraChanges = 0;
+  std::uint64_t tagChanges = 0;
+};
+MainCamera g_main;
+std::uint64_t g_cameraChanges = 0;
+
+}  // namespace
+
 Camera* Camera::main() {
-  for (GameObject* go : GameObject::FindGameObjectsWithTag("MainCamera"))
+  if (g_main.valid && g_main.cameraChanges == g_cameraChanges && g_main.tagChanges == GameObject::TagChanges()) {
+    Camera* c = g_main.camera.get();
+    // A kept null stands; a kept camera only while it is still live and enabled.
+    if (g_main.camera.IsNone() || (c && c->isActiveAndEnabled())) return c;
+  }
+  Camera* found = nullptr;
+  for (GameObject* go : GameObject::FindGameObjectsWithTag("MainCamera")) {
     for (Camera* c : go->GetComponents<Camera>())
-      if (c->isActiveAndEnabled()) return c;
-  return nullptr;
+      if (c->isActiveAndEnabled()) {
+        found = c;
+        break;
+      }
+    if (found) break;
+  }
+  g_main = {Ref<Camera>(found), true, g_cameraChanges, GameObject::TagChanges()};
+  return found;
 }
+
+void Camera::OnEnable() { ++g_cameraChanges; }
+void Camera::OnDisable() { ++g_cameraChanges; }
 
 float Camera::aspect() const {
   return static_cast<float>(Screen::width()) / static_cast<float>(Screen::height());

@@ -23,8 +23,9 @@ class Camera : public Component {
 
   const char* TypeName() const override { return "Camera"; }
 
-  // The first enabled camera on an active object tagged "MainCamera", in hierarchy order;
-  // looked up on every call, so a destroyed camera is gone at once. Null when there is none.
+  // The first enabled camera on an active object tagged "MainCamera", in hierarchy order. The
+  // answer is kept until a camera is enabled or disabled (a destroyed one is disabled first) or a
+  // tag is set, so a destroyed camera is gone at once. Null when there is none.
   static Camera* main();
 
   bool orthographic() const { return orthographic_; }
@@ -54,6 +55,10 @@ class Camera : public Component {
   Vector3 ViewportToWorldPoint(const Vector3& viewport) const;
   Vector3 WorldToScreenPoint(const Vector3& world) const;
   Vector3 ScreenToWorldPoint(const Vector3& screen) const;
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
 
  private:
   bool orthographic_ = false;

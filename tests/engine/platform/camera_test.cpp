@@ -54,7 +54,17 @@ TEST_F(CameraTest, MainIsTheFirstEnabledTaggedCameraOnAnActiveObject) {
   EXPECT_EQ(Camera::main(), a);
 
   off->enabled(true);
-  EXPECT_EQ(Camera::main(), off);  // looked up again, not cached
+  EXPECT_EQ(Camera::main(), off);  // an enabled camera is looked up again
+
+  // A tag set or taken away, and an object shown again, are seen at once.
+  off->gameObject()->tag("Untagged");
+  EXPECT_EQ(Camera::main(), a);
+  off->gameObject()->tag("MainCamera");
+  EXPECT_EQ(Camera::main(), off);
+  off->gameObject()->SetActive(false);
+  EXPECT_EQ(Camera::main(), a);
+  off->gameObject()->SetActive(true);
+  EXPECT_EQ(Camera::main(), off);
 
   DestroyImmediate(off->gameObject());
   DestroyImmediate(a->gameObject());
