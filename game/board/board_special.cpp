@@ -17,8 +17,8 @@ using element_area::ProcStep;
 // How a row changes a delay value: add to it, replace it, or leave it.
 enum class Op { Keep, Add, Set };
 
-// The delays of one dispatch row; its processes are element_area's row of the same bits.
-struct DispatchRow {
+// The delays of an element kind; its processes are element_area's row of the same bits.
+struct ElementDelays {
   Op movingOp;
   float moving;
   Op dropOp;
@@ -27,22 +27,22 @@ struct DispatchRow {
   bool dropAfterFirst = false;
 };
 
-constexpr DispatchRow kDispatch[15] = {
-    /* 1 */ {Op::Add, 0.65f, Op::Add, 0.55f},
-    /* 2 */ {Op::Add, 1.65f, Op::Add, 1.55f},
-    /* 3 */ {Op::Set, 2.5f, Op::Set, 2.4f, true},
-    /* 4 */ {Op::Add, 1.2f, Op::Add, 1.2f},
-    /* 5 */ {Op::Set, 3.0f, Op::Set, 2.2f},
-    /* 6 */ {Op::Set, 3.0f, Op::Set, 2.8f},
-    /* 7 */ {Op::Set, 6.0f, Op::Set, 4.5f},
-    /* 8 */ {Op::Add, 0.45f, Op::Add, 0.4f},
-    /* 9 */ {Op::Set, 1.0f, Op::Keep, 0},
-    /* 10 */ {Op::Set, 3.3f, Op::Set, 3.0f},
-    /* 11 */ {Op::Set, 5.5f, Op::Set, 5.0f},
-    /* 12 */ {Op::Set, 2.5f, Op::Set, 2.2f},
-    /* 13 */ {Op::Set, 6.0f, Op::Set, 5.5f},
-    /* 14 */ {Op::Set, 6.0f, Op::Set, 5.5f},
-    /* 15 */ {Op::Set, 4.0f, Op::Set, 7.3f},
+constexpr ElementDelays kDelays[15] = {
+    /* fire */ {Op::Add, 0.65f, Op::Add, 0.55f},
+    /* water */ {Op::Add, 1.65f, Op::Add, 1.55f},
+    /* fire+water */ {Op::Set, 2.5f, Op::Set, 2.4f, true},
+    /* vine */ {Op::Add, 1.2f, Op::Add, 1.2f},
+    /* fire+vine */ {Op::Set, 3.0f, Op::Set, 2.2f},
+    /* water+vine */ {Op::Set, 3.0f, Op::Set, 2.8f},
+    /* fire+water+vine */ {Op::Set, 6.0f, Op::Set, 4.5f},
+    /* sun */ {Op::Add, 0.45f, Op::Add, 0.4f},
+    /* fire+sun */ {Op::Set, 1.0f, Op::Keep, 0},
+    /* water+sun */ {Op::Set, 3.3f, Op::Set, 3.0f},
+    /* fire+water+sun */ {Op::Set, 5.5f, Op::Set, 5.0f},
+    /* vine+sun */ {Op::Set, 2.5f, Op::Set, 2.2f},
+    /* fire+vine+sun */ {Op::Set, 6.0f, Op::Set, 5.5f},
+    /* water+vine+sun */ {Op::Set, 6.0f, Op::Set, 5.5f},
+    /* all four */ {Op::Set, 4.0f, Op::Set, 7.3f},
 };
 
 void Apply(Op op, float value, float& target) {
@@ -73,7 +73,7 @@ void BubbleBoard::UpdateProccessListForSpecialBubble(Bubble* root, std::vector<e
   const engine::Ref<Bubble> keep(root);
   const int effect = root->effectID;
   if (effect >= 1 && effect <= 15) {
-    const DispatchRow& row = kDispatch[effect - 1];
+    const ElementDelays& row = kDelays[effect - 1];
     const element_area::ProcRow& procs = *element_area::RowOf(effect);
     const int x = root->_positionX;
     const int y = root->_positionY;

@@ -12,7 +12,7 @@ namespace element_area {
 
 enum class Proc { Fire, Water, Vine, Sun, FVS, WVS };
 
-// One process of a dispatch row; rows and columns are relative to the root's cell unless the
+// One process of an element kind; rows and columns are relative to the root's cell unless the
 // columns are the whole width.
 struct ProcStep {
   Proc proc;
@@ -30,21 +30,21 @@ struct ProcRow {
 
 // The processes of element bits 1..15 (1 fire, 2 water, 4 vine, 8 sun and their sums).
 inline constexpr std::array<ProcRow, 15> kProcRows = {{
-    /* 1 */ {{{{Proc::Fire}}}, 1},
-    /* 2 */ {{{{Proc::Water, 0, 0}}}, 1},
-    /* 3 */ {{{{Proc::Fire}, {Proc::Water, -1, 1}}}, 2},
-    /* 4 */ {{{{Proc::Vine, 1, 6, 0, 0}}}, 1},
-    /* 5 */ {{{{Proc::Fire}, {Proc::Vine, 1, 6, -1, 1}}}, 2},
-    /* 6 */ {{{{Proc::Water, -1, 1}, {Proc::Vine, 1, 6, -1, 1}}}, 2},
-    /* 7 */ {{{{Proc::Vine, -3, 3, 0, 11, true}}}, 1},
-    /* 8 */ {{{{Proc::Sun}}}, 1},
-    /* 9 */ {{{{Proc::Fire}}}, 1},
-    /* 10 */ {{{{Proc::Sun}, {Proc::Water, 0, 1}}}, 2},
-    /* 11 */ {{{{Proc::Vine, -3, 3, 0, 11, true}}}, 1},
-    /* 12 */ {{{{Proc::Sun}, {Proc::Vine, 1, 6, 0, 0}}}, 2},
-    /* 13 */ {{{{Proc::FVS}}}, 1},
-    /* 14 */ {{{{Proc::WVS}}}, 1},
-    /* 15 */ {{{{Proc::Vine, -4, 4, 0, 11, true}}}, 1},
+    /* fire */ {{{{Proc::Fire}}}, 1},
+    /* water */ {{{{Proc::Water, 0, 0}}}, 1},
+    /* fire+water */ {{{{Proc::Fire}, {Proc::Water, -1, 1}}}, 2},
+    /* vine */ {{{{Proc::Vine, 1, 6, 0, 0}}}, 1},
+    /* fire+vine */ {{{{Proc::Fire}, {Proc::Vine, 1, 6, -1, 1}}}, 2},
+    /* water+vine */ {{{{Proc::Water, -1, 1}, {Proc::Vine, 1, 6, -1, 1}}}, 2},
+    /* fire+water+vine */ {{{{Proc::Vine, -3, 3, 0, 11, true}}}, 1},
+    /* sun */ {{{{Proc::Sun}}}, 1},
+    /* fire+sun */ {{{{Proc::Fire}}}, 1},
+    /* water+sun */ {{{{Proc::Sun}, {Proc::Water, 0, 1}}}, 2},
+    /* fire+water+sun */ {{{{Proc::Vine, -3, 3, 0, 11, true}}}, 1},
+    /* vine+sun */ {{{{Proc::Sun}, {Proc::Vine, 1, 6, 0, 0}}}, 2},
+    /* fire+vine+sun */ {{{{Proc::FVS}}}, 1},
+    /* water+vine+sun */ {{{{Proc::WVS}}}, 1},
+    /* all four */ {{{{Proc::Vine, -4, 4, 0, 11, true}}}, 1},
 }};
 
 // The row of element bits `effect`; null outside 1..15.

@@ -266,13 +266,8 @@ void Player::Frame() {
         StartPresses(std::move(presses), true);
         return;
       }
-      if (plan_.swap && c->swapBubbleArea && engine::Camera::main()) {
-        const engine::Collider2D* area = c->swapBubbleArea.get();
-        const engine::Vector2 off = area->offset();
-        engine::Vector3 centre = const_cast<engine::Collider2D*>(area)->transform()->position();
-        centre.x += off.x;
-        centre.y += off.y;
-        Tap(ToScreen(engine::Camera::main(), centre), Phase::SwapWait);
+      if (engine::Vector2 swap; plan_.swap && SwapAreaScreenPoint(swap)) {
+        Tap({std::round(swap.x), std::round(swap.y)}, Phase::SwapWait);  // a finger lands on whole pixels
       } else {
         StartAim();
       }

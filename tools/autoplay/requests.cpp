@@ -9,17 +9,23 @@
 
 namespace autoplay {
 
+bool SwapAreaScreenPoint(engine::Vector2& out) {
+  const GameplayController* c = GameplayController::ins.get();
+  const engine::Camera* cam = engine::Camera::main();
+  if (!c || !cam || !c->swapBubbleArea) return false;
+  const engine::Collider2D* area = c->swapBubbleArea.get();
+  const engine::Vector2 off = area->offset();
+  const engine::Vector3 centre = const_cast<engine::Collider2D*>(area)->transform()->position();
+  const engine::Vector3 p = cam->WorldToScreenPoint({centre.x + off.x, centre.y + off.y, centre.z});
+  out = {p.x, p.y};
+  return true;
+}
+
 GameRequest PendingRequest() {
   GameRequest r;
-  const GameplayController* c = GameplayController::ins.get();
-  engine::Camera* cam = engine::Camera::main();
-  if (!c || !cam) return r;
-  if (TutorialController::isWaitingSwap && c->swapBubbleArea) {
-    const engine::Collider2D* area = c->swapBubbleArea.get();
-    const engine::Vector2 off = area->offset();
-    const engine::Vector3 centre = const_cast<engine::Collider2D*>(area)->transform()->position();
-    const engine::Vector3 p = cam->WorldToScreenPoint({centre.x + off.x, centre.y + off.y, centre.z});
-    r = {GameRequest::Kind::Swap, {p.x, p.y}};
+  if (!GameplayController::ins.get() || !engine::Camera::main()) return r;
+  if (TutorialController::isWaitingSwap && SwapAreaScreenPoint(r.screen)) {
+    r.kind = GameRequest::Kind::Swap;
     return r;
   }
   const Bottle* bar = Bottle::ins.get();

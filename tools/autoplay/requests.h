@@ -13,6 +13,10 @@ struct GameRequest {
   engine::Vector2 screen{};
 };
 
+// The centre of the launcher's swap area through the main camera, in screen pixels; false
+// without a running game, its swap area or a camera.
+bool SwapAreaScreenPoint(engine::Vector2& out);
+
 // The request of the running game now; None when aiming is free or the request cannot be met
 // (no lantern that may be spent is full, or no swap area).
 GameRequest PendingRequest();

@@ -103,6 +103,14 @@ class PopTest : public BubbleTest {
     BubbleTest::TearDown();
   }
 
+  // The effect helper with its templates, on an "Effects" object.
+  static Effect* MakeEffects() {
+    engine::GameObject* holder = engine::GameObject::Create("Effects");
+    auto* fx = holder->AddComponent<Effect>();
+    BuildEffectTemplates(*fx, holder->transform());
+    return fx;
+  }
+
   // A board bubble of kind `id` in cell (x, y).
   Bubble* OnBoard(int id, int x = 5, int y = 10, int subID = 0, int value = -1) {
     Bubble* b = NewBubble({x * 0.43f, y * 0.37f, 0});

@@ -33,9 +33,7 @@ class EffectTest : public PopTest {
  protected:
   void SetUp() override {
     PopTest::SetUp();
-    engine::GameObject* holder = engine::GameObject::Create("Effects");
-    fx = holder->AddComponent<Effect>();
-    BuildEffectTemplates(*fx, holder->transform());
+    fx = MakeEffects();
     cells = board->AddComponent<NotingBoard>();
     fx->board = cells;
   }

@@ -19,9 +19,7 @@ class PopSequence : public PopTest {
  protected:
   void SetUp() override {
     PopTest::SetUp();
-    engine::GameObject* holder = engine::GameObject::Create("Effects");
-    fx = holder->AddComponent<Effect>();
-    BuildEffectTemplates(*fx, holder->transform());
+    fx = MakeEffects();
     fx->board = board->AddComponent<BubbleBoard>();
   }
 
