@@ -36,7 +36,7 @@ namespace {
 constexpr double kFrameSeconds = 1.0 / 60.0;
 // A real frame longer than this (a stall, a debugger) counts as this long.
 constexpr double kLongestFrame = 0.1;
-// Frames the map, the board after its third shot and the victory panel get to settle before
+// Frames the map, the board after its first scoring shot and the victory panel get to settle before
 // their screenshots.
 constexpr int kMapSettle = 30;
 constexpr int kShotsSettle = 90;
@@ -63,8 +63,8 @@ struct WindowPlay::Impl {
   std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
   int scene = -1;
   int sceneFrames = 0;
-  bool mapShot = false, levelShot = false, victoryShot = false;
-  int shotsSeenAt = -1;  // scene frame the third throw was seen
+  bool mapShot = false, startShot = false, levelShot = false, victoryShot = false;
+  int shotsSeenAt = -1;  // scene frame the first scoring throw was seen
   int victoryFrames = 0;
   std::uint64_t frame = 0;
   struct PendingPress {
@@ -175,7 +175,14 @@ struct WindowPlay::Impl {
     }
     const MnProject* p = MnProject::ins.get();
     if (index != puzzle_nodes::kGameSceneIndex || !p) return;
-    if (shotsSeenAt < 0 && p->countBubbleThrow >= kShotsBeforeScreenshot) shotsSeenAt = sceneFrames;
+    // The level as its first shot leaves, before anything has scored.
+    if (!startShot && p->countBubbleThrow >= 1) {
+      startShot = true;
+      Capture("level-start.png");
+    }
+    // After the first shots that scored, so the score shows a pop.
+    const bool scored = p->scoreCurrent && p->scoreCurrent->Value() > 0;
+    if (shotsSeenAt < 0 && p->countBubbleThrow >= kShotsBeforeScreenshot && scored) shotsSeenAt = sceneFrames;
     if (!levelShot && shotsSeenAt >= 0 && sceneFrames - shotsSeenAt == kShotsSettle) {
       levelShot = true;
       Capture("level.png");

@@ -239,6 +239,8 @@ struct Window::Impl {
     const auto it = fonts.find(px);
     if (it != fonts.end()) return it->second;
     TTF_Font* f = TTF_OpenFont(options.fontPath.c_str(), px);
+    // A text of several lines reads as a block centred on its place.
+    if (f) TTF_SetFontWrappedAlign(f, TTF_WRAPPED_ALIGN_CENTER);
     if (!f && !fontWarned) {
       fontWarned = true;
       Debug::LogWarning(std::string("window: no font for texts (") + TTF_GetError() + ")");
@@ -254,8 +256,13 @@ struct Window::Impl {
     if (it == byText.end()) {
       TTF_Font* font = Font(px);
       if (!font) return nullptr;
-      SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255},
-                                                    static_cast<Uint32>(std::max(wrap, 1)));
+      // Only a text too wide for one line is wrapped: a wrapped picture is the wrap's whole width.
+      int width = 0;
+      const bool oneLine = text.find('\n') == std::string::npos && TTF_SizeUTF8(font, text.c_str(), &width, nullptr) == 0 &&
+                           width <= wrap;
+      const SDL_Color white{255, 255, 255, 255};
+      SDL_Surface* s = oneLine ? TTF_RenderUTF8_Blended(font, text.c_str(), white)
+                               : TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, static_cast<Uint32>(std::max(wrap, 1)));
       if (!s) return nullptr;
       TextEntry e;
       e.texture = SDL_CreateTextureFromSurface(renderer, s);

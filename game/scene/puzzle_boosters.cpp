@@ -24,7 +24,9 @@ engine::GameObject* BoosterButtonObject(const char* name, engine::GameObject* ba
   button->size = {kSpacing - 0.05f, 0.5f};
   auto* booster = go->AddComponent<BoosterButton>();
   booster->count = count;
-  booster->label = SceneChild("Count", go, {0.25f, -0.25f, 0})->AddComponent<engine::Text>();
+  engine::GameObject* label = SceneChild("Count", go, {0.2f, -0.2f, 0});
+  AddPicture(label, "CountBadge");
+  booster->label = label->AddComponent<engine::Text>();
   rEri::kit::Connect(button->onClick, booster, &BoosterButton::Press);
   return go;
 }

@@ -30,6 +30,17 @@ class BubbleCounterText : public rEri::BaseM {
   }
 };
 
+// The score so far, under the star bar.
+class ScoreText : public rEri::BaseM {
+ public:
+  const char* TypeName() const override { return "ScoreText"; }
+  engine::Ref<engine::Text> label;
+  void Update() override {
+    const MnProject* p = MnProject::ins.get();
+    if (label && p && p->scoreCurrent) label->text = "Score " + std::to_string(p->scoreCurrent->Value());
+  }
+};
+
 }  // namespace
 
 void BuildHud(PuzzleScene& scene, engine::GameObject* gameplay) {
@@ -40,6 +51,8 @@ void BuildHud(PuzzleScene& scene, engine::GameObject* gameplay) {
   c->transformBubbleCounter = counter->transform();
   auto* count = counter->AddComponent<BubbleCounterText>();
   count->label = SceneChild("Count", counter)->AddComponent<engine::Text>();
+  engine::GameObject* score = SceneChild("Score", hud, {0, 4.42f, 0});
+  score->AddComponent<ScoreText>()->label = score->AddComponent<engine::Text>();
   engine::GameObject* templates = SceneChild("TextTemplates", hud);
   c->addBubbleTextPrefab = TextTemplate("AddBubbleText", templates->transform(), engine::Color::white);
   c->subBubbleTextPrefab = TextTemplate("SubBubbleText", templates->transform(), engine::Color{1, 0, 0, 1});

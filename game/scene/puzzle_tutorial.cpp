@@ -30,7 +30,8 @@ void BuildTutorial(PuzzleScene&, engine::GameObject* root) {
   tutorial->textTutorial = SceneChild("Text", panel, {0, -0.8f, 0})->AddComponent<engine::Text>();
   panel->SetActive(false);
 
-  engine::GameObject* help = SceneChild("Help", holder, {0, 1.5f, -2});
+  engine::GameObject* help = SceneChild("Help", holder, {0, -1.4f, -2});
+  AddPicture(help, "HelpCard");
   tutorial->objHelp = help;
   tutorial->textHelp = SceneChild("Text", help)->AddComponent<engine::Text>();
   help->SetActive(false);

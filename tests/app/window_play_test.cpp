@@ -83,7 +83,8 @@ TEST(WindowPlay, AutomaticPlayerClicksThroughALevelAndTheScreenshotsShowIt) {
   // Kept in the build tree after the run, to look at: <build>/screenshots.
   const fs::path shots = fs::path(TOVRIN_PROGRAM).parent_path().parent_path() / "screenshots";
   std::error_code ec;
-  for (const char* old : {"map.png", "level.png", "level.cells", "victory.png"}) fs::remove(shots / old, ec);
+  for (const char* old : {"map.png", "level-start.png", "level.png", "level.cells", "victory.png"})
+    fs::remove(shots / old, ec);
   const std::string asan = WindowAsanOptions();
   Program p({"--autoplay", "--level", "1", "--dt", "0.0166667", "--screenshot-dir", shots.string()}, data,
             {"xvfb-run", "-a", "-s", "-screen 0 540x960x24"},
@@ -93,9 +94,9 @@ TEST(WindowPlay, AutomaticPlayerClicksThroughALevelAndTheScreenshotsShowIt) {
   EXPECT_NE(p.out.find("tovrin: playing in a window"), std::string::npos) << p.out;
   EXPECT_NE(p.out.find("level 1: won"), std::string::npos) << p.out;
 
-  std::optional<Picture> pictures[3];
-  const char* names[3] = {"map.png", "level.png", "victory.png"};
-  for (int i = 0; i < 3; ++i) {
+  std::optional<Picture> pictures[4];
+  const char* names[4] = {"map.png", "level.png", "victory.png", "level-start.png"};
+  for (int i = 0; i < 4; ++i) {
     pictures[i] = engine::sdl::LoadPicture((shots / names[i]).string());
     ASSERT_TRUE(pictures[i]) << names[i];
     EXPECT_EQ(pictures[i]->width, 540) << names[i];
@@ -131,6 +132,15 @@ TEST(WindowPlay, AutomaticPlayerClicksThroughALevelAndTheScreenshotsShowIt) {
   for (int y = cy - 20; y <= cy + 20; ++y)
     for (int x = cx - 20; x <= cx + 20; ++x) counterText += Near(level.At(x, y), {255, 255, 255, 255}, 30);
   EXPECT_GT(counterText, 30) << "the counter shows no number";
+
+  // The score under the star bar (4.42 units above the middle) reads otherwise once a shot has
+  // popped bubbles: its text's pixels change.
+  const Picture& start = *pictures[3];
+  int changed = 0;
+  const int sy = level.height / 2 - static_cast<int>(std::lround(4.42 * 96));
+  for (int y = sy - 16; y <= sy + 16; ++y)
+    for (int x = level.width / 2 - 120; x <= level.width / 2 + 120; ++x) changed += !Near(start.At(x, y), level.At(x, y), 40);
+  EXPECT_GT(changed, 40) << "the score text shows no change after the first pops";
 
   // The victory panel: a 4 x 3 unit picture (96 pixels a unit) shows only once the level is won;
   // its texts and button cover part of it.

@@ -821,6 +821,17 @@ void AddUi(Table& t) {
     cv.Fill([=](V2 p) { return Box(p, {0, 0.09f}, {0.66f, 0.06f}, 0.06f); }, WithAlpha(kWhite, 0.35f), 0.02f);
   }};
   t["CounterBox"] = {1.2f, 0.6f, [](Canvas& cv) { RoundedPanel(cv, Hex(0x5b3c88), Hex(0x2e1d48), 0.18f); }};
+  // Behind a help text: dark and see-through, so the text reads over the sky, the board or the aim.
+  t["HelpCard"] = {5.3f, 1.5f, [](Canvas& cv) {
+    const V2 half{cv.halfWidth() - 0.03f, cv.halfHeight() - 0.03f};
+    cv.Fill([=](V2 p) { return Box(p, {}, half, 0.22f); }, WithAlpha(Hex(0x2e1d48), 0.72f), 0.02f);
+    cv.Fill([=](V2 p) { return std::max(Box(p, {}, half, 0.22f), -Box(p, {}, half - V2{0.03f, 0.03f}, 0.19f)); }, WithAlpha(kWhite, 0.5f));
+  }};
+  // Under a booster's count, so the number stands off the button's ring.
+  t["CountBadge"] = {0.36f, 0.36f, [](Canvas& cv) {
+    cv.Fill([](V2 p) { return Circle(p, {}, 0.17f); }, kWhite, 0.01f);
+    cv.Fill([](V2 p) { return Circle(p, {}, 0.145f); }, Vertical(Hex(0xe0544a), Hex(0xa82a2a), -0.145f, 0.145f), 0.01f);
+  }};
   t["TutorialArrow"] = {0.6f, 0.6f, [](Canvas& cv) { Arrow(cv); }};
   t["TutorialCat"] = {1.0f, 1.0f, [](Canvas& cv) { Cat(cv); }};
 }

@@ -51,7 +51,8 @@ const std::set<std::string>& UiSpriteNames() {
       "Booster_AntiVillain", "Booster_AntiDeath", "Booster_AntiLanternDrain",
       "StarBarFrame", "StarBarFill", "Star", "StarEmpty",
       "MapButton", "MapButtonLocked", "MapButtonWon",
-      "Panel", "PanelButton", "AimDot", "TutorialArrow", "TutorialCat", "CounterBox"};
+      "Panel", "PanelButton", "AimDot", "TutorialArrow", "TutorialCat", "CounterBox",
+      "HelpCard", "CountBadge"};
   return names;
 }
 

@@ -900,7 +900,8 @@ struct TutorialStep {
   // 2 yellow, 3 green.
   int fillColour = -1;
   const char* x = "0";
-  const char* y = "1.5";
+  // Help texts stand between the board and the launcher, where they hide neither.
+  const char* y = "-1.4";
 };
 
 constexpr int kReadyGo = 0, kFirstThrow = 1, kLanternFillMoment = 3, kLanternFull = 6;
@@ -925,13 +926,13 @@ std::vector<TutorialStep> TutorialSteps() {
   std::vector<TutorialStep> steps = {
       {1, kReadyGo, kTouch,
        "Touch above the launcher to aim, then let go to shoot.",
-       "", {kAtLauncher}, "", -1, "0", "0.5"},
+       "", {kAtLauncher}},
       {1, kFirstThrow, kEither,
        "Match three or more bubbles of one colour to pop them. Free every kid to win!",
        "", {kAtGoal}},
       {2, kReadyGo, kSwapDone,
        "Tap the waiting bubble to swap it with the one in the launcher.",
-       "", {kAtWaiting}, "", -1, "0", "0.5"},
+       "", {kAtWaiting}},
       {3, kReadyGo, kEither,
        "Bounce a shot off a side wall to reach a hidden kid.",
        "", {kAtLeftWall, kAtRightWall}},

@@ -190,6 +190,28 @@ TEST_F(WindowTest, AChangedTextShowsTheNewText) {
   }
 }
 
+// A short text stands on its object wherever that is; one too long for a line wraps into lines
+// centred under each other.
+TEST_F(WindowTest, TextsStayCentredOnTheirObjects) {
+  At("Count", {1.8f, 2, 0})->AddComponent<Text>()->text = "8";
+  At("Help", {0, -1, 0})->AddComponent<Text>()->text = "88888888888888888888 88888";
+  const Picture& p = Frame();
+  const int right = 270 + static_cast<int>(1.8f * kPpu), top = 480 - 2 * kPpu;
+  EXPECT_GT(LitAround(p, right, top, 12, 15), 20) << "the short text on its object";
+  EXPECT_EQ(LitAround(p, right - 60, top, 30, 15), 0) << "nothing beside it";
+  // The second line holds the short word, in the middle.
+  const Color32 clear = p.At(2, p.height - 3);
+  int first = -1, last = -1;
+  for (int y = 480 + kPpu; y < 480 + kPpu + 60; ++y)
+    for (int x = 0; x < 540; ++x)
+      if (p.At(x, y).r != clear.r && y > 480 + kPpu + 20) {
+        if (first < 0) first = x;
+        last = std::max(last, x);
+      }
+  ASSERT_GE(first, 0) << "no second line";
+  EXPECT_NEAR((first + last) / 2, 270, 12);
+}
+
 // The dummy driver's only window, the one the test opened.
 SDL_Window* OpenWindow() {
   for (Uint32 id = 1; id < 10000; ++id)
