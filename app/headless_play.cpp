@@ -196,7 +196,7 @@ struct HeadlessPlay::Impl {
       case Step::WaitGame: {
         if (engine::SceneManager::activeSceneIndex() != puzzle_nodes::kGameSceneIndex || !GameplayController::ins) return;
         if (!o.replay) {
-          player = std::make_unique<autoplay::Player>();
+          player = std::make_unique<autoplay::Player>(autoplay::PlanOptions{}, o.pointer);
           player->onShot = [this](const autoplay::ShotReport& r) { OnShot(r); };
         }
         lastKilled = lastDropped = shot = 0;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/autoplay/player.h"
+
 namespace engine {
 class Button;
 }
@@ -26,6 +28,8 @@ struct PlayOptions {
   bool replay = false;
   // How a button is pressed; unset: Button::Click. The window presses through its pointer.
   std::function<void(engine::Button&)> press;
+  // Where the automatic player's pointer goes; unset: straight into the engine's input.
+  autoplay::PointerPort pointer;
 };
 
 struct LevelOutcome {

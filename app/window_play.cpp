@@ -253,6 +253,13 @@ std::unique_ptr<WindowPlay> WindowPlay::Open(const WindowPlayOptions& options, s
     PlayOptions play = options.play;
     Impl* raw = impl.get();
     if (!options.asHeadless) play.press = [raw](engine::Button& b) { raw->Press(b); };
+    // The player's aims and taps come through the window's event queue, as a mouse's do.
+    using Mouse = engine::sdl::Window::Mouse;
+    engine::sdl::Window* win = impl->window.get();
+    play.pointer.down = [win](engine::Vector2 at) { win->PushMouse(Mouse::Press, at); };
+    play.pointer.move = [win](engine::Vector2 at) { win->PushMouse(Mouse::Move, at); };
+    play.pointer.up = [win](engine::Vector2 at) { win->PushMouse(Mouse::Release, at); };
+    play.pointer.snap = [win](engine::Vector2 at) { return win->SnapPoint(at); };
     impl->play = std::make_unique<HeadlessPlay>(play, out, stderr);
   }
   return std::unique_ptr<WindowPlay>(new WindowPlay(std::move(impl)));

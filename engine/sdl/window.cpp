@@ -498,30 +498,62 @@ int Window::TakeWheel() { return std::exchange(impl_->wheel, 0); }
 
 Viewport Window::viewport() const { return impl_->Port(); }
 
-void Window::PushClick(Vector2 screen) {
-  const Viewport v = impl_->Port();
+namespace {
+
+struct WindowPoint {
+  int x, y;
+};
+
+WindowPoint ToWindowPoint(const Viewport& v, Vector2 screen) {
   const float sx = static_cast<float>(v.drawWidth) / static_cast<float>(std::max(v.windowWidth, 1));
   const float sy = static_cast<float>(v.drawHeight) / static_cast<float>(std::max(v.windowHeight, 1));
-  const int x = static_cast<int>(std::lround(screen.x / sx));
-  const int y = static_cast<int>(std::lround((static_cast<float>(v.drawHeight) - screen.y) / sy));
-  const Uint32 id = SDL_GetWindowID(impl_->window);
+  return {static_cast<int>(std::lround(screen.x / sx)),
+          static_cast<int>(std::lround((static_cast<float>(v.drawHeight) - screen.y) / sy))};
+}
+
+void PushMotion(Uint32 window, WindowPoint at) {
   SDL_Event e{};
   e.type = SDL_MOUSEMOTION;
-  e.motion.windowID = id;
-  e.motion.x = x;
-  e.motion.y = y;
+  e.motion.windowID = window;
+  e.motion.x = at.x;
+  e.motion.y = at.y;
   SDL_PushEvent(&e);
-  for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-    SDL_Event b{};
-    b.type = type;
-    b.button.windowID = id;
-    b.button.button = SDL_BUTTON_LEFT;
-    b.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    b.button.clicks = 1;
-    b.button.x = x;
-    b.button.y = y;
-    SDL_PushEvent(&b);
-  }
+}
+
+void PushButton(Uint32 window, Uint32 type, WindowPoint at) {
+  SDL_Event b{};
+  b.type = type;
+  b.button.windowID = window;
+  b.button.button = SDL_BUTTON_LEFT;
+  b.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+  b.button.clicks = 1;
+  b.button.x = at.x;
+  b.button.y = at.y;
+  SDL_PushEvent(&b);
+}
+
+}  // namespace
+
+void Window::PushClick(Vector2 screen) {
+  const WindowPoint at = ToWindowPoint(impl_->Port(), screen);
+  const Uint32 id = SDL_GetWindowID(impl_->window);
+  PushMotion(id, at);
+  PushButton(id, SDL_MOUSEBUTTONDOWN, at);
+  PushButton(id, SDL_MOUSEBUTTONUP, at);
+}
+
+void Window::PushMouse(Mouse what, Vector2 screen) {
+  const WindowPoint at = ToWindowPoint(impl_->Port(), screen);
+  const Uint32 id = SDL_GetWindowID(impl_->window);
+  PushMotion(id, at);
+  if (what == Mouse::Press) PushButton(id, SDL_MOUSEBUTTONDOWN, at);
+  if (what == Mouse::Release) PushButton(id, SDL_MOUSEBUTTONUP, at);
+}
+
+Vector2 Window::SnapPoint(Vector2 screen) const {
+  const Viewport v = impl_->Port();
+  const WindowPoint at = ToWindowPoint(v, screen);
+  return ToScreen(v, static_cast<float>(at.x), static_cast<float>(at.y));
 }
 
 }  // namespace engine::sdl

@@ -45,6 +45,11 @@ class Window {
   Viewport viewport() const;
   // A click at engine screen pixels, through SDL's own event queue (as a user's click comes).
   void PushClick(Vector2 screen);
+  // The left button's press, a move and the release, each through the queue on its own.
+  enum class Mouse { Press, Move, Release };
+  void PushMouse(Mouse what, Vector2 screen);
+  // The engine screen point a mouse event lands on for `screen`: its nearest whole window point.
+  Vector2 SnapPoint(Vector2 screen) const;
 
  private:
   struct Impl;

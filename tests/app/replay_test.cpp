@@ -68,6 +68,28 @@ TEST(Replay, ARecordedLevelReplaysToTheSameGameHeadlessAndInTheWindow) {
   }
 }
 
+// The automatic player in the window aims and taps through the window's event queue, as a mouse
+// does; what the game took is recorded, and the headless replay of it ends in the same game.
+TEST(Replay, AWindowRunOfTheMouseReplaysHeadlessToTheSameGame) {
+  if (!HasXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed (scripts/setup.sh installs it); no virtual display";
+  const fs::path dir = FreshDataDir("files");
+  fs::create_directories(dir);
+  const std::string rec = (dir / "window.rec").string(), recorded = (dir / "window.txt").string();
+  Program w({"--autoplay", "--level", "2", "--dt", "0.016666666666666666", "--record", rec, "--summary", recorded},
+            FreshDataDir("window"), {"xvfb-run", "-a", "-s", "-screen 0 540x960x24"},
+            {"SDL_AUDIODRIVER=dummy", "SDL_RENDER_DRIVER=software", WindowAsanOptions()}, std::chrono::seconds(150));
+  ASSERT_EQ(w.Finish(), 0) << w.out << w.err;
+  EXPECT_NE(w.out.find("tovrin: playing in a window"), std::string::npos) << w.out;
+  const std::string want = ReadAll(recorded);
+  ASSERT_EQ(want.rfind("level 2: won", 0), 0u) << want;
+  EXPECT_NE(ReadAll(rec).find(" down 0 "), std::string::npos) << "the mouse's presses are recorded";
+
+  const std::string headless = (dir / "headless.txt").string();
+  const Ran h = RunProgram({"--headless", "--replay", rec, "--summary", headless}, FreshDataDir("headless"));
+  ASSERT_EQ(h.code, 0) << h.out << h.err;
+  EXPECT_EQ(ReadAll(headless), want);
+}
+
 TEST(Replay, ADamagedRecordingIsRefusedWithOneBoundedLine) {
   const fs::path dir = FreshDataDir("files");
   fs::create_directories(dir);

@@ -161,7 +161,7 @@ std::vector<Player::Aim> Player::AimPoints(bool exact) const {
   for (const float want : fan) {
     const float rad = want * engine::Mathf::Deg2Rad;
     for (const float d : kAimDistances) {
-      const engine::Vector2 screen = ToScreen(cam, {from.x + d * std::cos(rad), from.y + d * std::sin(rad), 0});
+      const engine::Vector2 screen = Snap(ToScreen(cam, {from.x + d * std::cos(rad), from.y + d * std::sin(rad), 0}));
       const engine::Vector3 touch = cam->ScreenToWorldPoint({screen.x, screen.y, 0});
       // A touch on a button (a lantern, a booster) would press it, not aim.
       if (!inPlayArea(touch) || engine::UiPointer::ButtonAt(screen)) continue;
@@ -274,7 +274,7 @@ void Player::Frame() {
       return;
     }
     case Phase::TapUp:
-      engine::Input::MouseUp(0, tapScreen_);
+      Up(tapScreen_);
       phase_ = afterTap_;
       waitFrames_ = 0;
       return;
@@ -334,11 +334,11 @@ void Player::Frame() {
       return;
     }
     case Phase::Move:
-      engine::Input::MouseMove(screen_);
+      Move(screen_);
       phase_ = Phase::Release;
       return;
     case Phase::Release:
-      engine::Input::MouseUp(0, screen_);
+      Up(screen_);
       phase_ = Phase::Flying;
       waitFrames_ = 0;
       launched_ = false;
@@ -369,14 +369,35 @@ void Player::Frame() {
 }
 
 void Player::Tap(engine::Vector2 at, Phase then) {
-  tapScreen_ = at;
-  engine::Input::MouseDown(0, tapScreen_);
+  tapScreen_ = Snap(at);
+  Down(tapScreen_);
   afterTap_ = then;
   phase_ = Phase::TapUp;
 }
 
+void Player::Down(engine::Vector2 at) {
+  if (pointer_.down)
+    pointer_.down(at);
+  else
+    engine::Input::MouseDown(0, at);
+}
+
+void Player::Move(engine::Vector2 at) {
+  if (pointer_.move)
+    pointer_.move(at);
+  else
+    engine::Input::MouseMove(at);
+}
+
+void Player::Up(engine::Vector2 at) {
+  if (pointer_.up)
+    pointer_.up(at);
+  else
+    engine::Input::MouseUp(0, at);
+}
+
 void Player::StartAim() {
-  engine::Input::MouseDown(0, screen_);
+  Down(screen_);
   phase_ = Phase::Move;
 }
 

@@ -28,9 +28,18 @@ struct ShotReport {
   double thinkMs = 0;
 };
 
+// Where the player's pointer goes. Unset: straight into the engine's input, at the exact point.
+// A window sends it through its own event queue as a mouse would, and `snap` gives the point such
+// an event lands on (whole window points), so the planned aim is the one the game computes.
+struct PointerPort {
+  std::function<void(engine::Vector2)> down, move, up;
+  std::function<engine::Vector2(engine::Vector2)> snap;
+};
+
 class Player {
  public:
-  explicit Player(PlanOptions options = {}) : options_(std::move(options)) {}
+  explicit Player(PlanOptions options = {}, PointerPort pointer = {})
+      : options_(std::move(options)), pointer_(std::move(pointer)) {}
   // Called between engine frames.
   void Frame();
   // Called once per shot, when the game is ready for the next one (or the level ended).
@@ -74,7 +83,13 @@ class Player {
   // Whether the game shows the effect of the current tap.
   bool PressTookEffect() const;
 
+  void Down(engine::Vector2 at);
+  void Move(engine::Vector2 at);
+  void Up(engine::Vector2 at);
+  engine::Vector2 Snap(engine::Vector2 at) const { return pointer_.snap ? pointer_.snap(at) : at; }
+
   PlanOptions options_;
+  PointerPort pointer_;
   std::vector<Aim> aimCache_;
   std::array<float, 9> aimKey_{};
   bool aimCacheValid_ = false;

@@ -6,11 +6,13 @@
 
 #include <SDL2/SDL.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 
 #include "engine/engine.h"
+#include "engine/input.h"
 #include "engine/platform/camera.h"
 #include "engine/platform/device.h"
 #include "engine/platform/renderer.h"
@@ -143,6 +145,34 @@ TEST_F(WindowTest, TheScreenIsTheDrawableAndClicksComeThroughTheWindowQueue) {
     Engine::Step(1.0f / 60);
   }
   EXPECT_EQ(clicks, 1);
+}
+
+// A press, a move and a release pushed one frame apart reach the engine as a mouse's would, each
+// at the whole window point it was snapped to.
+TEST_F(WindowTest, PushedMouseEventsArriveFrameByFrameAtTheirSnappedPoints) {
+  using Mouse = Window::Mouse;
+  struct Step {
+    Mouse what;
+    Vector2 at;
+    bool down, held, up;
+  };
+  const Step steps[] = {{Mouse::Press, {100.4f, 200.6f}, true, true, false},
+                        {Mouse::Move, {150.7f, 300.2f}, false, true, false},
+                        {Mouse::Release, {151.2f, 310.5f}, false, false, true}};
+  for (const Step& s : steps) {
+    const Vector2 snapped = window_->SnapPoint(s.at);
+    EXPECT_EQ(snapped.x, std::round(snapped.x));
+    EXPECT_LE(std::fabs(snapped.x - s.at.x), 0.5f);
+    EXPECT_LE(std::fabs(snapped.y - s.at.y), 0.5f);
+    window_->PushMouse(s.what, s.at);
+    ASSERT_TRUE(window_->PumpEvents());
+    Engine::Step(1.0f / 60);
+    EXPECT_EQ(Input::GetMouseButtonDown(0), s.down);
+    EXPECT_EQ(Input::GetMouseButton(0), s.held);
+    EXPECT_EQ(Input::GetMouseButtonUp(0), s.up);
+    EXPECT_EQ(Input::mousePosition().x, snapped.x);
+    EXPECT_EQ(Input::mousePosition().y, snapped.y);
+  }
 }
 
 // The lit pixels of a frame in a box around (x, y), half-sizes hw x hh.
