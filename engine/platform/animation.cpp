@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -21,6 +22,7 @@ void Animator::Play(const std::string& stateName) {
     return;
   }
   current_ = stateName;
+  StartMotion();
   Submit(MediaOp::Play, stateName);
 }
 
@@ -67,12 +69,14 @@ bool Animation::Play(const std::string& clipName) {
   }
   playing_ = clip;
   startTime_ = Time::time();
+  StartMotion();
   Submit(MediaOp::Play, clipName, 0, Ref<Object>(clip));
   return true;
 }
 
 void Animation::Stop() {
   playing_.reset();
+  EndMotion();
   Submit(MediaOp::Stop);
 }
 
@@ -98,6 +102,8 @@ void SkeletonAnimation::SetAnimation(int trackIndex, const std::string& animatio
   }
   if (tracks_.size() <= static_cast<std::size_t>(trackIndex)) tracks_.resize(static_cast<std::size_t>(trackIndex) + 1);
   tracks_[static_cast<std::size_t>(trackIndex)] = {animationName, loop};
+  // The look follows the first track.
+  if (trackIndex == 0) StartMotion();
   Submit(MediaOp::SetAnimation, animationName, loop ? 1.0f : 0.0f, {}, trackIndex);
 }
 
@@ -106,6 +112,55 @@ std::string SkeletonAnimation::AnimationName() const { return AnimationName(0); 
 std::string SkeletonAnimation::AnimationName(int trackIndex) const {
   if (trackIndex < 0 || static_cast<std::size_t>(trackIndex) >= tracks_.size()) return {};
   return tracks_[static_cast<std::size_t>(trackIndex)].name;
+}
+
+namespace {
+
+std::map<std::string, Motion, std::less<>>& MotionTable() {
+  static std::map<std::string, Motion, std::less<>> table;
+  return table;
+}
+
+}  // namespace
+
+void Motions::Set(const std::string& name, Motion motion) {
+  std::stable_sort(motion.keys.begin(), motion.keys.end(),
+                   [](const MotionKey& a, const MotionKey& b) { return a.time < b.time; });
+  MotionTable()[name] = std::move(motion);
+}
+
+const Motion* Motions::Find(const std::string& name) {
+  const auto& table = MotionTable();
+  auto it = table.find(name);
+  return it == table.end() ? nullptr : &it->second;
+}
+
+void Motions::Clear() { MotionTable().clear(); }
+
+bool Motions::empty() { return MotionTable().empty(); }
+
+MotionKey SampleMotion(const Motion& motion, float seconds) {
+  const std::vector<MotionKey>& keys = motion.keys;
+  if (keys.empty()) return {};
+  const float end = keys.back().time;
+  float t = std::max(seconds, 0.0f);
+  if (motion.loop && end > 0) t = std::fmod(t, end);
+  if (t <= keys.front().time) return keys.front();
+  if (t >= end) return keys.back();
+  std::size_t i = 1;
+  while (keys[i].time < t) ++i;
+  const MotionKey& a = keys[i - 1];
+  const MotionKey& b = keys[i];
+  const float span = b.time - a.time;
+  const float f = span > 0 ? (t - a.time) / span : 1.0f;
+  auto mix = [f](float x, float y) { return x + (y - x) * f; };
+  MotionKey out;
+  out.time = t;
+  out.scale = mix(a.scale, b.scale);
+  out.alpha = mix(a.alpha, b.alpha);
+  out.offset = {mix(a.offset.x, b.offset.x), mix(a.offset.y, b.offset.y)};
+  out.angle = mix(a.angle, b.angle);
+  return out;
 }
 
 }  // namespace engine

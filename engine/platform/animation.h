@@ -4,11 +4,44 @@
 // drawing itself belongs to the rendering back end.
 #include <map>
 #include <string>
+
+#include "engine/math.h"
 #include <vector>
 
 #include "engine/platform/media_record.h"
 
 namespace engine {
+
+// How an animation changes the look of its object and everything under it, for a back end that
+// draws: keys of scale, opacity, offset (world units) and turn (degrees, anticlockwise) over
+// time. Between keys the look moves linearly; after the last key it holds it, or a looping
+// motion starts over. The motions are scene data, by the name of the state, clip or skeletal
+// animation that shows them; a name without one leaves the look as it is.
+struct MotionKey {
+  float time = 0;
+  float scale = 1;
+  float alpha = 1;
+  Vector2 offset;
+  float angle = 0;
+};
+
+struct Motion {
+  std::vector<MotionKey> keys;  // by time
+  bool loop = false;
+};
+
+class Motions {
+ public:
+  static bool empty();
+  // Replaces the motion of that name.
+  static void Set(const std::string& name, Motion motion);
+  // Null when the name has none.
+  static const Motion* Find(const std::string& name);
+  static void Clear();
+};
+
+// The look at `seconds` after the motion started; the identity look for a motion without keys.
+MotionKey SampleMotion(const Motion& motion, float seconds);
 
 // An animator: plays named states of its controller and holds bool and float parameters. The
 // states are scene data; playing a state the controller does not have is refused with a warning.
@@ -68,6 +101,8 @@ class Animation : public MediaComponent {
   void Stop();
   bool IsPlaying(const std::string& clipName) const;
   bool isPlaying() const;
+  // The clip last played, also once it has run its length; null before a Play or after Stop.
+  const AnimationClip* lastPlayed() const { return playing_.get(); }
 
  private:
   Ref<AnimationClip> playing_;

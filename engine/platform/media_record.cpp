@@ -120,7 +120,26 @@ void MediaComponent::Submit(MediaOp op, std::string arg, float value, Ref<Object
   Media::Backend(kind_).Submit(*this, call);
 }
 
-void MediaComponent::OnEnable() { Submit(MediaOp::Enable); }
-void MediaComponent::OnDisable() { Submit(MediaOp::Disable); }
+void MediaComponent::OnEnable() {
+  if (motion_.pending) {
+    motion_.pending = false;
+    motion_.live = true;
+    motion_.start = Time::time();
+  }
+  Submit(MediaOp::Enable);
+}
+
+void MediaComponent::OnDisable() {
+  motion_.live = false;
+  Submit(MediaOp::Disable);
+}
+
+void MediaComponent::StartMotion() {
+  motion_.start = Time::time();
+  motion_.live = isActiveAndEnabled();
+  motion_.pending = !motion_.live;
+}
+
+float MediaComponent::motionSeconds() const { return motion_.live ? Time::time() - motion_.start : 0.0f; }
 
 }  // namespace engine

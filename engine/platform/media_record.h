@@ -134,9 +134,18 @@ class MediaComponent : public Component {
   const std::string& ownerName() const;
   std::string Described() const;
 
+  // Whether what was last played still shows (played while enabled, or enabled since: a disable
+  // ends it, so an object used again starts plain), and for how long, in game seconds.
+  bool motionLive() const { return motion_.live; }
+  float motionSeconds() const;
+
  protected:
   explicit MediaComponent(MediaKind kind) : kind_(kind) {}
   MediaComponent(const MediaComponent&) = default;
+
+  // A play starts its motion now, or when the component is next enabled.
+  void StartMotion();
+  void EndMotion() { motion_ = {}; }
 
   // Stamps the call with the clock and the component's state and hands it to the back end.
   void Submit(MediaOp op, std::string arg = {}, float value = 0, Ref<Object> object = {}, int track = 0);
@@ -145,8 +154,18 @@ class MediaComponent : public Component {
   void OnDisable() override;
 
  private:
+  // A copy plays nothing.
+  struct MotionClock {
+    float start = 0;
+    bool live = false;
+    bool pending = false;  // played while disabled
+    MotionClock() = default;
+    MotionClock(const MotionClock&) {}
+    MotionClock& operator=(const MotionClock&) = default;
+  };
   MediaKind kind_;
   MediaRecord record_;
+  MotionClock motion_;
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/internal/world.h"
+#include "engine/platform/animation.h"
 #include "engine/platform/camera.h"
 #include "engine/platform/device.h"
 #include "engine/platform/line_renderer.h"
@@ -22,6 +23,49 @@ constexpr float kLineWidth = 0.05f;
 
 }  // namespace
 
+// An animation's change of look in output pixels: p' = scale * turn(angle) * p + shift, the
+// turn clockwise on the screen (y runs down), and the opacity it multiplies.
+struct Look {
+  float scale = 1;
+  float angle = 0;  // degrees, clockwise on the screen
+  float cos = 1, sin = 0;
+  Vector2 shift;
+  float alpha = 1;
+  bool identity = true;
+
+  Vector2 Apply(Vector2 p) const {
+    return {scale * (cos * p.x - sin * p.y) + shift.x, scale * (sin * p.x + cos * p.y) + shift.y};
+  }
+  // This look after `inner`: inner's change first.
+  Look After(const Look& inner) const {
+    Look out;
+    out.scale = scale * inner.scale;
+    out.angle = angle + inner.angle;
+    const float r = out.angle * Mathf::Deg2Rad;
+    out.cos = std::cos(r);
+    out.sin = std::sin(r);
+    const Vector2 t = Apply(inner.shift);
+    out.shift = t;
+    out.alpha = alpha * inner.alpha;
+    out.identity = false;
+    return out;
+  }
+  // A motion's key about `pivot`: scaled and turned about it, then moved.
+  static Look About(Vector2 pivot, const MotionKey& k, float ppu) {
+    Look l;
+    l.scale = k.scale;
+    l.angle = -k.angle;  // the key turns anticlockwise as the world sees it
+    const float r = l.angle * Mathf::Deg2Rad;
+    l.cos = std::cos(r);
+    l.sin = std::sin(r);
+    const Vector2 turned{l.scale * (l.cos * pivot.x - l.sin * pivot.y), l.scale * (l.sin * pivot.x + l.cos * pivot.y)};
+    l.shift = {pivot.x - turned.x + k.offset.x * ppu, pivot.y - turned.y - k.offset.y * ppu};
+    l.alpha = k.alpha;
+    l.identity = false;
+    return l;
+  }
+};
+
 class Collector {
  public:
   Collector(DrawList& list, const Camera& cam, const WorldSizeOf& sizeOf) : list_(list), cam_(cam), sizeOf_(sizeOf) {
@@ -35,11 +79,24 @@ class Collector {
   }
 
   void Walk(GameObject* go) {
+    static const Look kPlain;
+    Walk(go, kPlain);
+  }
+
+  void Walk(GameObject* go, const Look& outer) {
     if (!go || !go->activeInHierarchy()) return;
+    Look look = outer;
+    if (motions_) {
+      MotionKey key;
+      if (OwnMotion(*go, key)) look = outer.After(Look::About(ToPixels(go->transform()->position()), key, ppu_));
+    }
+    const Look* was = look_;
+    look_ = &look;
     for (Component* c : go->components())
       if (c && c->enabled()) Visit(*go, c);
     Transform* t = go->transform();
-    for (int i = 0; i < t->childCount(); ++i) Walk(t->GetChild(i)->gameObject());
+    for (int i = 0; i < t->childCount(); ++i) Walk(t->GetChild(i)->gameObject(), look);
+    look_ = was;
   }
 
   // The sequence breaks every tie, so an unstable sort keeps the order found (and, unlike a
@@ -60,6 +117,29 @@ class Collector {
   }
 
   bool Finite(Vector2 p) const { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+  // The look of what the object's enabled animator, clip player or skeleton shows now.
+  static bool OwnMotion(const GameObject& go, MotionKey& out) {
+    for (Component* c : go.components()) {
+      auto* media = dynamic_cast<MediaComponent*>(c);
+      if (!media || !media->enabled() || !media->motionLive()) continue;
+      const std::string* name = nullptr;
+      std::string skeleton;
+      if (auto* a = dynamic_cast<Animator*>(media)) {
+        name = &a->currentState();
+      } else if (auto* clip = dynamic_cast<Animation*>(media)) {
+        if (const AnimationClip* played = clip->lastPlayed()) name = &played->name();
+      } else if (auto* s = dynamic_cast<SkeletonAnimation*>(media)) {
+        skeleton = s->AnimationName();
+        name = &skeleton;
+      }
+      const Motion* m = name ? Motions::Find(*name) : nullptr;
+      if (!m) continue;
+      out = SampleMotion(*m, media->motionSeconds());
+      return true;
+    }
+    return false;
+  }
 
   // The next free item, reset; its strings and points keep their storage.
   DrawItem& Fresh(DrawKind kind) {
@@ -94,8 +174,19 @@ class Collector {
     return d;
   }
 
-  // Keeps the item Fresh handed out last.
-  void Add(int layer, int order, const GameObject& go, const DrawItem& d) {
+  // Keeps the item Fresh handed out last, in the look of the animations above it.
+  void Add(int layer, int order, const GameObject& go, DrawItem& d) {
+    if (look_ && !look_->identity) {
+      const Look& l = *look_;
+      d.centre = l.Apply(d.centre);
+      // Texts keep their size: each size would be a font and pictures of its own.
+      if (d.kind != DrawKind::Text) d.size = {d.size.x * l.scale, d.size.y * l.scale};
+      if (d.kind != DrawKind::Text) d.angle += l.angle;
+      for (Vector2& p : d.points) p = l.Apply(p);
+      d.lineWidth *= l.scale;
+      d.tint.a *= l.alpha;
+      if (d.tint.a <= 0) return;
+    }
     if (!Finite(d.centre)) return;
     list_.order_.push_back({layer, order, go.transform()->position().z, static_cast<int>(list_.used_++)});
   }
@@ -162,6 +253,8 @@ class Collector {
   DrawList& list_;
   const Camera& cam_;
   const WorldSizeOf& sizeOf_;
+  const Look* look_ = nullptr;
+  const bool motions_ = !Motions::empty();
   float ppu_ = 1;
   float height_ = 0;
 };

@@ -1,4 +1,6 @@
 #include "game/scene/puzzle_scene.h"
+
+#include "game/scene/motions.h"
 #include "game/scene/ui_art.h"
 
 #include "engine/platform/animation.h"
@@ -106,6 +108,7 @@ PuzzleScene BuildPuzzleScene() {
   auto* sounds = sfx->AddComponent<MnSfx>();
   sounds->audioSourceFx = sfx->AddComponent<engine::AudioSource>();
   BuildSoundClips(*sounds);
+  RegisterMotions();
   engine::GameObject* effects = Child("Effect", root);
   BuildEffectTemplates(*effects->AddComponent<Effect>(), effects->transform());
 

@@ -165,8 +165,77 @@ TEST_F(AnimationTest, CopiesKeepTheirSettingsAndStartFresh) {
   EXPECT_EQ(cs->animations, smoke->animations);
   EXPECT_EQ(cs->AnimationName(), "");
   for (const MediaComponent* m : {static_cast<const MediaComponent*>(ca), static_cast<const MediaComponent*>(cc),
-                                  static_cast<const MediaComponent*>(cs)})
+                                  static_cast<const MediaComponent*>(cs)}) {
     EXPECT_EQ(m->record().Texts(), (Texts{"Enable()"})) << m->TypeName();
+    EXPECT_FALSE(m->motionLive()) << m->TypeName() << ": a copy shows no motion";
+  }
+}
+
+TEST(MotionTest, SamplesBetweenKeysHoldsTheLastAndLoopsOver) {
+  Motion once;
+  once.keys = {{0.2f, 2, 0.5f, {0, 1}, 90}, {0, 1, 1, {}, 0}};  // out of order: sorted on Set
+  Motions::Set("once", once);
+  Motion loop = once;
+  loop.loop = true;
+  Motions::Set("loop", loop);
+  struct Case {
+    const char* name;
+    float seconds;
+    float scale, alpha, dy, angle;
+  };
+  const Case cases[] = {
+      {"once", -1, 1, 1, 0, 0},          {"once", 0.1f, 1.5f, 0.75f, 0.5f, 45},
+      {"once", 0.2f, 2, 0.5f, 1, 90},    {"once", 9, 2, 0.5f, 1, 90},
+      {"loop", 0.25f, 1.25f, 0.875f, 0.25f, 22.5f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(c.seconds));
+    const Motion* m = Motions::Find(c.name);
+    ASSERT_NE(m, nullptr);
+    const MotionKey k = SampleMotion(*m, c.seconds);
+    EXPECT_NEAR(k.scale, c.scale, 1e-4f);
+    EXPECT_NEAR(k.alpha, c.alpha, 1e-4f);
+    EXPECT_NEAR(k.offset.y, c.dy, 1e-4f);
+    EXPECT_NEAR(k.angle, c.angle, 1e-3f);
+  }
+  EXPECT_EQ(Motions::Find("none"), nullptr);
+  const MotionKey plain = SampleMotion(Motion{}, 1);
+  EXPECT_EQ(plain.scale, 1);
+  EXPECT_EQ(plain.alpha, 1);
+  Motions::Clear();
+}
+
+// A motion runs from its play in game time; a disable ends it, so an object used again starts
+// plain; a play while disabled starts when the component is enabled.
+TEST_F(AnimationTest, AMotionRunsFromItsPlayUntilTheObjectIsDisabled) {
+  Animator* a = MakeAnimator();
+  EXPECT_FALSE(a->motionLive());
+  a->Play("Burst");
+  Engine::Step(0.25f);
+  EXPECT_TRUE(a->motionLive());
+  EXPECT_NEAR(a->motionSeconds(), 0.25f, 1e-4f);
+
+  a->gameObject()->SetActive(false);
+  a->gameObject()->SetActive(true);
+  EXPECT_FALSE(a->motionLive()) << "used again: plain";
+  EXPECT_EQ(a->currentState(), "Burst") << "the state itself stays";
+
+  a->enabled(false);
+  a->Play("Touched");
+  EXPECT_FALSE(a->motionLive());
+  Engine::Step(0.5f);
+  a->enabled(true);
+  EXPECT_TRUE(a->motionLive());
+  EXPECT_NEAR(a->motionSeconds(), 0, 1e-4f) << "from the enable";
+
+  Animation* clips = a->gameObject()->AddComponent<Animation>();
+  clips->clips.push_back(New<AnimationClip>("Pulse", 0.0f));
+  clips->Play("Pulse");
+  Engine::Step(1);
+  EXPECT_FALSE(clips->isPlaying());
+  EXPECT_TRUE(clips->motionLive()) << "a motion keeps its own time, past the clip's length";
+  clips->Stop();
+  EXPECT_FALSE(clips->motionLive());
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 // drawing order, and nothing of what is hidden.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/engine.h"
+#include "engine/platform/animation.h"
 #include "engine/platform/camera.h"
 #include "engine/platform/device.h"
 #include "engine/platform/line_renderer.h"
@@ -212,6 +215,50 @@ TEST_F(DrawListTest, AKeptListShowsOnlyThisFramesScene) {
   GameObject::Find("Main Camera")->SetActive(false);
   list.Collect(sizeOf);
   EXPECT_EQ(list.size(), 0u);
+}
+
+// An animation's motion moves, scales, turns and fades its object and what hangs below it, about
+// the object, at the time since it was played; once the object is used again it draws plain.
+TEST_F(DrawListTest, AMotionChangesTheLookOfItsObjectAndItsChildren) {
+  Motion grow;
+  grow.keys = {{0, 1, 1, {}, 0}, {1, 3, 0.5f, {1, 0}, 90}};
+  Motions::Set("Grow", grow);
+  SpriteRenderer* body = SpriteAt("Body", {0, 0, 0});
+  SpriteRenderer* part = SpriteAt("Part", {1, 0, 0});
+  part->transform()->SetParent(body->transform(), true);
+  SpriteAt("Other", {-2, 0, 0});
+  auto* animator = body->gameObject()->AddComponent<Animator>();
+  animator->states = {"Grow"};
+  animator->Play("Grow");
+  Engine::Step(1);
+
+  struct Want {
+    const char* name;
+    float x, y;  // world units
+    float size, angle, alpha;
+  };
+  const Want wants[] = {{"Body", 1, 0, 3, -90, 0.5f}, {"Part", 1, 3, 3, -90, 0.5f}, {"Other", -2, 0, 1, 0, 1}};
+  std::vector<DrawItem> items = Collect();
+  ASSERT_EQ(items.size(), 3u);
+  for (const Want& w : wants) {
+    SCOPED_TRACE(w.name);
+    const auto it = std::find_if(items.begin(), items.end(), [&](const DrawItem& d) { return d.name == w.name; });
+    ASSERT_NE(it, items.end());
+    EXPECT_NEAR(it->centre.x, 270 + w.x * kPpu, 0.05f);
+    EXPECT_NEAR(it->centre.y, 480 - w.y * kPpu, 0.05f);
+    EXPECT_NEAR(it->size.x, w.size * kPpu, 0.05f);
+    EXPECT_NEAR(it->angle, w.angle, 0.01f);
+    EXPECT_NEAR(it->tint.a, w.alpha, 1e-4f);
+  }
+
+  body->gameObject()->SetActive(false);
+  body->gameObject()->SetActive(true);
+  items = Collect();
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_NEAR(items[0].centre.x, 270, 0.05f);
+  EXPECT_NEAR(items[0].size.x, kPpu, 0.05f);
+  EXPECT_FLOAT_EQ(items[0].tint.a, 1);
+  Motions::Clear();
 }
 
 }  // namespace
