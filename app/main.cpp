@@ -32,6 +32,7 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/platform/prefs.h"
+#include "engine/platform/resources.h"
 #include "engine/platform/storage.h"
 #include "engine/threads.h"
 #include "runtime/node_port.h"
@@ -303,6 +304,9 @@ int main(int argc, char** argv) {
   // Keep our lines in order with the log's, also when the output is piped.
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   if (!opt.data.empty()) ::setenv("TOVRIN_DATA_DIR", opt.data.c_str(), 1);
+  // The build's own assets wherever the program is started from, unless the variable names others.
+  if (const char* assets = std::getenv("TOVRIN_ASSETS_DIR"); !assets || !*assets)
+    engine::Resources::SetAssetsRoot(TOVRIN_DEFAULT_ASSETS_DIR);
   app::DataFolderLock lock;
   std::string why;
   if (!lock.Acquire(engine::Application::persistentDataPath(), &why)) {

@@ -25,11 +25,7 @@ std::string Resources::AssetsRoot() {
     if (!g_root.empty()) return g_root;
   }
   if (const char* env = std::getenv("TOVRIN_ASSETS_DIR"); env && *env) return env;
-#ifdef TOVRIN_DEFAULT_ASSETS_DIR
-  return TOVRIN_DEFAULT_ASSETS_DIR;
-#else
   return "assets";
-#endif
 }
 
 std::optional<TextAsset> Resources::LoadText(std::string_view path) {

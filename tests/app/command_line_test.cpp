@@ -106,6 +106,20 @@ TEST(CommandLineTest, ARunPlaysTheFirstLevelNotYetWonAndTheNextRunGoesOn) {
   EXPECT_NE(second.out.find("level 2: selected on the map"), std::string::npos) << second.out;
 }
 
+// Run from any folder, without the assets variable the test runner sets, the program finds the
+// levels, art and sounds of its build.
+TEST(CommandLineTest, TheProgramFindsItsAssetsFromAnyFolder) {
+  const fs::path was = fs::current_path();
+  const fs::path elsewhere = FreshDataDir("elsewhere");
+  fs::create_directories(elsewhere);
+  fs::current_path(elsewhere);
+  Program p({"--level", "1"}, FreshDataDir(), {}, {"TOVRIN_ASSETS_DIR="});
+  fs::current_path(was);
+  EXPECT_EQ(p.Finish(), 0) << p.err;
+  EXPECT_NE(p.out.find("level 1: won in "), std::string::npos) << p.out;
+  EXPECT_EQ(p.out.find(":Missing"), std::string::npos) << p.out.substr(0, 400);
+}
+
 TEST(CommandLineTest, ARangePrintsATableAndAChosenLevelIsPlayedWhateverTheProgress) {
   const std::string dir = FreshDataDir();
   const Ran range = RunProgram({"--levels", "1-2"}, dir);

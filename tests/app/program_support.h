@@ -61,9 +61,17 @@ class Program {
     argv.push_back(nullptr);
 
     std::vector<std::string> envText;
+    // A variable `env` sets replaces the inherited one.
+    auto overridden = [&env](const char* e) {
+      for (const std::string& v : env) {
+        const std::size_t eq = v.find('=');
+        if (eq != std::string::npos && std::strncmp(e, v.c_str(), eq + 1) == 0) return true;
+      }
+      return false;
+    };
     for (char** e = environ; *e; ++e)
       if (std::strncmp(*e, "TOVRIN_DATA_DIR=", 16) != 0 && std::strncmp(*e, "DISPLAY=", 8) != 0 &&
-          std::strncmp(*e, "WAYLAND_DISPLAY=", 16) != 0)
+          std::strncmp(*e, "WAYLAND_DISPLAY=", 16) != 0 && !overridden(*e))
         envText.emplace_back(*e);
     envText.push_back("TOVRIN_DATA_DIR=" + dataDir);
     envText.insert(envText.end(), env.begin(), env.end());
