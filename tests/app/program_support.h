@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -35,6 +36,8 @@ inline std::size_t Lines(const std::string& s) {
 inline constexpr std::chrono::seconds kGuard{60};
 
 class Program {
+  using Clock = std::chrono::steady_clock;
+
  public:
   // Starts the program with `args` and TOVRIN_DATA_DIR=dataDir; stdout and stderr are read here.
   // The program sees no display (it plays headless) unless `launcher` (a command run with the
@@ -121,6 +124,20 @@ class Program {
     return true;
   }
 
+  // Reads until stderr (the log) holds `text` `count` times or `wait` has passed; false then.
+  bool WaitForLog(const std::string& text, int count, std::chrono::milliseconds wait) {
+    const auto until = Clock::now() + wait;
+    auto seen = [&] {
+      int n = 0;
+      for (std::size_t at = err.find(text); at != std::string::npos; at = err.find(text, at + text.size())) ++n;
+      return n;
+    };
+    while (seen() < count) {
+      if (Clock::now() >= until || !ReadSome(until)) return seen() >= count;
+    }
+    return true;
+  }
+
   void Signal(int sig) {
     if (pid_ > 0) ::kill(pid_, sig);
   }
@@ -140,12 +157,15 @@ class Program {
   std::string out, err;
 
  private:
-  // One read from whichever output has data; false once both have ended.
-  bool ReadSome() {
+  // One read from whichever output has data; false once both have ended. With `until`, also
+  // false when nothing came by then (the program runs on).
+  bool ReadSome(std::optional<Clock::time_point> until = std::nullopt) {
     pollfd fds[2] = {{out_, POLLIN, 0}, {err_, POLLIN, 0}};
     if (out_ < 0 && err_ < 0) return false;
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now());
+    const auto end = until ? std::min(*until, deadline_) : deadline_;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
     const int n = left.count() > 0 ? ::poll(fds, 2, static_cast<int>(left.count())) : 0;
+    if (n == 0 && until && Clock::now() < deadline_) return false;
     if (n == 0) {
       ADD_FAILURE() << "the program did not end within " << guard_.count() << " s; killed";
       if (pid_ > 0) ::kill(pid_, SIGKILL);
@@ -172,7 +192,6 @@ class Program {
     fd = -1;
   }
 
-  using Clock = std::chrono::steady_clock;
   Clock::time_point deadline_;
   std::chrono::seconds guard_;
   pid_t pid_ = -1;
@@ -215,13 +234,16 @@ inline std::string WindowAsanOptions() {
 }
 
 // Whether xvfb-run (a virtual display for the window runs) is on the PATH.
-inline bool HasXvfbRun() {
+// Whether a command of that name is on the PATH.
+inline bool HasCommand(const char* name) {
   namespace fs = std::filesystem;
   const char* path = std::getenv("PATH");
   std::stringstream dirs(path ? path : "");
   for (std::string dir; std::getline(dirs, dir, ':');)
-    if (!dir.empty() && ::access((fs::path(dir) / "xvfb-run").c_str(), X_OK) == 0) return true;
+    if (!dir.empty() && ::access((fs::path(dir) / name).c_str(), X_OK) == 0) return true;
   return false;
 }
+
+inline bool HasXvfbRun() { return HasCommand("xvfb-run"); }
 
 }  // namespace app::testing

@@ -2,6 +2,7 @@
 // the same outcome, score, shots and board. A damaged recording is refused before anything runs.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -83,6 +84,63 @@ TEST(Replay, AWindowRunOfTheMouseReplaysHeadlessToTheSameGame) {
   const std::string want = ReadAll(recorded);
   ASSERT_EQ(want.rfind("level 2: won", 0), 0u) << want;
   EXPECT_NE(ReadAll(rec).find(" down 0 "), std::string::npos) << "the mouse's presses are recorded";
+
+  const std::string headless = (dir / "headless.txt").string();
+  const Ran h = RunProgram({"--headless", "--replay", rec, "--summary", headless}, FreshDataDir("headless"));
+  ASSERT_EQ(h.code, 0) << h.out << h.err;
+  EXPECT_EQ(ReadAll(headless), want);
+}
+
+// A person at the window: real mouse events from the X server (xdotool) pick level 1 on the map,
+// press Play and shoot twice. The program records what the game took; the
+// headless replay of that recording, with no automatic player at all, ends in the same game.
+TEST(Replay, APersonsMouseRecordingReplaysHeadlessToTheSameGame) {
+  if (!HasXvfbRun() || !HasCommand("xdotool"))
+    GTEST_SKIP() << "xvfb-run or xdotool is not installed (scripts/setup.sh installs them)";
+  const fs::path dir = FreshDataDir("files");
+  fs::create_directories(dir);
+  const std::string rec = (dir / "person.rec").string(), recorded = (dir / "person.txt").string();
+  // The program runs in the background of a shell on the virtual display, which tells the test
+  // the display and the program's process.
+  const std::string shell = "\"$0\" \"$@\" & echo \"person: display $DISPLAY pid $! auth $XAUTHORITY\"; wait $!";
+  Program w({"--record", rec, "--summary", recorded}, FreshDataDir("person"),
+            {"xvfb-run", "-a", "-s", "-screen 0 540x960x24", "sh", "-c", shell},
+            {"SDL_AUDIODRIVER=dummy", "SDL_RENDER_DRIVER=software", WindowAsanOptions()}, std::chrono::seconds(200));
+  ASSERT_TRUE(w.WaitForOutput(" auth ")) << w.out << w.err;
+  ASSERT_TRUE(w.WaitForOutput("\n")) << w.out;
+  std::string display, auth, word;
+  long pid = 0;
+  std::istringstream(w.out.substr(w.out.find("person: display ") + 16)) >> display >> word >> pid >> word >> auth;
+  ASSERT_GT(pid, 0) << w.out;
+  auto mouse = [&](const std::string& actions) {
+    const std::string command = "DISPLAY=" + display + " XAUTHORITY=" + auth + " xdotool " + actions;
+    return std::system(command.c_str()) == 0;
+  };
+  using std::chrono::seconds;
+  ASSERT_TRUE(w.WaitForLog("\"Map\" is loaded", 1, seconds(60))) << w.err;
+  // Level 1's button on the map, and a moment later the dialog's Play button; again if the
+  // dialog was not up yet.
+  for (int tries = 0; tries < 5 && !w.WaitForLog("ShowGameScene", 1, seconds(3)); ++tries)
+    ASSERT_TRUE(mouse("mousemove 68 785 click 1 sleep 0.7 mousemove 356 557 click 1"));
+  ASSERT_TRUE(w.WaitForLog("ShowGameScene", 1, seconds(1))) << w.err;
+  // A press above the launcher, a drag and the release; the first may come before the game takes
+  // shots (or dismiss a hint), so each is repeated until its throw is heard.
+  for (int shot = 1; shot <= 2; ++shot) {
+    bool thrown = false;
+    for (int tries = 0; tries < 10 && !thrown; ++tries) {
+      ASSERT_TRUE(mouse("mousemove 270 420 mousedown 1 mousemove " + std::to_string(230 + 20 * shot) +
+                        " 400 mouseup 1"));
+      thrown = w.WaitForLog("Sfx-Throw", shot, seconds(2));
+    }
+    ASSERT_TRUE(thrown) << "shot " << shot << w.err.substr(0, 2000);
+  }
+  // The person closes the program: a quit signal ends it as 128 + the signal, saved and recorded.
+  ::kill(static_cast<pid_t>(pid), SIGTERM);
+  ASSERT_EQ(w.Finish(), 128 + SIGTERM) << w.out << w.err;
+  const std::string want = ReadAll(recorded);
+  ASSERT_EQ(want.rfind("level 1: ", 0), 0u) << want;
+  const std::string recording = ReadAll(rec);
+  EXPECT_NE(recording.find("player pointer"), std::string::npos) << "no automatic player: " << recording.substr(0, 300);
 
   const std::string headless = (dir / "headless.txt").string();
   const Ran h = RunProgram({"--headless", "--replay", rec, "--summary", headless}, FreshDataDir("headless"));
