@@ -19,27 +19,27 @@ engine::GameObject* TextTemplate(const char* name, engine::Transform* parent, en
   return text.root();
 }
 
-// The shots left, as the counter box shows them.
-class BubbleCounterText : public rEri::BaseM {
+// A number of the game state as a text: the shots left in the counter box, the score under the
+// star bar.
+class NumberText : public rEri::BaseM {
  public:
-  const char* TypeName() const override { return "BubbleCounterText"; }
+  const char* TypeName() const override { return "NumberText"; }
   engine::Ref<engine::Text> label;
+  engine::Ref<MnProject::NodeInt> MnProject::*number = nullptr;
+  std::string prefix;
   void Update() override {
     const MnProject* p = MnProject::ins.get();
-    if (label && p && p->remainingBubble) label->text = std::to_string(p->remainingBubble->Value());
+    if (label && p && number && p->*number) label->text = prefix + std::to_string((p->*number)->Value());
   }
 };
 
-// The score so far, under the star bar.
-class ScoreText : public rEri::BaseM {
- public:
-  const char* TypeName() const override { return "ScoreText"; }
-  engine::Ref<engine::Text> label;
-  void Update() override {
-    const MnProject* p = MnProject::ins.get();
-    if (label && p && p->scoreCurrent) label->text = "Score " + std::to_string(p->scoreCurrent->Value());
-  }
-};
+NumberText* ShowNumber(engine::GameObject* on, engine::Ref<MnProject::NodeInt> MnProject::*number,
+                       std::string prefix = {}) {
+  auto* shown = on->AddComponent<NumberText>();
+  shown->number = number;
+  shown->prefix = std::move(prefix);
+  return shown;
+}
 
 }  // namespace
 
@@ -49,10 +49,9 @@ void BuildHud(PuzzleScene& scene, engine::GameObject* gameplay) {
   engine::GameObject* counter = SceneChild("BubbleCounter", hud, {1.6f, -4.6f, 0});
   AddPicture(counter, "CounterBox");
   c->transformBubbleCounter = counter->transform();
-  auto* count = counter->AddComponent<BubbleCounterText>();
-  count->label = SceneChild("Count", counter)->AddComponent<engine::Text>();
+  ShowNumber(counter, &MnProject::remainingBubble)->label = SceneChild("Count", counter)->AddComponent<engine::Text>();
   engine::GameObject* score = SceneChild("Score", hud, {0, 4.42f, 0});
-  score->AddComponent<ScoreText>()->label = score->AddComponent<engine::Text>();
+  ShowNumber(score, &MnProject::scoreCurrent, "Score ")->label = score->AddComponent<engine::Text>();
   engine::GameObject* templates = SceneChild("TextTemplates", hud);
   c->addBubbleTextPrefab = TextTemplate("AddBubbleText", templates->transform(), engine::Color::white);
   c->subBubbleTextPrefab = TextTemplate("SubBubbleText", templates->transform(), engine::Color{1, 0, 0, 1});

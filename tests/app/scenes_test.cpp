@@ -120,7 +120,7 @@ std::string TextAt(const char* root, const char* path) {
   return text ? text->text : "(none)";
 }
 
-TEST_F(ScenesTest, TheCounterShowsTheShotsLeftAndThePanelsTheirTexts) {
+TEST_F(ScenesTest, TheCounterShowsTheShotsLeftTheHudTheScoreAndThePanelsTheirTexts) {
   rEri::InstallNodePort();
   RegisterScenes();
   rEri::yPersistentData::DeleteAll();
@@ -146,6 +146,8 @@ TEST_F(ScenesTest, TheCounterShowsTheShotsLeftAndThePanelsTheirTexts) {
     const char* text;
   };
   p.scoreCurrent->Value(1234);
+  Engine::Step(1.0f / 60);
+  EXPECT_EQ(TextAt("Puzzle", "Gameplay/Hud/Score"), "Score 1234");
   const int stars = GameManager::StarsFor(1234, GameManager::ins->StarTargets);
   const std::string starsText = std::to_string(stars) + (stars == 1 ? " star" : " stars");
   const Case cases[] = {
