@@ -119,6 +119,10 @@ struct Physics2DWorld {
   std::vector<Ref<Rigidbody2D>> bodies;    // enabled
   std::vector<Pending> pending;
   Listener listener;
+  // Something in the world was made, moved or removed since its last step. A world of static
+  // bodies only, unchanged since a step, steps to nothing (no contact can exist, no proxy moved),
+  // so that step is left out: Box2D's step reads the wall clock several times for its profile.
+  bool changed = true;
 
   b2World& Acquire() {
     if (!world) {
@@ -129,6 +133,7 @@ struct Physics2DWorld {
       // Bodies collide discretely, as the engine's 2D bodies do by default; the time-of-impact
       // pass cost most of a game frame and nothing here moves fast enough to tunnel.
       world->SetContinuousPhysics(false);
+      changed = true;
     }
     if (hook == 0)
       hook = Engine::AddHook(FramePhase::Physics, "2D physics", [] { Get().Step(Time::fixedDeltaTime()); });
@@ -179,6 +184,7 @@ struct Physics2DWorld {
     const Vector2 scale{s3.x, s3.y};
     const bool hostChanged = host ? c.host_ != host : (c.ownBody_ == nullptr || c.host_ != c.ownBody_);
     if (c.dirty_ || !c.fixture_ || hostChanged || !(scale == c.builtScale_)) {
+      changed = true;
       c.DropFixture();
       if (!host) {
         b2BodyDef def;
@@ -197,7 +203,10 @@ struct Physics2DWorld {
       c.dirty_ = false;
     }
     if (c.ownBody_) {
-      if (!(c.ownBody_->GetPosition() == p) || c.ownBody_->GetAngle() != a) c.ownBody_->SetTransform(p, a);
+      if (!(c.ownBody_->GetPosition() == p) || c.ownBody_->GetAngle() != a) {
+        c.ownBody_->SetTransform(p, a);
+        changed = true;
+      }
     }
     c.placedStamp_ = stamp;
     c.placedBodies_ = bodyEpoch;
@@ -206,7 +215,10 @@ struct Physics2DWorld {
   void Step(float dt) {
     if (!world) return;
     Sync();
-    world->Step(dt, 8, 3);
+    if (changed || !bodies.empty() || world->GetContactCount() != 0) {
+      world->Step(dt, 8, 3);
+      changed = false;
+    }
     for (const auto& r : bodies)
       if (r) r->WriteBack();
     Dispatch();  // last: a receiver may empty the world
@@ -277,7 +289,10 @@ void Collider2D::offset(Vector2 v) {
 
 void Collider2D::isTrigger(bool v) {
   isTrigger_ = v;
-  if (fixture_) fixture_->SetSensor(v);
+  if (fixture_) {
+    fixture_->SetSensor(v);
+    Physics2DWorld::Get().changed = true;
+  }
 }
 
 Rigidbody2D* Collider2D::attachedRigidbody() const {
@@ -308,6 +323,7 @@ void Collider2D::OnDisable() {
 
 void Collider2D::DropFixture() {
   Physics2DWorld& w = Physics2DWorld::Get();
+  if (fixture_ || ownBody_) w.changed = true;
   if (fixture_ && host_) {
     if (host_ != ownBody_)
       if (Rigidbody2D* rb = w.BodyOwning(host_)) rb->massDirty_ = true;
@@ -522,6 +538,7 @@ void Rigidbody2D::OnEnable() {
   def.angularVelocity = angularVelocity_ * kDegToRad;
   body_ = world.CreateBody(&def);
   ++w.bodyEpoch;
+  w.changed = true;
   written_ = Xy(t->position());
   writtenRotation_ = t->rotation();
   massDirty_ = true;
@@ -543,6 +560,7 @@ void Rigidbody2D::OnDisable() {
   if (w.world) w.world->DestroyBody(body_);
   body_ = nullptr;
   ++w.bodyEpoch;
+  w.changed = true;
   Physics2DWorld::Erase(w.bodies, this);
   w.ReleaseIfEmpty();
 }
@@ -598,6 +616,7 @@ void Physics2D::gravity(Vector2 g) {
   Physics2DWorld& w = Physics2DWorld::Get();
   w.gravity = g;
   if (w.world) w.world->SetGravity(ToB2(g));
+  w.changed = true;
 }
 
 Collider2D* Physics2D::OverlapPoint(Vector2 point, int layerMask) {

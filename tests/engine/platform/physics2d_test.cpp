@@ -563,6 +563,32 @@ TEST_F(ContactTest, InactiveObjectsGetNoEvents) {
   EXPECT_EQ(std::count(got.begin(), got.end(), "ball trigger enter gate"), 1);
 }
 
+// A world of resting colliders is left alone between steps; whatever changes in it meanwhile
+// still reaches Box2D's next step, so contacts come in the order they always did.
+TEST_F(ContactTest, ContactsAfterIdleStepsComeInTheOrderOfAWorldStepsEveryTime) {
+  Physics2D::gravity({0, 0});
+  std::vector<BoxCollider2D*> gates;
+  for (const char* name : {"g1", "g2", "g3", "g4"}) {
+    gates.push_back(Box(name, {0, 0}, {1, 1}));
+    gates.back()->isTrigger(true);
+    Listen(gates.back());
+  }
+  Engine::Run(3, kDt);
+  DestroyImmediate(gates[1]->gameObject());  // its proxy's place in Box2D's tree is free again
+  Engine::Run(3, kDt);
+  gates[3]->transform()->position({0.4f, 0, 0});
+  gates[0]->transform()->position({-0.4f, 0, 0});
+  Engine::Run(3, kDt);
+  Listen(Box("g5", {0, 0.4f}, {1, 1}))->GetComponent<BoxCollider2D>()->isTrigger(true);
+  Engine::Run(3, kDt);
+  Listen(Ball("ball", {0, 0}, 0.25f));
+  EXPECT_GT(StepUntilLogged(), 0);
+  // The order Box2D makes the pairs in: the moved gates' places in its tree come into it.
+  EXPECT_EQ(Take(), (Lines{"g4 trigger enter ball", "ball trigger enter g4", "g1 trigger enter ball",
+                           "ball trigger enter g1", "g3 trigger enter ball", "ball trigger enter g3",
+                           "g5 trigger enter ball", "ball trigger enter g5"}));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Copies
 
