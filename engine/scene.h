@@ -201,6 +201,10 @@ class Transform : public Component {
   Quaternion localRotation_{0, 0, 0, 1};
   Vector3 localScale_{1, 1, 1};
   std::uint64_t stamp_ = NextStamp();
+  // localToWorldMatrix as of the chain stamp `worldStamp_`: every world read goes through the
+  // parents' matrices, and most transforms do not move between reads.
+  mutable Matrix4x4 world_;
+  mutable std::uint64_t worldStamp_ = 0;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -353,6 +357,12 @@ class Lifecycle {
   // The copy of a tree, hierarchy and components, before any of its entries run.
   static GameObject* CopyTree(const GameObject* original, Transform* parent);
 };
+
+// Read in every per-frame walk and placement: defined here, where the object is complete.
+inline Transform* Component::transform() const { return go_ ? go_->transform() : nullptr; }
+inline bool Component::isActiveAndEnabled() const {
+  return enabled_ && go_ && go_->activeInHierarchy() && IsAlive();
+}
 
 // Copies (templates are ordinary objects, often inactive).
 GameObject* Instantiate(const GameObject* original);

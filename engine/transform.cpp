@@ -14,8 +14,13 @@ Vector3 Transform::localEulerAngles() const { return localRotation_.eulerAngles(
 void Transform::localEulerAngles(const Vector3& e) { localRotation(Quaternion::Euler(e)); }
 
 Matrix4x4 Transform::localToWorldMatrix() const {
-  const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
-  return parent_ ? parent_->localToWorldMatrix() * local : local;
+  const std::uint64_t stamp = ChainStamp();
+  if (stamp != worldStamp_) {
+    const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+    world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+    worldStamp_ = stamp;
+  }
+  return world_;
 }
 Matrix4x4 Transform::worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
 
