@@ -183,12 +183,12 @@ class Transform : public Component {
     for (const Transform* t = parent_; t; t = t->parent_) newest = t->stamp_ > newest ? t->stamp_ : newest;
     return newest;
   }
+  // The newest stamp any transform took: while it stands, no placement anywhere has changed.
+  static std::uint64_t NewestStamp() { return stampCounter_; }
 
  private:
-  static std::uint64_t NextStamp() {
-    static std::uint64_t counter = 0;
-    return ++counter;
-  }
+  static inline std::uint64_t stampCounter_ = 0;
+  static std::uint64_t NextStamp() { return ++stampCounter_; }
   void Touch() { stamp_ = NextStamp(); }
   friend class GameObject;
   friend class Engine;

@@ -123,6 +123,10 @@ struct Physics2DWorld {
   // bodies only, unchanged since a step, steps to nothing (no contact can exist, no proxy moved),
   // so that step is left out: Box2D's step reads the wall clock several times for its profile.
   bool changed = true;
+  // What the last Sync saw: the newest transform stamp, and no change of a setting since. While
+  // both stand nothing can have moved, so the walk over every collider is left out.
+  std::uint64_t syncedStamp = 0;
+  bool settingsChanged = true;
 
   b2World& Acquire() {
     if (!world) {
@@ -134,6 +138,7 @@ struct Physics2DWorld {
       // pass cost most of a game frame and nothing here moves fast enough to tunnel.
       world->SetContinuousPhysics(false);
       changed = true;
+      settingsChanged = true;
     }
     if (hook == 0)
       hook = Engine::AddHook(FramePhase::Physics, "2D physics", [] { Get().Step(Time::fixedDeltaTime()); });
@@ -163,12 +168,15 @@ struct Physics2DWorld {
   // Brings the world up to the transforms and the components' settings.
   void Sync() {
     if (!world) return;
+    if (!settingsChanged && syncedStamp == Transform::NewestStamp()) return;
     for (const auto& r : bodies)
       if (r) r->SyncFromTransform();
     for (const auto& r : colliders)
       if (r) Place(*r);
     for (const auto& r : bodies)
       if (r && r->massDirty_) r->ApplyMass();
+    syncedStamp = Transform::NewestStamp();
+    settingsChanged = false;
   }
 
   void Place(Collider2D& c) {
@@ -301,10 +309,16 @@ Rigidbody2D* Collider2D::attachedRigidbody() const {
   return host_ && host_ != ownBody_ ? w.BodyOwning(host_) : nullptr;
 }
 
+void Collider2D::ShapeChanged() {
+  dirty_ = true;
+  Physics2DWorld::Get().settingsChanged = true;
+}
+
 void Collider2D::OnEnable() {
   if (registered_) return;
   Physics2DWorld& w = Physics2DWorld::Get();
   w.Acquire();
+  w.settingsChanged = true;
   w.colliders.emplace_back(this);
   registered_ = true;
   dirty_ = true;
@@ -318,6 +332,7 @@ void Collider2D::OnDisable() {
   DropFixture();
   Physics2DWorld::Erase(w.colliders, this);
   registered_ = false;
+  w.settingsChanged = true;
   w.ReleaseIfEmpty();
 }
 
@@ -445,6 +460,7 @@ void Rigidbody2D::bodyType(RigidbodyType2D t) {
     body_->SetAngularVelocity(0);
   }
   massDirty_ = true;
+  Physics2DWorld::Get().settingsChanged = true;
 }
 
 void Rigidbody2D::gravityScale(float g) {
@@ -457,6 +473,7 @@ void Rigidbody2D::mass(float m) {
   if (!Accept(this, "Rigidbody2D:mass", m)) return;
   mass_ = std::max(m, 0.0001f);
   massDirty_ = true;
+  Physics2DWorld::Get().settingsChanged = true;
 }
 
 void Rigidbody2D::drag(float d) {
@@ -539,6 +556,7 @@ void Rigidbody2D::OnEnable() {
   body_ = world.CreateBody(&def);
   ++w.bodyEpoch;
   w.changed = true;
+  w.settingsChanged = true;
   written_ = Xy(t->position());
   writtenRotation_ = t->rotation();
   massDirty_ = true;
@@ -561,6 +579,7 @@ void Rigidbody2D::OnDisable() {
   body_ = nullptr;
   ++w.bodyEpoch;
   w.changed = true;
+  w.settingsChanged = true;
   Physics2DWorld::Erase(w.bodies, this);
   w.ReleaseIfEmpty();
 }

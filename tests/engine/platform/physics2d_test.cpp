@@ -379,6 +379,64 @@ TEST_F(Physics2DTest, ChangedShapesTakeEffectAtTheNextQuery) {
   EXPECT_EQ(Physics2D::OverlapPoint({5.01f, 0}), nullptr);
 }
 
+// A query right after another sees every change made between them, also changes that move no
+// transform.
+TEST_F(Physics2DTest, AQueryRightAfterAnotherSeesWhatChangedBetweenThem) {
+  Physics2D::gravity({0, 0});
+  struct Case {
+    const char* change;
+    std::function<Collider2D*()> setUp;  // makes the world, returns the collider under test
+    std::function<void(Collider2D*)> apply;
+    Vector2 point;  // inside the collider only after the change (or only before: `leaves`)
+    bool leaves = false;
+  };
+  const Case cases[] = {
+      {"radius", [] { return Circle("c", {0, 0}, 0.5f); },
+       [](Collider2D* c) { static_cast<CircleCollider2D*>(c)->radius(1); }, {0.8f, 0}},
+      {"offset", [] { return Circle("c", {0, 0}, 0.5f); }, [](Collider2D* c) { c->offset({2, 0}); }, {2, 0}},
+      {"size", [] { return Box("b", {0, 0}, {1, 1}); },
+       [](Collider2D* c) { static_cast<BoxCollider2D*>(c)->size({4, 1}); }, {1.5f, 0}},
+      {"enabled",
+       [] {
+         CircleCollider2D* c = Circle("c", {0, 0}, 0.5f);
+         c->enabled(false);
+         return c;
+       },
+       [](Collider2D* c) { c->enabled(true); }, {0, 0}},
+      {"disabled", [] { return Circle("c", {0, 0}, 0.5f); }, [](Collider2D* c) { c->enabled(false); }, {0, 0}, true},
+      {"object deactivated", [] { return Circle("c", {0, 0}, 0.5f); },
+       [](Collider2D* c) { c->gameObject()->SetActive(false); }, {0, 0}, true},
+  };
+  for (const Case& k : cases) {
+    Engine::Reset();
+    Collider2D* c = k.setUp();
+    Engine::Step(kDt);
+    Circle("elsewhere", {20, 20}, 0.5f);  // the world has more than the one collider
+    EXPECT_EQ(Physics2D::OverlapPoint(k.point), k.leaves ? c : nullptr) << k.change;
+    k.apply(c);
+    EXPECT_EQ(Physics2D::OverlapPoint(k.point), k.leaves ? nullptr : c) << k.change;
+  }
+
+  // Bodies: one added takes its object's collider; a new mass divides the next impulse.
+  Engine::Reset();
+  CircleCollider2D* circle = Circle("ball", {0, 0}, 0.5f);
+  EXPECT_EQ(Physics2D::OverlapPoint({0, 0}), circle);
+  Rigidbody2D* body = circle->gameObject()->AddComponent<Rigidbody2D>();
+  EXPECT_EQ(circle->attachedRigidbody(), body);
+  EXPECT_EQ(Physics2D::OverlapPoint({0, 0}), circle);
+  body->mass(4);
+  body->AddForce({0, 2}, ForceMode2D::Impulse);
+  EXPECT_NEAR(body->velocity().y, 0.5f, 1e-6f);
+  body->isKinematic(true);
+  body->isKinematic(false);
+  body->mass(0.5f);
+  body->AddForce({0, 2}, ForceMode2D::Impulse);
+  EXPECT_NEAR(body->velocity().y, 4, 1e-5f) << "made dynamic again at rest, then pushed";
+  DestroyImmediate(body);
+  EXPECT_EQ(circle->attachedRigidbody(), nullptr);
+  EXPECT_EQ(Physics2D::OverlapPoint({0, 0}), circle);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Contacts
 
