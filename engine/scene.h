@@ -201,10 +201,14 @@ class Transform : public Component {
   Quaternion localRotation_{0, 0, 0, 1};
   Vector3 localScale_{1, 1, 1};
   std::uint64_t stamp_ = NextStamp();
-  // localToWorldMatrix as of the chain stamp `worldStamp_`: every world read goes through the
-  // parents' matrices, and most transforms do not move between reads.
+  // World values as of the chain stamp beside each: every world read goes through the parents',
+  // and most transforms do not move between reads.
   mutable Matrix4x4 world_;
   mutable std::uint64_t worldStamp_ = 0;
+  mutable Quaternion worldRotation_;
+  mutable std::uint64_t rotationStamp_ = 0;
+  mutable Vector3 worldScale_;
+  mutable std::uint64_t scaleStamp_ = 0;
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -515,8 +515,11 @@ TEST_F(SceneTest, WorldPlacementFollowsEveryChangeAlongTheChainAfterItWasRead) {
   auto read = [](const Chain& c) {
     const Matrix4x4 m = c.leaf->localToWorldMatrix();
     std::vector<float> out(&m.m[0][0], &m.m[0][0] + 16);
-    for (const Vector3 v : {c.leaf->position(), c.leaf->TransformPoint({1, 2, 3}), c.mid->position()})
+    for (const Vector3 v : {c.leaf->position(), c.leaf->TransformPoint({1, 2, 3}), c.mid->position(),
+                            c.leaf->lossyScale(), c.mid->lossyScale(), c.leaf->eulerAngles()})
       out.insert(out.end(), {v.x, v.y, v.z});
+    const Quaternion q = c.leaf->rotation();
+    out.insert(out.end(), {q.x, q.y, q.z, q.w});
     return out;
   };
   const Vector3 topAt{1, 2, 0}, midScale{2, 2, 1}, leafAt{0.25f, 3, -1};
