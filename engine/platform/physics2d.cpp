@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -26,7 +27,20 @@ b2Vec2 ToB2(Vector2 v) { return {v.x, v.y}; }
 Vector2 FromB2(const b2Vec2& v) { return {v.x, v.y}; }
 Vector2 Xy(const Vector3& v) { return {v.x, v.y}; }
 
-float ZAngle(const Quaternion& q) { return q.eulerAngles().z * kDegToRad; }
+// Placements mostly repeat the rotation of the one before (a board of upright bubbles), and the
+// full Euler read is the dearest part of a placement: the angle of the last quaternion is kept,
+// keyed by its bits.
+float ZAngle(const Quaternion& q) {
+  static Quaternion last;
+  static float angle = 0;
+  static bool known = false;
+  if (!known || std::memcmp(&q, &last, sizeof q) != 0) {
+    last = q;
+    angle = q.eulerAngles().z * kDegToRad;
+    known = true;
+  }
+  return angle;
+}
 
 Vector2 Rotate(Vector2 v, float angle) {
   const float c = std::cos(angle), s = std::sin(angle);

@@ -364,6 +364,30 @@ TEST_F(Physics2DTest, QueriesSeeOnlyEnabledCollidersOnActiveObjects) {
   EXPECT_EQ(Physics2D::OverlapPoint({0, 0}), nullptr);
 }
 
+// Boxes placed one after another with turns that alternate and repeat each get their own turn.
+TEST_F(Physics2DTest, EachBoxTakesItsOwnTurn) {
+  float turns[] = {90, 0, 90, 90, 45, 0};
+  std::vector<BoxCollider2D*> boxes;
+  for (std::size_t i = 0; i < std::size(turns); ++i) {
+    boxes.push_back(Box("box", {10.0f * static_cast<float>(i), 0}, {4, 0.5f}));
+    boxes.back()->transform()->eulerAngles({0, 0, turns[i]});
+  }
+  auto check = [&](const char* when) {
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+      const float a = turns[i] * 0.017453292f;
+      const Vector2 along{10.0f * static_cast<float>(i) + 1.8f * std::cos(a), 1.8f * std::sin(a)};
+      EXPECT_EQ(Physics2D::OverlapPoint(along), boxes[i]) << when << " box " << i;
+    }
+  };
+  Engine::Step(kDt);
+  check("placed");
+  std::swap(turns[0], turns[1]);
+  turns[5] = 90;
+  for (std::size_t i : {0u, 1u, 5u}) boxes[i]->transform()->eulerAngles({0, 0, turns[i]});
+  Engine::Step(kDt);
+  check("turned again");
+}
+
 TEST_F(Physics2DTest, ChangedShapesTakeEffectAtTheNextQuery) {
   CircleCollider2D* c = Circle("c", {0, 0}, 0.5f);
   EXPECT_EQ(Physics2D::OverlapPoint({0.8f, 0}), nullptr);
