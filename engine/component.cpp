@@ -9,7 +9,6 @@ namespace engine {
 Component::Component(const Component& o) : Object(o), enabled_(o.enabled_) {}
 Component::~Component() = default;
 
-Transform* Component::transform() const { return go_ ? go_->transform() : nullptr; }
 const std::string& Component::tag() const {
   static const std::string none;
   return go_ ? go_->tag() : none;
@@ -22,8 +21,6 @@ void Component::enabled(bool v) {
   if (!IsAlive() || !go_ || !awoken_ || destroyed_) return;
   Lifecycle::SetEnableState(this, v && go_->activeInHierarchy());
 }
-
-bool Component::isActiveAndEnabled() const { return enabled_ && go_ && go_->activeInHierarchy() && IsAlive(); }
 
 int Component::ExecutionOrder() const { return ExecutionOrder::Get(typeid(*this)); }
 

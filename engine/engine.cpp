@@ -90,9 +90,20 @@ struct HookList {
   }
 };
 
+// The per-frame calls, one list each. A frame has some thousand components, most of them in
+// inactive templates or without the call, so each list holds only started components whose class
+// may have the call (a class without it is dropped after its first call notes that). A component
+// joins when it starts or, started before it was merged, at the merge; both keep the list sorted.
+enum CallKind { kFixedCall, kUpdateCall, kLateCall, kCallKinds };
+constexpr std::uint8_t kSkipOf[kCallKinds] = {Component::kSkipFixedUpdate, Component::kSkipUpdate,
+                                              Component::kSkipLateUpdate};
+
 struct State {
-  std::vector<Component*> updates;  // sorted by (execution order, creation sequence)
+  std::vector<Component*> updates;  // every registered component, sorted by (execution order, creation sequence)
   std::vector<Component*> pendingUpdates;
+  std::vector<Component*> calls[kCallKinds];  // sorted as `updates`
+  bool prune[kCallKinds] = {};                // a list holds an entry without its call
+  std::uint64_t compactedAt = ~std::uint64_t{0};  // controls cleared when the lists were last compacted
   std::vector<Ref<Component>> starts;
   std::vector<PendingDestroy> destroys;
   HookList inputHooks, physicsHooks, renderHooks;
@@ -122,27 +133,55 @@ HookList* HooksOf(FramePhase p) {
   }
 }
 
+void InsertSorted(std::vector<Component*>& list, Component* c) {
+  list.insert(std::upper_bound(list.begin(), list.end(), c, Before), c);
+}
+
+void JoinCalls(Component* c) {
+  for (int k = 0; k < kCallKinds; ++k)
+    if (!(c->skips() & kSkipOf[k])) InsertSorted(g_state.calls[k], c);
+}
+
+void RebuildCalls() {
+  for (auto& list : g_state.calls) list.clear();
+  for (Component* c : g_state.updates)
+    if (c->IsAlive() && c->started())
+      for (int k = 0; k < kCallKinds; ++k)
+        if (!(c->skips() & kSkipOf[k])) g_state.calls[k].push_back(c);
+}
+
 void MergePendingUpdates() {
   auto& u = g_state.updates;
   if (g_state.orderVersion != ExecutionOrder::Version()) {
     g_state.orderVersion = ExecutionOrder::Version();
     std::stable_sort(u.begin(), u.end(), Before);
+    for (auto& list : g_state.calls) std::stable_sort(list.begin(), list.end(), Before);
   }
   if (g_state.pendingUpdates.empty()) return;
   std::erase_if(u, [](Component* c) { return !c->IsAlive(); });
   for (Component* c : g_state.pendingUpdates)
-    if (c->IsAlive()) u.insert(std::upper_bound(u.begin(), u.end(), c, Before), c);
+    if (c->IsAlive()) {
+      InsertSorted(u, c);
+      Engine::MarkMerged(c);
+      if (c->started()) JoinCalls(c);
+    }
   g_state.pendingUpdates.clear();
 }
 
-bool Ticks(const Component* c) { return c->IsAlive() && c->started() && c->isActiveAndEnabled(); }
+// The lists hold started components only, and drop the dead before their memory is released.
+bool Ticks(const Component* c) { return c->isActiveAndEnabled(); }
 
 template <class F>
-void ForEachUpdatable(std::uint8_t skip, F&& f) {
-  const std::size_t n = g_state.updates.size();
+void ForEachUpdatable(CallKind kind, F&& f) {
+  const std::vector<Component*>& list = g_state.calls[kind];
+  const std::uint8_t skip = kSkipOf[kind];
+  const std::size_t n = list.size();
   for (std::size_t i = 0; i < n; ++i) {
-    Component* c = g_state.updates[i];
-    if (!(c->skips() & skip) && Ticks(c)) f(c);
+    Component* c = list[i];
+    if (c->skips() & skip)
+      g_state.prune[kind] = true;
+    else if (Ticks(c))
+      f(c);
   }
 }
 
@@ -157,7 +196,7 @@ void FixedSteps() {
     g_clock.fixedAccumulator -= g_clock.fixedDelta;
     ++steps;
     g_clock.inFixed = true;
-    ForEachUpdatable(Component::kSkipFixedUpdate, [](Component* c) { Lifecycle::CallFixedUpdate(c); });
+    ForEachUpdatable(kFixedCall, [](Component* c) { Lifecycle::CallFixedUpdate(c); });
     g_state.physicsHooks.Run();
     g_clock.inFixed = false;
   }
@@ -166,8 +205,20 @@ void FixedSteps() {
 void StartPhase() {
   auto starts = std::move(g_state.starts);
   g_state.starts.clear();
+  bool resort = false;
   for (auto& r : starts)
-    if (r) Lifecycle::RunQueuedStart(r.get());
+    if (Component* c = r.get()) {
+      const bool wasStarted = c->started();
+      Lifecycle::RunQueuedStart(c);
+      // One still pending joins when it is merged, next frame.
+      if (wasStarted || !c->IsAlive() || !c->started() || !Engine::Merged(c)) continue;
+      // Orders changed since the merge: the lists must keep the order `updates` has until the next one.
+      if (g_state.orderVersion != ExecutionOrder::Version())
+        resort = true;
+      else
+        JoinCalls(c);
+    }
+  if (resort) RebuildCalls();
 }
 
 void DestroyPhase() {
@@ -189,9 +240,19 @@ void DestroyPhase() {
   g_state.destroys = std::move(later);
 }
 
+// Every frame ends here; only a frame in which some object died has dead entries to drop.
 void Compact() {
-  std::erase_if(g_state.updates, [](Component* c) { return !c->IsAlive(); });
-  std::erase_if(g_state.pendingUpdates, [](Component* c) { return !c->IsAlive(); });
+  for (int k = 0; k < kCallKinds; ++k)
+    if (g_state.prune[k]) {
+      std::erase_if(g_state.calls[k], [k](Component* c) { return (c->skips() & kSkipOf[k]) != 0; });
+      g_state.prune[k] = false;
+    }
+  if (g_state.compactedAt == detail::g_controlsCleared) return;
+  g_state.compactedAt = detail::g_controlsCleared;
+  const auto dead = [](Component* c) { return !c->IsAlive(); };
+  std::erase_if(g_state.updates, dead);
+  std::erase_if(g_state.pendingUpdates, dead);
+  for (auto& list : g_state.calls) std::erase_if(list, dead);
 }
 
 }  // namespace
@@ -240,11 +301,11 @@ void Engine::Step(float unscaledDelta) {
   // Start
   StartPhase();
   // Update
-  ForEachUpdatable(Component::kSkipUpdate, [](Component* c) { Lifecycle::CallUpdate(c); });
+  ForEachUpdatable(kUpdateCall, [](Component* c) { Lifecycle::CallUpdate(c); });
   // Routines
   Routines::ResumePhase();
   // LateUpdate
-  ForEachUpdatable(Component::kSkipLateUpdate, [](Component* c) { Lifecycle::CallLateUpdate(c); });
+  ForEachUpdatable(kLateCall, [](Component* c) { Lifecycle::CallLateUpdate(c); });
   // Render
   g_state.renderHooks.Run();
   // EndOfFrame
@@ -346,6 +407,8 @@ bool Engine::quitRequested() { return g_state.quit; }
 void Engine::RequestQuit() { g_state.quit = true; }
 
 void Engine::RegisterForUpdates(Component* c) { g_state.pendingUpdates.push_back(c); }
+bool Engine::Merged(const Component* c) { return c->inUpdateList_; }
+void Engine::MarkMerged(Component* c) { c->inUpdateList_ = true; }
 void Engine::QueueStart(Component* c) { g_state.starts.emplace_back(c); }
 void Engine::QueueDestroy(Object* o, float delay) {
   if (ObjectStore::DestroyPending(o) && delay <= 0) return;

@@ -85,6 +85,9 @@ class Engine {
   static void QueueStart(class Component* c);
   static void QueueDestroy(class Object* o, float delay);
   static std::uint64_t NextSequence();
+  // Whether the frame loop has merged a registered component into its per-frame lists.
+  static bool Merged(const class Component* c);
+  static void MarkMerged(class Component* c);
 };
 
 // An asynchronous operation (scene load, web request): routines wait on it.

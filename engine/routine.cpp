@@ -78,16 +78,22 @@ void Sweep() {
 template <class Pred>
 void ResumeWhere(Pred&& due) {
   // Routines started during this pass first run at their start and wait for a later pass.
+  // The checks run no other code; a record is held only while code of its own runs (its frames'
+  // destructors, its next step), which may start or clear routines.
   const std::size_t n = g_routines.size();
   for (std::size_t i = 0; i < n && i < g_routines.size(); ++i) {
-    auto r = g_routines[i];
+    RoutineRecord* r = g_routines[i].get();
     if (r->stopped || r->finished || r->running) continue;
     if (!HostCanRun(*r)) {
+      const auto hold = g_routines[i];
       r->stopped = true;
       DestroyFrames(*r);
       continue;
     }
-    if (due(*r)) Advance(*r);
+    if (due(*r)) {
+      const auto hold = g_routines[i];
+      Advance(*r);
+    }
   }
   Sweep();
 }

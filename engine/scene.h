@@ -183,12 +183,12 @@ class Transform : public Component {
     for (const Transform* t = parent_; t; t = t->parent_) newest = t->stamp_ > newest ? t->stamp_ : newest;
     return newest;
   }
+  // The newest stamp any transform took: while it stands, no placement anywhere has changed.
+  static std::uint64_t NewestStamp() { return stampCounter_; }
 
  private:
-  static std::uint64_t NextStamp() {
-    static std::uint64_t counter = 0;
-    return ++counter;
-  }
+  static inline std::uint64_t stampCounter_ = 0;
+  static std::uint64_t NextStamp() { return ++stampCounter_; }
   void Touch() { stamp_ = NextStamp(); }
   friend class GameObject;
   friend class Engine;
@@ -201,6 +201,14 @@ class Transform : public Component {
   Quaternion localRotation_{0, 0, 0, 1};
   Vector3 localScale_{1, 1, 1};
   std::uint64_t stamp_ = NextStamp();
+  // World values as of the chain stamp beside each: every world read goes through the parents',
+  // and most transforms do not move between reads.
+  mutable Matrix4x4 world_;
+  mutable std::uint64_t worldStamp_ = 0;
+  mutable Quaternion worldRotation_;
+  mutable std::uint64_t rotationStamp_ = 0;
+  mutable Vector3 worldScale_;
+  mutable std::uint64_t scaleStamp_ = 0;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -353,6 +361,12 @@ class Lifecycle {
   // The copy of a tree, hierarchy and components, before any of its entries run.
   static GameObject* CopyTree(const GameObject* original, Transform* parent);
 };
+
+// Read in every per-frame walk and placement: defined here, where the object is complete.
+inline Transform* Component::transform() const { return go_ ? go_->transform() : nullptr; }
+inline bool Component::isActiveAndEnabled() const {
+  return enabled_ && go_ && go_->activeInHierarchy() && IsAlive();
+}
 
 // Copies (templates are ordinary objects, often inactive).
 GameObject* Instantiate(const GameObject* original);

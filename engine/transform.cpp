@@ -14,8 +14,13 @@ Vector3 Transform::localEulerAngles() const { return localRotation_.eulerAngles(
 void Transform::localEulerAngles(const Vector3& e) { localRotation(Quaternion::Euler(e)); }
 
 Matrix4x4 Transform::localToWorldMatrix() const {
-  const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
-  return parent_ ? parent_->localToWorldMatrix() * local : local;
+  const std::uint64_t stamp = ChainStamp();
+  if (stamp != worldStamp_) {
+    const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+    world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+    worldStamp_ = stamp;
+  }
+  return world_;
 }
 Matrix4x4 Transform::worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
 
@@ -26,7 +31,15 @@ void Transform::position(const Vector3& p) {
   localPosition(parent_ ? parent_->worldToLocalMatrix().MultiplyPoint3x4(p) : p);
 }
 
-Quaternion Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+Quaternion Transform::rotation() const {
+  if (!parent_) return localRotation_;
+  const std::uint64_t stamp = ChainStamp();
+  if (stamp != rotationStamp_) {
+    worldRotation_ = parent_->rotation() * localRotation_;
+    rotationStamp_ = stamp;
+  }
+  return worldRotation_;
+}
 void Transform::rotation(const Quaternion& q) {
   localRotation(parent_ ? Quaternion::Normalize(Quaternion::Inverse(parent_->rotation()) * q) : q);
 }
@@ -35,7 +48,13 @@ Vector3 Transform::eulerAngles() const { return rotation().eulerAngles(); }
 void Transform::eulerAngles(const Vector3& e) { rotation(Quaternion::Euler(e)); }
 
 Vector3 Transform::lossyScale() const {
-  return parent_ ? Vector3::Scale(parent_->lossyScale(), localScale_) : localScale_;
+  if (!parent_) return localScale_;
+  const std::uint64_t stamp = ChainStamp();
+  if (stamp != scaleStamp_) {
+    worldScale_ = Vector3::Scale(parent_->lossyScale(), localScale_);
+    scaleStamp_ = stamp;
+  }
+  return worldScale_;
 }
 
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {

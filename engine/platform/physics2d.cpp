@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -26,7 +27,20 @@ b2Vec2 ToB2(Vector2 v) { return {v.x, v.y}; }
 Vector2 FromB2(const b2Vec2& v) { return {v.x, v.y}; }
 Vector2 Xy(const Vector3& v) { return {v.x, v.y}; }
 
-float ZAngle(const Quaternion& q) { return q.eulerAngles().z * kDegToRad; }
+// Placements mostly repeat the rotation of the one before (a board of upright bubbles), and the
+// full Euler read is the dearest part of a placement: the angle of the last quaternion is kept,
+// keyed by its bits.
+float ZAngle(const Quaternion& q) {
+  static Quaternion last;
+  static float angle = 0;
+  static bool known = false;
+  if (!known || std::memcmp(&q, &last, sizeof q) != 0) {
+    last = q;
+    angle = q.eulerAngles().z * kDegToRad;
+    known = true;
+  }
+  return angle;
+}
 
 Vector2 Rotate(Vector2 v, float angle) {
   const float c = std::cos(angle), s = std::sin(angle);
@@ -119,6 +133,14 @@ struct Physics2DWorld {
   std::vector<Ref<Rigidbody2D>> bodies;    // enabled
   std::vector<Pending> pending;
   Listener listener;
+  // Something in the world was made, moved or removed since its last step. A world of static
+  // bodies only, unchanged since a step, steps to nothing (no contact can exist, no proxy moved),
+  // so that step is left out: Box2D's step reads the wall clock several times for its profile.
+  bool changed = true;
+  // What the last Sync saw: the newest transform stamp, and no change of a setting since. While
+  // both stand nothing can have moved, so the walk over every collider is left out.
+  std::uint64_t syncedStamp = 0;
+  bool settingsChanged = true;
 
   b2World& Acquire() {
     if (!world) {
@@ -129,6 +151,8 @@ struct Physics2DWorld {
       // Bodies collide discretely, as the engine's 2D bodies do by default; the time-of-impact
       // pass cost most of a game frame and nothing here moves fast enough to tunnel.
       world->SetContinuousPhysics(false);
+      changed = true;
+      settingsChanged = true;
     }
     if (hook == 0)
       hook = Engine::AddHook(FramePhase::Physics, "2D physics", [] { Get().Step(Time::fixedDeltaTime()); });
@@ -158,12 +182,15 @@ struct Physics2DWorld {
   // Brings the world up to the transforms and the components' settings.
   void Sync() {
     if (!world) return;
+    if (!settingsChanged && syncedStamp == Transform::NewestStamp()) return;
     for (const auto& r : bodies)
       if (r) r->SyncFromTransform();
     for (const auto& r : colliders)
       if (r) Place(*r);
     for (const auto& r : bodies)
       if (r && r->massDirty_) r->ApplyMass();
+    syncedStamp = Transform::NewestStamp();
+    settingsChanged = false;
   }
 
   void Place(Collider2D& c) {
@@ -179,6 +206,7 @@ struct Physics2DWorld {
     const Vector2 scale{s3.x, s3.y};
     const bool hostChanged = host ? c.host_ != host : (c.ownBody_ == nullptr || c.host_ != c.ownBody_);
     if (c.dirty_ || !c.fixture_ || hostChanged || !(scale == c.builtScale_)) {
+      changed = true;
       c.DropFixture();
       if (!host) {
         b2BodyDef def;
@@ -197,7 +225,10 @@ struct Physics2DWorld {
       c.dirty_ = false;
     }
     if (c.ownBody_) {
-      if (!(c.ownBody_->GetPosition() == p) || c.ownBody_->GetAngle() != a) c.ownBody_->SetTransform(p, a);
+      if (!(c.ownBody_->GetPosition() == p) || c.ownBody_->GetAngle() != a) {
+        c.ownBody_->SetTransform(p, a);
+        changed = true;
+      }
     }
     c.placedStamp_ = stamp;
     c.placedBodies_ = bodyEpoch;
@@ -206,7 +237,10 @@ struct Physics2DWorld {
   void Step(float dt) {
     if (!world) return;
     Sync();
-    world->Step(dt, 8, 3);
+    if (changed || !bodies.empty() || world->GetContactCount() != 0) {
+      world->Step(dt, 8, 3);
+      changed = false;
+    }
     for (const auto& r : bodies)
       if (r) r->WriteBack();
     Dispatch();  // last: a receiver may empty the world
@@ -277,7 +311,10 @@ void Collider2D::offset(Vector2 v) {
 
 void Collider2D::isTrigger(bool v) {
   isTrigger_ = v;
-  if (fixture_) fixture_->SetSensor(v);
+  if (fixture_) {
+    fixture_->SetSensor(v);
+    Physics2DWorld::Get().changed = true;
+  }
 }
 
 Rigidbody2D* Collider2D::attachedRigidbody() const {
@@ -286,10 +323,16 @@ Rigidbody2D* Collider2D::attachedRigidbody() const {
   return host_ && host_ != ownBody_ ? w.BodyOwning(host_) : nullptr;
 }
 
+void Collider2D::ShapeChanged() {
+  dirty_ = true;
+  Physics2DWorld::Get().settingsChanged = true;
+}
+
 void Collider2D::OnEnable() {
   if (registered_) return;
   Physics2DWorld& w = Physics2DWorld::Get();
   w.Acquire();
+  w.settingsChanged = true;
   w.colliders.emplace_back(this);
   registered_ = true;
   dirty_ = true;
@@ -303,11 +346,13 @@ void Collider2D::OnDisable() {
   DropFixture();
   Physics2DWorld::Erase(w.colliders, this);
   registered_ = false;
+  w.settingsChanged = true;
   w.ReleaseIfEmpty();
 }
 
 void Collider2D::DropFixture() {
   Physics2DWorld& w = Physics2DWorld::Get();
+  if (fixture_ || ownBody_) w.changed = true;
   if (fixture_ && host_) {
     if (host_ != ownBody_)
       if (Rigidbody2D* rb = w.BodyOwning(host_)) rb->massDirty_ = true;
@@ -429,6 +474,7 @@ void Rigidbody2D::bodyType(RigidbodyType2D t) {
     body_->SetAngularVelocity(0);
   }
   massDirty_ = true;
+  Physics2DWorld::Get().settingsChanged = true;
 }
 
 void Rigidbody2D::gravityScale(float g) {
@@ -441,6 +487,7 @@ void Rigidbody2D::mass(float m) {
   if (!Accept(this, "Rigidbody2D:mass", m)) return;
   mass_ = std::max(m, 0.0001f);
   massDirty_ = true;
+  Physics2DWorld::Get().settingsChanged = true;
 }
 
 void Rigidbody2D::drag(float d) {
@@ -522,6 +569,8 @@ void Rigidbody2D::OnEnable() {
   def.angularVelocity = angularVelocity_ * kDegToRad;
   body_ = world.CreateBody(&def);
   ++w.bodyEpoch;
+  w.changed = true;
+  w.settingsChanged = true;
   written_ = Xy(t->position());
   writtenRotation_ = t->rotation();
   massDirty_ = true;
@@ -543,6 +592,8 @@ void Rigidbody2D::OnDisable() {
   if (w.world) w.world->DestroyBody(body_);
   body_ = nullptr;
   ++w.bodyEpoch;
+  w.changed = true;
+  w.settingsChanged = true;
   Physics2DWorld::Erase(w.bodies, this);
   w.ReleaseIfEmpty();
 }
@@ -598,6 +649,7 @@ void Physics2D::gravity(Vector2 g) {
   Physics2DWorld& w = Physics2DWorld::Get();
   w.gravity = g;
   if (w.world) w.world->SetGravity(ToB2(g));
+  w.changed = true;
 }
 
 Collider2D* Physics2D::OverlapPoint(Vector2 point, int layerMask) {

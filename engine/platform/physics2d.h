@@ -54,7 +54,7 @@ class Collider2D : public Component {
   void OnEnable() override;
   void OnDisable() override;
   // The shape changed: rebuilt before the next step or query.
-  void ShapeChanged() { dirty_ = true; }
+  void ShapeChanged();
 
   // The shape in the world frame: centre, rotation (radians) and scale. Only while in the world.
   struct Pose {

@@ -1,6 +1,7 @@
 // The frame loop's hooks and plan.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,94 @@ TEST_F(GoldenFrameTest, ChangedExecutionOrderTakesEffectFromTheNextFrame) {
   EXPECT_NE(Engine::DescribeFramePlan().find("    -1 golden::Late [later setting]\n    0 golden::Early [project setting]"),
             std::string::npos)
       << Engine::DescribeFramePlan();
+}
+
+
+class OnlyLate : public Component {
+ protected:
+  void LateUpdate() override { g_trace.push_back(gameObject()->name() + " OnlyLate.LateUpdate"); }
+};
+
+// The per-frame calls reach a component from the frame it starts in, in its place by order, and
+// only the calls its class has; deactivated it gets none until it is active again, destroyed none.
+TEST_F(GoldenFrameTest, PerFrameCallsFollowStartsActivationAndDestroys) {
+  Time::fixedDeltaTime(0.02f);
+  GameObject* a = GameObject::Create("a");
+  a->AddComponent<Early>();
+  GameObject* b = GameObject::Create("b");
+  b->SetActive(false);
+  b->AddComponent<Late>();
+  GameObject* c = GameObject::Create("c");
+  c->AddComponent<OnlyLate>();
+  for (int i = 0; i < 3; ++i) Engine::Step(0.02f);
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"a Early.Awake", "a Early.OnEnable", "a Early.Start", "a Early.Update",
+                                               "a Early.LateUpdate", "c OnlyLate.LateUpdate", "a Early.FixedUpdate",
+                                               "a Early.Update", "a Early.LateUpdate", "c OnlyLate.LateUpdate",
+                                               "a Early.FixedUpdate", "a Early.Update", "a Early.LateUpdate",
+                                               "c OnlyLate.LateUpdate"}));
+
+  // Woken and made in the Input phase: both start in this frame; the one made this frame has
+  // its first per-frame calls in the next.
+  std::function<void()> inInput = [&] {
+    b->SetActive(true);
+    GameObject::Create("d")->AddComponent<Early>();
+  };
+  Engine::AddHook(FramePhase::Input, "test", [&] {
+    if (inInput) inInput();
+    inInput = nullptr;
+  });
+  auto frame = [] {
+    g_trace.clear();
+    Engine::Step(0.02f);
+    return g_trace;
+  };
+  EXPECT_EQ(frame(), (std::vector<std::string>{"a Early.FixedUpdate", "b Late.Awake", "b Late.OnEnable", "d Early.Awake",
+                                               "d Early.OnEnable", "b Late.Start", "d Early.Start", "a Early.Update",
+                                               "b Late.Update", "a Early.LateUpdate", "b Late.LateUpdate",
+                                               "c OnlyLate.LateUpdate"}));
+  EXPECT_EQ(frame(), (std::vector<std::string>{"a Early.FixedUpdate", "b Late.FixedUpdate", "d Early.FixedUpdate",
+                                               "a Early.Update", "b Late.Update", "d Early.Update",
+                                               "a Early.LateUpdate", "b Late.LateUpdate", "c OnlyLate.LateUpdate",
+                                               "d Early.LateUpdate"}));
+
+  DestroyImmediate(a);
+  b->SetActive(false);
+  inInput = [&] { Destroy(c); };  // at the end of this frame
+  EXPECT_EQ(frame(), (std::vector<std::string>{"d Early.FixedUpdate", "d Early.Update", "c OnlyLate.LateUpdate",
+                                               "d Early.LateUpdate"}));
+  b->SetActive(true);
+  EXPECT_EQ(frame(), (std::vector<std::string>{"b Late.FixedUpdate", "d Early.FixedUpdate", "b Late.Update",
+                                               "d Early.Update", "b Late.LateUpdate", "d Early.LateUpdate"}));
+}
+
+// An order changed inside a frame waits for the next frame, also for a component starting in it.
+TEST_F(GoldenFrameTest, OrderChangedInAFrameWaitsForTheNextAlsoForAComponentStartingInIt) {
+  ExecutionOrder::Set<Early>(0);
+  ExecutionOrder::Set<Late>(0);
+  Time::fixedDeltaTime(0.02f);
+  GameObject* late = GameObject::Create("y");
+  late->SetActive(false);
+  late->AddComponent<Late>();
+  GameObject::Create("x")->AddComponent<Early>();
+  Engine::Step(0.02f);
+  std::function<void()> inInput = [&] {
+    ExecutionOrder::Set<Late>(1, "in a frame");
+    ExecutionOrder::Set<Early>(-1, "in a frame");
+    late->SetActive(true);
+  };
+  Engine::AddHook(FramePhase::Input, "test", [&] {
+    if (inInput) inInput();
+    inInput = nullptr;
+  });
+  g_trace.clear();
+  Engine::Step(0.02f);
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"x Early.FixedUpdate", "y Late.Awake", "y Late.OnEnable",
+                                               "y Late.Start", "y Late.Update", "x Early.Update",
+                                               "y Late.LateUpdate", "x Early.LateUpdate"}));
+  g_trace.clear();
+  Engine::Step(0.02f);
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"x Early.FixedUpdate", "y Late.FixedUpdate", "x Early.Update",
+                                               "y Late.Update", "x Early.LateUpdate", "y Late.LateUpdate"}));
 }
 
 }  // namespace golden

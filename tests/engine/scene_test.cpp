@@ -1,6 +1,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -491,6 +492,71 @@ TEST_F(SceneTest, TransformKeepsWorldPlacementOnReparent) {
   EXPECT_NEAR(l.y, -1, 1e-5);  // (2,0) world offset, rotated back by 90 and halved
   c->transform()->eulerAngles(Vector3(0, 0, -80));
   EXPECT_NEAR(c->transform()->eulerAngles().z, 280.0f, 1e-3);
+}
+
+// World placement read once, then a change anywhere along the chain: every read after it gives
+// exactly what a chain built fresh with the changed values gives.
+TEST_F(SceneTest, WorldPlacementFollowsEveryChangeAlongTheChainAfterItWasRead) {
+  struct Chain {
+    Transform *top, *mid, *leaf;
+  };
+  auto build = [](Vector3 topAt, float midTurn, Vector3 midScale, Vector3 leafAt) {
+    Chain c{GameObject::Create("top")->transform(), GameObject::Create("mid")->transform(),
+            GameObject::Create("leaf")->transform()};
+    c.mid->SetParent(c.top, false);
+    c.leaf->SetParent(c.mid, false);
+    c.top->localPosition(topAt);
+    c.mid->localPosition({0.5f, -1, 0});
+    c.mid->localRotation(Quaternion::Euler(0, 0, midTurn));
+    c.mid->localScale(midScale);
+    c.leaf->localPosition(leafAt);
+    return c;
+  };
+  auto read = [](const Chain& c) {
+    const Matrix4x4 m = c.leaf->localToWorldMatrix();
+    std::vector<float> out(&m.m[0][0], &m.m[0][0] + 16);
+    for (const Vector3 v : {c.leaf->position(), c.leaf->TransformPoint({1, 2, 3}), c.mid->position(),
+                            c.leaf->lossyScale(), c.mid->lossyScale(), c.leaf->eulerAngles()})
+      out.insert(out.end(), {v.x, v.y, v.z});
+    const Quaternion q = c.leaf->rotation();
+    out.insert(out.end(), {q.x, q.y, q.z, q.w});
+    return out;
+  };
+  const Vector3 topAt{1, 2, 0}, midScale{2, 2, 1}, leafAt{0.25f, 3, -1};
+  const float midTurn = 30;
+  struct Case {
+    const char* change;
+    std::function<void(Chain&)> apply;
+    Chain fresh;
+  };
+  Case cases[] = {
+      {"top moved", [](Chain& c) { c.top->localPosition({-4, 1.5f, 2}); },
+       build({-4, 1.5f, 2}, midTurn, midScale, leafAt)},
+      {"mid turned", [](Chain& c) { c.mid->localRotation(Quaternion::Euler(0, 0, 75)); },
+       build(topAt, 75, midScale, leafAt)},
+      {"mid scaled", [](Chain& c) { c.mid->localScale({0.5f, 3, 1}); }, build(topAt, midTurn, {0.5f, 3, 1}, leafAt)},
+      {"leaf moved", [](Chain& c) { c.leaf->localPosition({-2, 0, 0}); }, build(topAt, midTurn, midScale, {-2, 0, 0})},
+      {"mid put under another top",
+       [&](Chain& c) { c.mid->SetParent(build({7, -3, 0}, 0, {1, 1, 1}, {}).top, false); },
+       build({7, -3, 0}, midTurn, midScale, leafAt)},
+  };
+  for (Case& k : cases) {
+    Chain c = build(topAt, midTurn, midScale, leafAt);
+    const auto before = read(c);
+    EXPECT_EQ(read(c), before) << k.change;
+    k.apply(c);
+    EXPECT_EQ(read(c), read(k.fresh)) << k.change;
+    EXPECT_NE(read(c), before) << k.change;
+  }
+  // A copy of a chain that was read reads as its original.
+  Chain c = build(topAt, midTurn, midScale, leafAt);
+  const auto original = read(c);
+  GameObject* copy = Instantiate(c.top->gameObject());
+  Transform* copyMid = copy->transform()->GetChild(0);
+  EXPECT_EQ(read({copy->transform(), copyMid, copyMid->GetChild(0)}), original);
+  copy->transform()->localPosition({9, 9, 9});
+  EXPECT_EQ(read(c), original);
+  EXPECT_NE(read({copy->transform(), copyMid, copyMid->GetChild(0)}), original);
 }
 
 }  // namespace

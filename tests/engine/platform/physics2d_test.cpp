@@ -364,6 +364,30 @@ TEST_F(Physics2DTest, QueriesSeeOnlyEnabledCollidersOnActiveObjects) {
   EXPECT_EQ(Physics2D::OverlapPoint({0, 0}), nullptr);
 }
 
+// Boxes placed one after another with turns that alternate and repeat each get their own turn.
+TEST_F(Physics2DTest, EachBoxTakesItsOwnTurn) {
+  float turns[] = {90, 0, 90, 90, 45, 0};
+  std::vector<BoxCollider2D*> boxes;
+  for (std::size_t i = 0; i < std::size(turns); ++i) {
+    boxes.push_back(Box("box", {10.0f * static_cast<float>(i), 0}, {4, 0.5f}));
+    boxes.back()->transform()->eulerAngles({0, 0, turns[i]});
+  }
+  auto check = [&](const char* when) {
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+      const float a = turns[i] * 0.017453292f;
+      const Vector2 along{10.0f * static_cast<float>(i) + 1.8f * std::cos(a), 1.8f * std::sin(a)};
+      EXPECT_EQ(Physics2D::OverlapPoint(along), boxes[i]) << when << " box " << i;
+    }
+  };
+  Engine::Step(kDt);
+  check("placed");
+  std::swap(turns[0], turns[1]);
+  turns[5] = 90;
+  for (std::size_t i : {0u, 1u, 5u}) boxes[i]->transform()->eulerAngles({0, 0, turns[i]});
+  Engine::Step(kDt);
+  check("turned again");
+}
+
 TEST_F(Physics2DTest, ChangedShapesTakeEffectAtTheNextQuery) {
   CircleCollider2D* c = Circle("c", {0, 0}, 0.5f);
   EXPECT_EQ(Physics2D::OverlapPoint({0.8f, 0}), nullptr);
@@ -377,6 +401,64 @@ TEST_F(Physics2DTest, ChangedShapesTakeEffectAtTheNextQuery) {
   BoxCollider2D* b = Box("b", {5, 0}, {0, 0});
   EXPECT_EQ(Physics2D::OverlapPoint({5, 0}), b) << "an empty box still holds its centre";
   EXPECT_EQ(Physics2D::OverlapPoint({5.01f, 0}), nullptr);
+}
+
+// A query right after another sees every change made between them, also changes that move no
+// transform.
+TEST_F(Physics2DTest, AQueryRightAfterAnotherSeesWhatChangedBetweenThem) {
+  Physics2D::gravity({0, 0});
+  struct Case {
+    const char* change;
+    std::function<Collider2D*()> setUp;  // makes the world, returns the collider under test
+    std::function<void(Collider2D*)> apply;
+    Vector2 point;  // inside the collider only after the change (or only before: `leaves`)
+    bool leaves = false;
+  };
+  const Case cases[] = {
+      {"radius", [] { return Circle("c", {0, 0}, 0.5f); },
+       [](Collider2D* c) { static_cast<CircleCollider2D*>(c)->radius(1); }, {0.8f, 0}},
+      {"offset", [] { return Circle("c", {0, 0}, 0.5f); }, [](Collider2D* c) { c->offset({2, 0}); }, {2, 0}},
+      {"size", [] { return Box("b", {0, 0}, {1, 1}); },
+       [](Collider2D* c) { static_cast<BoxCollider2D*>(c)->size({4, 1}); }, {1.5f, 0}},
+      {"enabled",
+       [] {
+         CircleCollider2D* c = Circle("c", {0, 0}, 0.5f);
+         c->enabled(false);
+         return c;
+       },
+       [](Collider2D* c) { c->enabled(true); }, {0, 0}},
+      {"disabled", [] { return Circle("c", {0, 0}, 0.5f); }, [](Collider2D* c) { c->enabled(false); }, {0, 0}, true},
+      {"object deactivated", [] { return Circle("c", {0, 0}, 0.5f); },
+       [](Collider2D* c) { c->gameObject()->SetActive(false); }, {0, 0}, true},
+  };
+  for (const Case& k : cases) {
+    Engine::Reset();
+    Collider2D* c = k.setUp();
+    Engine::Step(kDt);
+    Circle("elsewhere", {20, 20}, 0.5f);  // the world has more than the one collider
+    EXPECT_EQ(Physics2D::OverlapPoint(k.point), k.leaves ? c : nullptr) << k.change;
+    k.apply(c);
+    EXPECT_EQ(Physics2D::OverlapPoint(k.point), k.leaves ? nullptr : c) << k.change;
+  }
+
+  // Bodies: one added takes its object's collider; a new mass divides the next impulse.
+  Engine::Reset();
+  CircleCollider2D* circle = Circle("ball", {0, 0}, 0.5f);
+  EXPECT_EQ(Physics2D::OverlapPoint({0, 0}), circle);
+  Rigidbody2D* body = circle->gameObject()->AddComponent<Rigidbody2D>();
+  EXPECT_EQ(circle->attachedRigidbody(), body);
+  EXPECT_EQ(Physics2D::OverlapPoint({0, 0}), circle);
+  body->mass(4);
+  body->AddForce({0, 2}, ForceMode2D::Impulse);
+  EXPECT_NEAR(body->velocity().y, 0.5f, 1e-6f);
+  body->isKinematic(true);
+  body->isKinematic(false);
+  body->mass(0.5f);
+  body->AddForce({0, 2}, ForceMode2D::Impulse);
+  EXPECT_NEAR(body->velocity().y, 4, 1e-5f) << "made dynamic again at rest, then pushed";
+  DestroyImmediate(body);
+  EXPECT_EQ(circle->attachedRigidbody(), nullptr);
+  EXPECT_EQ(Physics2D::OverlapPoint({0, 0}), circle);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -561,6 +643,32 @@ TEST_F(ContactTest, InactiveObjectsGetNoEvents) {
   EXPECT_EQ(std::count(got.begin(), got.end(), "ball trigger exit gate"), 1) << "the ball hears the exit";
   EXPECT_EQ(std::count(got.begin(), got.end(), "gate trigger exit ball"), 0) << "the inactive gate does not";
   EXPECT_EQ(std::count(got.begin(), got.end(), "ball trigger enter gate"), 1);
+}
+
+// A world of resting colliders is left alone between steps; whatever changes in it meanwhile
+// still reaches Box2D's next step, so contacts come in the order they always did.
+TEST_F(ContactTest, ContactsAfterIdleStepsComeInTheOrderOfAWorldStepsEveryTime) {
+  Physics2D::gravity({0, 0});
+  std::vector<BoxCollider2D*> gates;
+  for (const char* name : {"g1", "g2", "g3", "g4"}) {
+    gates.push_back(Box(name, {0, 0}, {1, 1}));
+    gates.back()->isTrigger(true);
+    Listen(gates.back());
+  }
+  Engine::Run(3, kDt);
+  DestroyImmediate(gates[1]->gameObject());  // its proxy's place in Box2D's tree is free again
+  Engine::Run(3, kDt);
+  gates[3]->transform()->position({0.4f, 0, 0});
+  gates[0]->transform()->position({-0.4f, 0, 0});
+  Engine::Run(3, kDt);
+  Listen(Box("g5", {0, 0.4f}, {1, 1}))->GetComponent<BoxCollider2D>()->isTrigger(true);
+  Engine::Run(3, kDt);
+  Listen(Ball("ball", {0, 0}, 0.25f));
+  EXPECT_GT(StepUntilLogged(), 0);
+  // The order Box2D makes the pairs in: the moved gates' places in its tree come into it.
+  EXPECT_EQ(Take(), (Lines{"g4 trigger enter ball", "ball trigger enter g4", "g1 trigger enter ball",
+                           "ball trigger enter g1", "g3 trigger enter ball", "ball trigger enter g3",
+                           "g5 trigger enter ball", "ball trigger enter g5"}));
 }
 
 // ---------------------------------------------------------------------------------------------
