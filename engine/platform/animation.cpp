@@ -107,10 +107,11 @@ void SkeletonAnimation::SetAnimation(int trackIndex, const std::string& animatio
   Submit(MediaOp::SetAnimation, animationName, loop ? 1.0f : 0.0f, {}, trackIndex);
 }
 
-std::string SkeletonAnimation::AnimationName() const { return AnimationName(0); }
+const std::string& SkeletonAnimation::AnimationName() const { return AnimationName(0); }
 
-std::string SkeletonAnimation::AnimationName(int trackIndex) const {
-  if (trackIndex < 0 || static_cast<std::size_t>(trackIndex) >= tracks_.size()) return {};
+const std::string& SkeletonAnimation::AnimationName(int trackIndex) const {
+  static const std::string kNone;
+  if (trackIndex < 0 || static_cast<std::size_t>(trackIndex) >= tracks_.size()) return kNone;
   return tracks_[static_cast<std::size_t>(trackIndex)].name;
 }
 

@@ -123,8 +123,8 @@ class SkeletonAnimation : public MediaComponent {
   // Replaces what the track plays and restarts it, also when it already plays that animation.
   void SetAnimation(int trackIndex, const std::string& animationName, bool loop);
   // The animation on track 0, "" when none.
-  std::string AnimationName() const;
-  std::string AnimationName(int trackIndex) const;
+  const std::string& AnimationName() const;
+  const std::string& AnimationName(int trackIndex) const;
 
  private:
   struct Track {

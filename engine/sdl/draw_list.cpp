@@ -124,14 +124,12 @@ class Collector {
       auto* media = dynamic_cast<MediaComponent*>(c);
       if (!media || !media->enabled() || !media->motionLive()) continue;
       const std::string* name = nullptr;
-      std::string skeleton;
       if (auto* a = dynamic_cast<Animator*>(media)) {
         name = &a->currentState();
       } else if (auto* clip = dynamic_cast<Animation*>(media)) {
         if (const AnimationClip* played = clip->lastPlayed()) name = &played->name();
       } else if (auto* s = dynamic_cast<SkeletonAnimation*>(media)) {
-        skeleton = s->AnimationName();
-        name = &skeleton;
+        name = &s->AnimationName();
       }
       const Motion* m = name ? Motions::Find(*name) : nullptr;
       if (!m) continue;

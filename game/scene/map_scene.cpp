@@ -80,13 +80,8 @@ MapScene BuildMapScene(int levels) {
   engine::GameObject* root = engine::GameObject::Create("Map");
   scene.root = root;
   SceneChild("Coroutine", root)->AddComponent<rEri::MnCoroutine>();
-  engine::GameObject* cameraObject = SceneChild("Main Camera", root, {0, 0, -10});
-  cameraObject->tag("MainCamera");
-  auto* camera = cameraObject->AddComponent<engine::Camera>();
-  camera->orthographic(true);
-  camera->orthographicSize(5);
   // The backdrop rides with the camera as the map scrolls.
-  AddSprite(SceneChild("Background", cameraObject, {0, 0, 20}), "MapBackground", -100);
+  SceneCamera(root, "MapBackground");
   auto* project = SceneChild("Project", root)->AddComponent<MnProject>();
   scene.project = project;
   WireSharedNodes(*project);

@@ -51,6 +51,16 @@ engine::GameObject* SceneChild(const char* name, engine::GameObject* parent, eng
   return go;
 }
 
+engine::GameObject* SceneCamera(engine::GameObject* root, const char* backdrop) {
+  engine::GameObject* cameraObject = SceneChild("Main Camera", root, {0, 0, -10});
+  cameraObject->tag("MainCamera");
+  auto* camera = cameraObject->AddComponent<engine::Camera>();
+  camera->orthographic(true);
+  camera->orthographicSize(5);
+  AddSprite(SceneChild("Background", cameraObject, {0, 0, 20}), backdrop, -100);
+  return cameraObject;
+}
+
 void BuildSoundClips(MnSfx& sfx) {
   auto clip = [](const char* name) {
     engine::AudioClip* c = engine::New<engine::AudioClip>(0.1f);
@@ -88,13 +98,8 @@ PuzzleScene BuildPuzzleScene() {
 
   Child("Coroutine", root)->AddComponent<rEri::MnCoroutine>();
 
-  engine::GameObject* cameraObject = Child("Main Camera", root, {0, 0, -10});
-  cameraObject->tag("MainCamera");
-  auto* camera = cameraObject->AddComponent<engine::Camera>();
-  camera->orthographic(true);
-  camera->orthographicSize(5);
   // The backdrop rides with the camera as it glides down the board.
-  AddSprite(Child("Background", cameraObject, {0, 0, 20}), "Background", -100);
+  SceneCamera(root, "Background");
 
   auto* project = Child("Project", root)->AddComponent<MnProject>();
   WireProject(*project);

@@ -68,6 +68,9 @@ PuzzleScene BuildPuzzleScene();
 
 // A named child object at a local position.
 engine::GameObject* SceneChild(const char* name, engine::GameObject* parent, engine::Vector3 position = {0, 0, 0});
+// The scene's main camera under `root` (orthographic, 10 units tall), with the named backdrop
+// riding on it as the view moves.
+engine::GameObject* SceneCamera(engine::GameObject* root, const char* backdrop);
 
 // The scene's parts by theme, each in its own file, called in this order by BuildPuzzleScene.
 // The launcher slots and the camera's mover (puzzle_launcher.cpp).
