@@ -15,6 +15,7 @@
 #include "engine/platform/storage.h"
 #include "engine/platform/ui.h"
 #include "engine/platform/random.h"
+#include "tools/autoplay/fresh_installation.h"
 #include "tools/autoplay/requests.h"
 #include "game/board/bubble_board.h"
 #include "game/booster/booster_manager.h"
@@ -436,32 +437,6 @@ bool Player::PressTookEffect() const {
 }
 
 namespace {
-
-// Each game is played as on a fresh installation, in a data folder of its own: no progress an
-// earlier game saved, no free booster already given, and nothing written to the player's folder.
-class FreshInstallation {
- public:
-  FreshInstallation()
-      : previous_(engine::Application::persistentDataPath()),
-        folder_((std::filesystem::temp_directory_path() / ("tovrin-autoplay-" + std::to_string(::getpid()))).string()) {
-    engine::Application::SetPersistentDataPath(folder_);
-    Clear();
-  }
-  ~FreshInstallation() {
-    Clear();
-    engine::Application::SetPersistentDataPath(previous_);
-  }
-  FreshInstallation(const FreshInstallation&) = delete;
-  FreshInstallation& operator=(const FreshInstallation&) = delete;
-
- private:
-  void Clear() {
-    engine::FileIO::DeleteDirectory(folder_);
-    engine::PlayerPrefs::ReloadForTests();
-  }
-  std::string previous_;
-  std::string folder_;
-};
 
 bool MenuSet(engine::Ref<rEri::yNode::NodeObject::NodeBool> MnProject::*node) {
   MnProject* p = MnProject::ins.get();
