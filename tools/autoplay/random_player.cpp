@@ -41,6 +41,8 @@ constexpr float kLanternTapWindow = 2.0f;
 // A drained lantern's water falls for this long after the drain.
 constexpr float kDrainWindow = 3.0f;
 constexpr float kFull = 0.999f;
+// A bought lantern fills up within this time.
+constexpr float kFillWindow = 5.0f;
 
 using NodeInt = rEri::yNode::NodeObject::NodeInt;
 using NodeBool = rEri::yNode::NodeObject::NodeBool;
@@ -103,7 +105,6 @@ struct Step {
   Op op = Op::Wait;
   int delay = 0;
   engine::Vector2 at{};
-  bool booster = false;  // the press of a booster button
 };
 
 class RandomGame {
@@ -126,6 +127,8 @@ class RandomGame {
     for (int i = 0; i < kBoosterCount; ++i) {
       if (NodeInt* n = BoosterCount(i)) n->Value(Draw(0, 2));
     }
+    // And some have coins, for the lantern-fill purchase.
+    if (MnProject* p = MnProject::ins.get(); p && p->playerCoin) p->playerCoin->Value(Chance(0.5f) ? 200 : 0);
   }
 
   // Before a frame: the hands' next event.
@@ -275,9 +278,9 @@ class RandomGame {
         Tap({std::round(at.x), std::round(at.y)}, gap);
       }
     } else if (pick < 67) {
-      TapButton(BoosterObject(Draw(0, kBoosterCount - 1)), gap, result.stats.boosterTaps, true);
+      TapButton(BoosterObject(Draw(0, kBoosterCount - 1)), gap, result.stats.boosterTaps);
     } else if (pick < 76) {
-      TapButton(LanternObject(Draw(1, 4)), gap, result.stats.lanternTaps, false);
+      TapButton(LanternObject(Draw(1, 4)), gap, result.stats.lanternTaps);
     } else if (pick < 81) {
       const engine::Vector2 size = ScreenSize();
       Tap({std::round(Real(0, size.x)), std::round(Real(0, size.y))}, gap);
@@ -290,17 +293,17 @@ class RandomGame {
     }
   }
 
-  void Tap(engine::Vector2 at, int gap, bool booster = false) {
-    steps_.push_back({Step::Op::Down, gap, at, booster});
-    steps_.push_back({Step::Op::Up, Draw(0, 6), at, booster});
+  void Tap(engine::Vector2 at, int gap) {
+    steps_.push_back({Step::Op::Down, gap, at});
+    steps_.push_back({Step::Op::Up, Draw(0, 6), at});
   }
 
-  void TapButton(engine::GameObject* go, int gap, int& count, bool booster) {
+  void TapButton(engine::GameObject* go, int gap, int& count) {
     engine::Button* b = ButtonOn(go);
     engine::Vector2 at;
     if (!b || !b->ScreenPoint(at)) return;
     ++count;
-    Tap({std::round(at.x), std::round(at.y)}, gap, booster);
+    Tap({std::round(at.x), std::round(at.y)}, gap);
   }
 
   void TapPanel(PanelFlag& panel, int gap) {
@@ -369,13 +372,21 @@ class RandomGame {
     steps_.push_back({Step::Op::Up, Draw(0, 20), release});
   }
 
+  // The booster whose button a tap at `at` presses, -1 for none.
+  static int BoosterAt(engine::Vector2 at) {
+    const engine::Button* b = engine::UiPointer::ButtonAt(at);
+    for (int i = 0; b && i < kBoosterCount; ++i)
+      if (b == ButtonOn(BoosterObject(i))) return i;
+    return -1;
+  }
+
   void Do(const Step& s) {
     const GameplayController* c = Controller();
     switch (s.op) {
       case Step::Op::Wait:
         return;
       case Step::Op::Down:
-        if (s.booster && !o_.boostersDuringSwaps && c && c->bubbleSwapping) {
+        if (!o_.boostersDuringSwaps && c && c->bubbleSwapping && BoosterAt(s.at) >= 0) {
           steps_.clear();
           return;
         }
@@ -387,9 +398,8 @@ class RandomGame {
         return;
       case Step::Op::Up: {
         // The button this release clicks (the press began at the same point).
+        upBooster_ = BoosterAt(s.at);
         if (const engine::Button* b = engine::UiPointer::ButtonAt(s.at)) {
-          for (int i = 0; i < kBoosterCount; ++i)
-            if (b == ButtonOn(BoosterObject(i))) upBooster_ = i;
           for (int type = 1; type <= 4; ++type)
             if (b == ButtonOn(LanternObject(type))) {
               lanternTapAt_[static_cast<std::size_t>(type - 1)] = time_ + kFrame;
@@ -480,6 +490,7 @@ class RandomGame {
         const auto k = static_cast<std::size_t>(type - 1);
         const float now = bar->Fill(Bottle::ButtonColour(type));
         const bool emptied = fills_[k] >= kFull && now < kFull;
+        if (fills_[k] < kFull && now >= kFull) coinsOwedAt_ = -1;
         fills_[k] = now;
         if (!emptied || time_ - drainAt_ < kDrainWindow) continue;
         ++result.stats.lanternsSpent;
@@ -492,6 +503,20 @@ class RandomGame {
     }
     if (const Bubble* loaded = c._loadedBubble.get(); loaded && loaded->effectID > 0 && loaded->effectID < 16)
       givenBits_ |= loaded->effectID & pendingBits_;
+
+    // Coins pay only for a lantern that then fills up.
+    const MnProject* p = MnProject::ins.get();
+    const int coins = p && p->playerCoin ? p->playerCoin->Value() : 0;
+    if (coinsKnown_ && coins < coins_) {
+      ++result.stats.purchases;
+      coinsOwedAt_ = time_;
+    }
+    coins_ = coins;
+    coinsKnown_ = true;
+    if (coinsOwedAt_ >= 0 && time_ - coinsOwedAt_ > kFillWindow) {
+      Fault("coins were paid but no lantern filled up within " + Seconds(kFillWindow));
+      coinsOwedAt_ = -1;
+    }
   }
 
   RandomPlayOptions o_;
@@ -523,6 +548,9 @@ class RandomGame {
   int pendingBits_ = 0;
   int givenBits_ = 0;
   int pendingLaunches_ = 0;
+  int coins_ = 0;
+  bool coinsKnown_ = false;
+  float coinsOwedAt_ = -1;
 };
 
 }  // namespace

@@ -46,6 +46,7 @@ struct RandomPlayStats {
   int tapsInMotion = 0;  // taps fed while a shot flew, a swap ran or the board glided
   int boostersSpent = 0;
   int lanternsSpent = 0;
+  int purchases = 0;  // lantern fills paid with coins
 };
 
 struct RandomPlayResult {
