@@ -98,5 +98,23 @@ TEST(RandomPlayer, PlaysTheSameGameTwice) {
   EXPECT_EQ(a.won, b.won);
 }
 
+// A limit outlasted is reported with what the game was doing, and ends the game: a turn takes
+// longer than 0.1 s, and the start phases refuse input for more than a second.
+TEST(RandomPlayer, ReportsWhatOutlastsItsLimits) {
+  struct Case {
+    RandomPlayOptions options;
+    const char* fault;
+  };
+  for (const Case& k : {Case{{.seed = 7, .launchLimit = 0.1f}, "not resolved after"},
+                        Case{{.seed = 7, .inputLimit = 1}, "no input accepted for"}}) {
+    SCOPED_TRACE(k.fault);
+    const RandomPlayResult r = PlayRandomLevel(12, k.options);
+    ASSERT_EQ(r.faults.size(), 1u);
+    EXPECT_NE(r.faults[0].find(k.fault), std::string::npos) << r.faults[0];
+    EXPECT_NE(r.faults[0].find("isShooting"), std::string::npos) << r.faults[0];
+    EXPECT_FALSE(r.won || r.lost);
+  }
+}
+
 }  // namespace
 }  // namespace autoplay
