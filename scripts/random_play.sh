@@ -44,7 +44,7 @@ end=$(date +%s)
 
 cat "$work"/chunk_*.txt | grep -v '^random play:' || true
 echo "== faults by kind"
-cat "$work"/chunk_*.txt | grep '^  t=' | sed -E 's/^  t=[0-9.]+ s: //; s/[-0-9.]+/N/g' | cut -c1-140 | sort | uniq -c | sort -rn || true
+cat "$work"/chunk_*.txt | grep '^  t=' | sed -E 's/^  t=[0-9.]+ s: //; s/, first shot at .*//; s/ \(state .*//; s/[-0-9.]+/N/g' | cut -c1-140 | sort | uniq -c | sort -rn || true
 echo "== totals"
 cat "$work"/chunk_*.txt | awk '/^random play:/ {g += $3; w += $5; l += $7; f += $9; s += $12}
   END {printf "%d games, %d won, %d lost, %d with faults, %d s of game time\n", g, w, l, f, s}'

@@ -105,6 +105,7 @@ struct Step {
   Op op = Op::Wait;
   int delay = 0;
   engine::Vector2 at{};
+  bool aim = false;  // the release of an aim
 };
 
 class RandomGame {
@@ -160,8 +161,9 @@ class RandomGame {
       result.lost = !result.won;
       return false;
     }
-    CheckLaunch(*c, *p);
+    // A booster clicked in the frame of a launch is on that launch: spending is read first.
     CheckSpending(*c);
+    CheckLaunch(*c, *p);
     if (blocked_) return false;
 
     const bool offerOpen = Flag(p->menu10ExtraBubble);
@@ -349,16 +351,6 @@ class RandomGame {
     }
     // Most fingers land on whole pixels; the exact aims keep the point that gives their angle.
     if (kind >= 25 && Chance(0.8f)) release = {std::round(release.x), std::round(release.y)};
-    float a = AngleAt(release);
-    if (o_.levelMargin > 0 && std::fabs(std::sin(a * engine::Mathf::Deg2Rad)) < std::sin(o_.levelMargin * engine::Mathf::Deg2Rad)) {
-      const float d = std::max(std::fabs(release.x - launcher.x), 20.0f);
-      release.y = std::ceil(launcher.y + d * std::tan(2 * o_.levelMargin * engine::Mathf::Deg2Rad));
-      a = AngleAt(release);
-    }
-    ++result.stats.aims;
-    if (a == 0.0f || a == 180.0f || a == -180.0f) ++result.stats.levelAims;
-    if (a == 90.0f) ++result.stats.verticalAims;
-    if (a < 0) ++result.stats.belowAims;
 
     engine::Vector2 press = release;
     if (Chance(0.4f)) press = {std::round(Real(0, size.x)), std::round(Real(size.y * 0.2f, size.y))};
@@ -369,7 +361,7 @@ class RandomGame {
       steps_.push_back({Step::Op::Move, Draw(0, 5), {press.x + (release.x - press.x) * t, press.y + (release.y - press.y) * t}});
     }
     steps_.push_back({Step::Op::Move, Draw(0, 5), release});
-    steps_.push_back({Step::Op::Up, Draw(0, 20), release});
+    steps_.push_back({Step::Op::Up, Draw(0, 20), release, true});
   }
 
   // The booster whose button a tap at `at` presses, -1 for none.
@@ -380,8 +372,21 @@ class RandomGame {
     return -1;
   }
 
-  void Do(const Step& s) {
+  // With a level margin, a point that would aim near level is moved up to twice the margin
+  // (unless the press began on a button: the buttons then hold the pointer, and it aims nothing).
+  engine::Vector2 OffLevel(engine::Vector2 at) const {
+    engine::Vector2 launcher;
+    if (o_.levelMargin <= 0 || pressOnButton_ || !LauncherScreen(launcher)) return at;
+    const float a = AngleAt(at);
+    if (std::fabs(std::sin(a * engine::Mathf::Deg2Rad)) >= std::sin(o_.levelMargin * engine::Mathf::Deg2Rad)) return at;
+    const float d = std::max(std::fabs(at.x - launcher.x), 20.0f);
+    return {at.x, std::ceil(launcher.y + d * std::tan(2 * o_.levelMargin * engine::Mathf::Deg2Rad))};
+  }
+
+  void Do(Step s) {
     const GameplayController* c = Controller();
+    if (s.op == Step::Op::Down) pressOnButton_ = engine::UiPointer::ButtonAt(s.at) != nullptr;
+    if (s.op == Step::Op::Down || s.op == Step::Op::Move || s.op == Step::Op::Up) s.at = OffLevel(s.at);
     switch (s.op) {
       case Step::Op::Wait:
         return;
@@ -397,6 +402,13 @@ class RandomGame {
         engine::Input::MouseMove(s.at);
         return;
       case Step::Op::Up: {
+        if (s.aim) {
+          const float a = AngleAt(s.at);
+          ++result.stats.aims;
+          if (a == 0.0f || a == 180.0f || a == -180.0f) ++result.stats.levelAims;
+          if (a == 90.0f) ++result.stats.verticalAims;
+          if (a < 0) ++result.stats.belowAims;
+        }
         // The button this release clicks (the press began at the same point).
         upBooster_ = BoosterAt(s.at);
         if (const engine::Button* b = engine::UiPointer::ButtonAt(s.at)) {
@@ -524,6 +536,7 @@ class RandomGame {
   engine::LogHook::Id logHook_ = 0;
   std::vector<engine::Ref<PanelFlag>> panels_;
   std::deque<Step> steps_;
+  bool pressOnButton_ = false;
   float time_ = 0;
   float levelLimit_ = 0;
   float lastAccepting_ = 0;
