@@ -36,10 +36,11 @@ void BubbleBoard::SetBoardHeight(float y) {
 
 void BubbleBoard::EndScroll() {
   isMoving = false;
-  // The launch ends with its last glide: none asked for after it, no turn pass and no shot of
-  // it still to come.
+  // The launch ends with its last glide: none asked for after it, no turn of it left to resolve
+  // and no shot of it in flight.
   GameplayController* ctrl = Controller();
-  if (ctrl && !needUpdateMoving && !needUpdateBoard && ctrl->_flyingBubbles.empty()) ctrl->isShooting = false;
+  const bool turnDue = needUpdateBoard && _lastFlyingBubble;
+  if (ctrl && !needUpdateMoving && !turnDue && ctrl->_flyingBubbles.empty()) ctrl->isShooting = false;
 }
 
 bool BubbleBoard::GlideStep(float destination) {

@@ -144,6 +144,19 @@ TEST_F(LaunchEndTest, OneCopyFallingOutKeepsTheLaunchUntilTheLastLands) {
   EXPECT_FALSE(c->isShooting);
 }
 
+// A rainbow shot's turn asks for a second, empty pass while its glides run; it does not keep the
+// launch open.
+TEST_F(LaunchEndTest, ARainbowTurnEndsTheLaunch) {
+  PuzzleRig rig({"0/51 1 2 3 0 1 2 3 0 1 2 3"});
+  GameplayController* c = rig.controller();
+  rig.Shoot(1, 90, 16);
+  ASSERT_TRUE(rig.StepUntilLanded());
+  rig.StepSeconds(4);
+  EXPECT_FALSE(rig.board()->IsMoving());
+  EXPECT_FALSE(c->gameEnded);
+  EXPECT_FALSE(c->isShooting);
+}
+
 // A fire shot landing above the top wall asks for the out glide while a second shot of the same
 // launch still flies; the second's landing asks for the fit. The glides run one after another.
 TEST_F(LaunchEndTest, ScrollRequestsOfOneLaunchRunOneAfterAnother) {
