@@ -147,9 +147,11 @@ TEST_F(LaunchEndTest, OneCopyFallingOutKeepsTheLaunchUntilTheLastLands) {
 // A rainbow shot's turn asks for a second, empty pass while its glides run; it does not keep the
 // launch open.
 TEST_F(LaunchEndTest, ARainbowTurnEndsTheLaunch) {
-  PuzzleRig rig({"0/51 1 2 3 0 1 2 3 0 1 2 3"});
+  // Four rows hang below the top wall, so the shot lands below it and no out glide runs.
+  PuzzleRig rig({"0/51 0 1 1 2 2 0 0 1 1 2 2", " 1 1 2 2 0 0 1 1 2 2 0", "2 2 0 0 1 3 2 2 0 0 1 1",
+                 " 0 0 1 1 2 2 0 0 1 1 2"});
   GameplayController* c = rig.controller();
-  rig.Shoot(1, 90, 16);
+  rig.Shoot(3, 90, 16);
   ASSERT_TRUE(rig.StepUntilLanded());
   rig.StepSeconds(4);
   EXPECT_FALSE(rig.board()->IsMoving());
