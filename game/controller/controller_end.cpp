@@ -164,6 +164,9 @@ engine::Routine GameplayController::StartDefeatSequence() {
     co_return;
   }
   gameEnded = false;
+  // The launch that ended the game never reached its turn's glide (a death touch leaves the turn
+  // unresolved), so it ends here.
+  isShooting = false;
   BigCatState = 1;
   State(0);
   SetAnimation(1, stateIdx);

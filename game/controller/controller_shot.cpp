@@ -69,7 +69,8 @@ int GameplayController::onBubbleMove(const engine::Vector3& position, Bubble* b)
 void GameplayController::ShotFellOut(Bubble* b) {
   if (!b) return;
   NeedExecutingBubbleList = true;
-  isShooting = false;
+  // The launch ends with the glide after its turn; without a board there is no turn to wait for.
+  if (!bubbleBoard) isShooting = false;
   b->isMoving = false;
   b->isForceKill = true;
   ref_list::Remove(_flyingBubbles, b);
