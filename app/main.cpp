@@ -322,7 +322,7 @@ int main(int argc, char** argv) {
   // Nothing to play: refused before the data folder is touched.
   if (!AnyLevelFile()) {
     std::fprintf(stderr, "tovrin: no level files in the assets folder %s (TOVRIN_ASSETS_DIR)\n",
-                 Quote(engine::Resources::AssetsRoot()).c_str());
+                 ("'" + Printable(engine::Resources::AssetsRoot(), 200) + "'").c_str());
     return kExitStartFailed;
   }
   app::DataFolderLock lock;

@@ -59,12 +59,13 @@ TEST(ProgressFilesTest, WhatCannotBeUsedIsSetAsideAsItIsAndTheNextRunsSave) {
     const fs::path file = folder / "progress.save";
     const std::string what = c.what;
     const fs::path outside = fs::path(dir) / "outside.txt";
-    std::vector<std::string> env;
+    const std::vector<std::string> env;
     std::string placed;
     fs::remove(file);
+    const std::uintmax_t oversize = (64u << 20) + 1;  // one byte over the default limit
     if (what == "over the size limit") {
-      placed = Bytes(folder / "progress_last_good.save") + std::string(4000, ' ');
-      env.push_back("TOVRIN_MAX_FILE_BYTES=" + std::to_string(placed.size() - 2000));
+      PutBytes(file, Bytes(folder / "progress_last_good.save"));
+      fs::resize_file(file, oversize);
     } else if (what == "invalid UTF-8") {
       placed = "{\"Hash\": \"" + std::string(1500, '\xff') + "\"}";
     }
@@ -81,9 +82,15 @@ TEST(ProgressFilesTest, WhatCannotBeUsedIsSetAsideAsItIsAndTheNextRunsSave) {
     EXPECT_EQ(p.err.find("a line of a system file"), std::string::npos) << p.err;
     EXPECT_NE(p.out.find("level 2: won in "), std::string::npos) << "from the last good copy:\n" << p.out;
     const fs::path aside = folder / "progress.bad.save";
-    if (!placed.empty()) EXPECT_TRUE(Bytes(aside) == placed) << Bytes(aside).size() << " bytes set aside of " << placed.size();
-    if (what == "a folder") EXPECT_TRUE(fs::is_directory(aside));
-    if (what == "a link to a file outside") EXPECT_TRUE(fs::is_symlink(aside));
+    if (!placed.empty()) {
+      EXPECT_TRUE(Bytes(aside) == placed) << Bytes(aside).size() << " bytes set aside of " << placed.size();
+    } else if (what == "over the size limit") {
+      EXPECT_EQ(fs::file_size(aside), oversize);
+    } else if (what == "a folder") {
+      EXPECT_TRUE(fs::is_directory(aside));
+    } else {
+      EXPECT_TRUE(fs::is_symlink(aside));
+    }
 
     Program next({}, dir, {}, env);
     EXPECT_EQ(next.Finish(), 0) << next.err;
