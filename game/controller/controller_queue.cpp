@@ -245,6 +245,8 @@ engine::Routine GameplayController::SwappingBubble() {
   auto endEarly = [&] {
     PlaceSwapLeftovers({waiting, old, postAfter});
     bubbleSwapping = false;
+    // The player did swap; a hint that waits for a swap must not wait on a swap now impossible.
+    TutorialController::isWaitingSwap = false;
   };
   co_await engine::WaitForSeconds{0.2f};
   if (!slotsKept()) {

@@ -42,6 +42,8 @@ class GameplayController : public rEri::SingletonM<GameplayController> {
   static inline float DROP_DELAY_TIME = 0;
   static inline bool WAIT_TO_KILL = false;
   static constexpr float SHOOT_DELAY_TIME = 0.5f;
+  // Degrees above the horizontal: every aim rises at least this much.
+  static constexpr float kMinAimElevation = 8.0f;
   static constexpr float _FlyingSpeedDiv = 4;
 
   // ---- scene data ----

@@ -8,6 +8,7 @@
 #include "game/bubble/bubble.h"
 #include "game/controller/gameplay_controller.h"
 #include "game/support/input_driver.h"
+#include "game/tutorial/tutorial_controller.h"
 #include "game/support/puzzle_rig.h"
 
 namespace {
@@ -136,6 +137,7 @@ TEST(SwapInterrupted, SlotsEmptiedMidSwapEndTheSwap) {
     const engine::Ref<Bubble> bubbles[] = {c->_loadedBubble, c->_waitingBubble};
     ASSERT_TRUE(bubbles[0] && bubbles[1]);
     engine::LogSink log;
+    TutorialController::isWaitingSwap = true;  // a hint asks for this swap
     const engine::Vector3 launcher = c->LoadedPosition->position();
     input_driver::Press(launcher);
     rig.Step(1, kDt);
@@ -162,6 +164,7 @@ TEST(SwapInterrupted, SlotsEmptiedMidSwapEndTheSwap) {
 
     EXPECT_EQ(log.Count(engine::LogType::Warning), 0u) << (log.Entries().empty() ? "" : log.Entries()[0].text);
     EXPECT_FALSE(c->bubbleSwapping);
+    EXPECT_FALSE(TutorialController::isWaitingSwap);
     for (const Hidden& h : hidden) {
       EXPECT_FALSE(h.b->gameObject()->activeSelf());
       EXPECT_EQ(h.b->transform()->position(), h.at);
