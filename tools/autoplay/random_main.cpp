@@ -19,14 +19,10 @@ int main(int argc, char** argv) {
   LevelRange range;
   std::vector<std::uint32_t> seeds{1};
   bool quiet = false;
-  float levelMargin = 0;
-  bool noSwapBoosters = false;
   app.add_option("--assets", assets, "assets folder (default: the program's)")->check(CLI::ExistingDirectory);
   AddLevelRange(app, range);
   app.add_option("--seed", seeds, "seeds of the hands (repeat for several)");
   app.add_flag("--quiet", quiet, "print only the games that met a fault");
-  app.add_option("--level-margin", levelMargin, "never release within this many degrees of level")->check(CLI::Range(0.0f, 45.0f));
-  app.add_flag("--no-swap-boosters", noSwapBoosters, "never tap a booster while the launcher swaps");
   if (const auto code = ParseToolOptions(app, argc, argv)) return *code;
   if (!assets.empty()) engine::Resources::SetAssetsRoot(assets);
 
@@ -34,8 +30,7 @@ int main(int argc, char** argv) {
   double seconds = 0;
   for (int level = range.first; level <= range.last; ++level) {
     for (const std::uint32_t seed : seeds) {
-      const autoplay::RandomPlayResult r = autoplay::PlayRandomLevel(
-          level, {.seed = seed, .levelMargin = levelMargin, .boostersDuringSwaps = !noSwapBoosters});
+      const autoplay::RandomPlayResult r = autoplay::PlayRandomLevel(level, {.seed = seed});
       if (!r.loaded && r.faults.empty()) {
         std::printf("level %d seed %u: unavailable\n", level, seed);
         continue;

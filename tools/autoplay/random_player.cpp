@@ -238,15 +238,18 @@ class RandomGame {
     return std::isfinite(s.x) && std::isfinite(s.y);
   }
 
+  // The angle of a screen point from the launcher as the hand made it (the game may raise it).
   float AngleAt(engine::Vector2 screen) const {
     const GameplayController* c = Controller();
     engine::Camera* cam = engine::Camera::main();
-    if (!c || !cam) return NAN;
-    return c->AimAngle(cam->ScreenToWorldPoint({screen.x, screen.y, 0}));
+    if (!c || !cam || !c->LoadedPosition) return NAN;
+    const engine::Vector3 from = c->LoadedPosition->position();
+    const engine::Vector3 p = cam->ScreenToWorldPoint({screen.x, screen.y, 0});
+    return std::atan2(p.y - from.y, p.x - from.x) * engine::Mathf::Rad2Deg;
   }
 
-  // A point at the launcher's height (or straight above it) whose angle the game computes as
-  // exactly 0, 180 or 90, when one of the nearby rows (columns) gives it.
+  // A point at the launcher's height (or straight above it) at exactly 0, 180 or 90 degrees from
+  // it, when one of the nearby rows (columns) gives it.
   engine::Vector2 Exact(engine::Vector2 launcher, bool vertical, float d) const {
     const float base = vertical ? launcher.x : launcher.y;
     for (const float v : {std::round(base), base, std::floor(base), std::ceil(base), std::nextafter(base, 0.0f),
@@ -372,29 +375,12 @@ class RandomGame {
     return -1;
   }
 
-  // With a level margin, a point that would aim near level is moved up to twice the margin
-  // (unless the press began on a button: the buttons then hold the pointer, and it aims nothing).
-  engine::Vector2 OffLevel(engine::Vector2 at) const {
-    engine::Vector2 launcher;
-    if (o_.levelMargin <= 0 || pressOnButton_ || !LauncherScreen(launcher)) return at;
-    const float a = AngleAt(at);
-    if (std::fabs(std::sin(a * engine::Mathf::Deg2Rad)) >= std::sin(o_.levelMargin * engine::Mathf::Deg2Rad)) return at;
-    const float d = std::max(std::fabs(at.x - launcher.x), 20.0f);
-    return {at.x, std::ceil(launcher.y + d * std::tan(2 * o_.levelMargin * engine::Mathf::Deg2Rad))};
-  }
-
-  void Do(Step s) {
+  void Do(const Step& s) {
     const GameplayController* c = Controller();
-    if (s.op == Step::Op::Down) pressOnButton_ = engine::UiPointer::ButtonAt(s.at) != nullptr;
-    if (s.op == Step::Op::Down || s.op == Step::Op::Move || s.op == Step::Op::Up) s.at = OffLevel(s.at);
     switch (s.op) {
       case Step::Op::Wait:
         return;
       case Step::Op::Down:
-        if (!o_.boostersDuringSwaps && c && c->bubbleSwapping && BoosterAt(s.at) >= 0) {
-          steps_.clear();
-          return;
-        }
         if (c && InMotion(*c)) ++result.stats.tapsInMotion;
         engine::Input::MouseDown(0, s.at);
         return;
@@ -536,7 +522,6 @@ class RandomGame {
   engine::LogHook::Id logHook_ = 0;
   std::vector<engine::Ref<PanelFlag>> panels_;
   std::deque<Step> steps_;
-  bool pressOnButton_ = false;
   float time_ = 0;
   float levelLimit_ = 0;
   float lastAccepting_ = 0;

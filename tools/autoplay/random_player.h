@@ -23,10 +23,6 @@ struct RandomPlayOptions {
   float endLimit = 60;
   // Extra-bubble offers taken at most; later ones are declined.
   int maxAccepts = 2;
-  // Hands that avoid one known fault while its fix is pending: no release within this many
-  // degrees of level (0: any), no booster tap while the launcher swaps.
-  float levelMargin = 0;
-  bool boostersDuringSwaps = true;
 };
 
 // What the hands did, to show a sample covers what it should.

@@ -16,10 +16,6 @@ namespace {
 
 constexpr std::uint32_t kSeeds[] = {1, 2};
 
-// The sample's hands. While their fixes are pending they keep off two known faults: a release
-// near level (the shot bounces for ever) and a booster tap during a swap (spent for nothing).
-RandomPlayOptions Hands(std::uint32_t seed) { return {.seed = seed, .levelMargin = 10, .boostersDuringSwaps = false}; }
-
 // The first level showing each kind and each accessory, and the first whose hint waits for a
 // swap or for a lantern (the lanterns fill there): new kinds added to the levels join the sample
 // by themselves.
@@ -62,7 +58,7 @@ TEST(RandomSample, TheFirstLevelOfEachKindPlaysToItsEndWithoutFaults) {
   for (const int level : levels) {
     for (const std::uint32_t seed : kSeeds) {
       SCOPED_TRACE("level " + std::to_string(level) + " seed " + std::to_string(seed));
-      const RandomPlayResult r = PlayRandomLevel(level, Hands(seed));
+      const RandomPlayResult r = PlayRandomLevel(level, {.seed = seed});
       ASSERT_TRUE(r.loaded);
       EXPECT_TRUE(r.faults.empty()) << Describe(r);
       EXPECT_TRUE(r.won || r.lost) << Describe(r);
@@ -77,13 +73,12 @@ TEST(RandomSample, TheFirstLevelOfEachKindPlaysToItsEndWithoutFaults) {
         *sum += one;
     }
   }
-  std::map<std::string, int> covered{{"vertical aims", total.verticalAims},   {"aims below", total.belowAims},
-                                     {"swap taps", total.swapTaps},           {"booster taps", total.boosterTaps},
-                                     {"lantern taps", total.lanternTaps},     {"panel taps", total.panelTaps},
-                                     {"offers taken", total.accepts},         {"offers declined", total.declines},
-                                     {"pauses", total.pauses},                {"taps in motion", total.tapsInMotion},
-                                     {"boosters spent", total.boostersSpent}, {"lanterns spent", total.lanternsSpent}};
-  if (Hands(1).levelMargin == 0) covered.emplace("level aims", total.levelAims);
+  const std::map<std::string, int> covered{
+      {"level aims", total.levelAims},       {"vertical aims", total.verticalAims},   {"aims below", total.belowAims},
+      {"swap taps", total.swapTaps},         {"booster taps", total.boosterTaps},     {"lantern taps", total.lanternTaps},
+      {"panel taps", total.panelTaps},       {"offers taken", total.accepts},         {"offers declined", total.declines},
+      {"pauses", total.pauses},              {"taps in motion", total.tapsInMotion},  {"boosters spent", total.boostersSpent},
+      {"lanterns spent", total.lanternsSpent}};
   for (const auto& [name, count] : covered) EXPECT_GT(count, 0) << name;
 }
 
