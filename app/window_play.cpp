@@ -41,8 +41,9 @@ constexpr double kLongestFrame = 0.1;
 constexpr int kMapSettle = 30;
 constexpr int kShotsSettle = 90;
 constexpr int kVictorySettle = 45;
-// The shop panels, each saved once the first time it has been open this long.
-constexpr int kPanelSettle = 20;
+// The shop panels, each saved once the first time it has been open this long (they show at once;
+// the automatic player's purchase closes the fill popup a few frames after it opens).
+constexpr int kPanelSettle = 2;
 struct PanelShot {
   engine::Ref<MnProject::NodeBool> MnProject::*flag;
   const char* file;

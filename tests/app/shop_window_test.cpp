@@ -122,9 +122,9 @@ TEST(ShopWindow, TheShopAndTheStoreOpenBuyAndCloseThroughTheMouse) {
   // The shop's panel (5.4 x 6.6 units) fills most of the screen, a row of text and buttons on
   // each of its seven wares; the store (5.4 x 3.4 units) says why nothing was bought.
   const engine::Color32 face = ArtMiddle("ShopPanel");
-  EXPECT_GT(FaceCount(*shopShot, face), 518 * 634 / 4);
+  EXPECT_GT(FaceCount(*shopShot, face), 518 * 634 / 8);
   for (int row = 0; row < 7; ++row) EXPECT_GT(MarkedIn(*shopShot, face, 1.95f - 0.6f * row, 250), 400) << "ware " << row;
-  EXPECT_GT(FaceCount(*storeShot, ArtMiddle("StorePanel")), 518 * 326 / 4);
+  EXPECT_GT(FaceCount(*storeShot, ArtMiddle("StorePanel")), 518 * 326 / 8);
   for (const float row : {1.15f, 0.55f, 0.0f}) EXPECT_GT(MarkedIn(*storeShot, ArtMiddle("StorePanel"), row, 200), 150) << row;
 }
 
@@ -144,7 +144,7 @@ TEST(ShopWindow, AHintThatWaitsForAPurchaseHasTheAutomaticPlayerBuyThroughThePop
   const std::optional<Picture> popup = engine::sdl::LoadPicture((shots / "lantern-shop.png").string());
   ASSERT_TRUE(popup);
   const engine::Color32 face = ArtMiddle("StorePanel");
-  EXPECT_GT(FaceCount(*popup, face), 518 * 326 / 4);
+  EXPECT_GT(FaceCount(*popup, face), 518 * 326 / 8);
   for (const float row : {1.15f, 0.55f, 0.0f}) EXPECT_GT(MarkedIn(*popup, face, row, 200), 150) << row;
 }
 

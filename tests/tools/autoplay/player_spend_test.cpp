@@ -116,10 +116,9 @@ TEST(PlayerSpending, AHintThatWaitsForAPurchaseIsMetInTheFillPopupBeforeTheFirst
   GlobalData::lstTutorial = {hint};
   MnProject* p = rig.project();
   Player player;
-  bool shot = false, popupSeen = false, waitedFirst = false, filled = false;
+  bool popupSeen = false, waitedFirst = false, filled = false;
   Bottle* bar = Bottle::ins.get();
-  player.onShot = [&](const ShotReport&) { shot = true; };
-  for (int frame = 0; frame < 60 * 60 && !shot; ++frame) {
+  for (int frame = 0; frame < 60 * 60 && p->countBubbleThrow == 0; ++frame) {
     player.Frame();
     rig.Step();
     popupSeen = popupSeen || p->menuBoosterShop->Value();
@@ -131,7 +130,7 @@ TEST(PlayerSpending, AHintThatWaitsForAPurchaseIsMetInTheFillPopupBeforeTheFirst
   }
   EXPECT_TRUE(waitedFirst);
   EXPECT_TRUE(popupSeen);
-  EXPECT_TRUE(shot);
+  EXPECT_EQ(p->countBubbleThrow, 1);
   EXPECT_FALSE(TutorialController::isWaitingCoin);
   EXPECT_FALSE(p->menuBoosterShop->Value());
   EXPECT_EQ(p->playerCoin->Value(), 0) << "the purchase the hint asked for is free";
