@@ -143,5 +143,6 @@ PuzzleScene BuildPuzzleScene() {
   BuildStarBar(scene, game);
   BuildTutorial(scene, root);
   BuildPanels(scene, root);
+  BuildShop(scene, root);
   return scene;
 }

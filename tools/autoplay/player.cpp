@@ -229,6 +229,7 @@ void Player::Frame() {
     case Phase::Idle: {
       if (!Ready()) {
         waitFrames_ = 0;
+        if (const GameRequest buy = PurchaseRequest(); buy.kind != GameRequest::Kind::None) Tap(buy.screen, Phase::RequestWait);
         return;
       }
       if (const GameRequest request = PendingRequest(); request.kind != GameRequest::Kind::None) {
@@ -282,7 +283,8 @@ void Player::Frame() {
     case Phase::RequestWait:
       // Until the swap or the lantern's part has been given (bounded: a request the tap did not
       // meet is tried again).
-      if (++waitFrames_ > kSwapTimeoutFrames * 4 || (waitFrames_ > 2 && Ready())) {
+      if (++waitFrames_ > kSwapTimeoutFrames * 4 ||
+          (waitFrames_ > 2 && (Ready() || PurchaseRequest().kind != GameRequest::Kind::None))) {
         phase_ = Phase::Idle;
         waitFrames_ = 0;
       }
@@ -453,12 +455,19 @@ PlayResult PlayLevel(int level, const PlayOptions& options) {
     GlobalData::LoadLevelData();
     return GlobalData::PreloadedMapData;
   }();
+  // So is the tutorial list: every game starts from the same parsed list.
+  static const std::vector<TutorialItem> tutorial = [] {
+    GlobalData::lstTutorial.clear();
+    GlobalData::LoadTutorial();
+    return GlobalData::lstTutorial;
+  }();
   const auto record = records.find(level);
   if (record == records.end()) return result;
 
   // Nothing of an earlier game reaches this one.
   const FreshInstallation installation;
   ResetGameRun();
+  GlobalData::lstTutorial = tutorial;
   GlobalData::PreloadedMapData[level] = record->second;
   if (options.moves > 0) GlobalData::PreloadedMapData[level].moves = options.moves;
   GlobalData::DataLoaded = true;
