@@ -4,7 +4,8 @@
 // - LevelReplay: simulated game seconds per wall second (target at least 1000), with the
 //   automatic player's thinking time per shot from the recording run (target under 50 ms).
 // - GameFrame: one frame of the full game scene (board, controller, queue, aim, flights, pops)
-//   during play, in microseconds (target under 1% of a 16.7 ms frame: 167 us).
+//   during play, in microseconds (target under 1% of a 16.7 ms frame: 167 us), with its heap
+//   allocations (target: none in a steady frame).
 // - HeapOverTenThousandFrames: replays back to back for 10,000 frames; the live heap at the same
 //   point of every replay must not grow.
 // The progress saves of a won level (two atomic writes, each with its fsync) go to a data folder in
@@ -160,21 +161,31 @@ BENCHMARK(BM_LevelReplay)->Unit(benchmark::kMillisecond)->Iterations(5);
 void BM_GameFrame(benchmark::State& state) {
   const Recording& rec = Recorded();
   double stepSeconds = 0;
-  std::int64_t frames = 0;
+  std::int64_t frames = 0, framesAllocating = 0;
+  std::uint64_t allocs = 0;
   for (auto _ : state) {
     Replay(rec, [&](int) {
       const bool playing = GameplayController::ins && GameplayController::ins->gameStarted;
+      const std::uint64_t a0 = bench::AllocCount();
       const auto t0 = std::chrono::steady_clock::now();
       engine::Engine::Step(kFrame);
       if (playing) {
         stepSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         ++frames;
+        const std::uint64_t made = bench::AllocCount() - a0;
+        allocs += made;
+        framesAllocating += made > 0;
       }
     });
     PuzzleRig::ResetGameState();
   }
-  state.counters["frame_us"] = frames ? stepSeconds * 1e6 / static_cast<double>(frames) : 0;
+  const double timed = frames ? static_cast<double>(frames) : 1.0;
+  state.counters["frame_us"] = frames ? stepSeconds * 1e6 / timed : 0;
   state.counters["frames_timed"] = static_cast<double>(frames);
+  // Heap allocations a frame of play, and the share of frames that make any (a shot's landing,
+  // pops and effects may; a steady frame makes none). Target: 0 a steady frame.
+  state.counters["allocs_per_frame"] = static_cast<double>(allocs) / timed;
+  state.counters["allocating_frame_share"] = static_cast<double>(framesAllocating) / timed;
 }
 BENCHMARK(BM_GameFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -141,6 +141,10 @@ struct Physics2DWorld {
   // both stand nothing can have moved, so the walk over every collider is left out.
   std::uint64_t syncedStamp = 0;
   bool settingsChanged = true;
+  // Scratch of the sync, kept for their capacity.
+  std::vector<Ref<Transform>> written;
+  std::vector<Transform*> walk;
+  std::vector<Collider2D*> found;
 
   b2World& Acquire() {
     if (!world) {
@@ -153,6 +157,7 @@ struct Physics2DWorld {
       world->SetContinuousPhysics(false);
       changed = true;
       settingsChanged = true;
+      Transform::NoteWrites(true);
     }
     if (hook == 0)
       hook = Engine::AddHook(FramePhase::Physics, "2D physics", [] { Get().Step(Time::fixedDeltaTime()); });
@@ -166,6 +171,7 @@ struct Physics2DWorld {
     hook = 0;
     world.reset();
     pending.clear();
+    Transform::NoteWrites(false);
   }
 
   template <class T>
@@ -183,14 +189,48 @@ struct Physics2DWorld {
   void Sync() {
     if (!world) return;
     if (!settingsChanged && syncedStamp == Transform::NewestStamp()) return;
+    const bool listed = Transform::TakeWritten(written);
     for (const auto& r : bodies)
       if (r) r->SyncFromTransform();
-    for (const auto& r : colliders)
-      if (r) Place(*r);
+    if (settingsChanged || !listed || !PlaceBelowWritten()) {
+      for (const auto& r : colliders)
+        if (r) Place(*r);
+    }
     for (const auto& r : bodies)
       if (r && r->massDirty_) r->ApplyMass();
+    written.clear();
     syncedStamp = Transform::NewestStamp();
     settingsChanged = false;
+  }
+
+  // Places the colliders at or below the transforms written since the last sync. False when the
+  // walk grows past a few times the colliders (a written root over a large scene): then the walk
+  // over every collider is the cheaper one.
+  bool PlaceBelowWritten() {
+    const std::size_t budget = 4 * colliders.size() + 64;
+    std::size_t visited = 0;
+    found.clear();
+    for (const Ref<Transform>& r : written) {
+      Transform* top = r.get();
+      if (!top) continue;
+      walk.clear();
+      walk.push_back(top);
+      while (!walk.empty()) {
+        Transform* t = walk.back();
+        walk.pop_back();
+        if (++visited > budget) return false;
+        if (t->followers() > 0)
+          for (Component* c : t->gameObject()->components())
+            if (auto* collider = dynamic_cast<Collider2D*>(c); collider && collider->registered_) found.push_back(collider);
+        for (Transform* child : t->children()) walk.push_back(child);
+      }
+    }
+    // Creation order, as the walk over every collider places them.
+    std::sort(found.begin(), found.end(),
+              [](const Collider2D* a, const Collider2D* b) { return a->GetInstanceID() < b->GetInstanceID(); });
+    found.erase(std::unique(found.begin(), found.end()), found.end());  // nested written subtrees
+    for (Collider2D* c : found) Place(*c);
+    return true;
   }
 
   void Place(Collider2D& c) {
@@ -336,6 +376,7 @@ void Collider2D::OnEnable() {
   w.colliders.emplace_back(this);
   registered_ = true;
   dirty_ = true;
+  transform()->followers(transform()->followers() + 1);
 }
 
 // The engine runs the disable entry before the destruction of an enabled component, so the
@@ -346,6 +387,7 @@ void Collider2D::OnDisable() {
   DropFixture();
   Physics2DWorld::Erase(w.colliders, this);
   registered_ = false;
+  transform()->followers(transform()->followers() - 1);
   w.settingsChanged = true;
   w.ReleaseIfEmpty();
 }

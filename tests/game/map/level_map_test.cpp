@@ -161,3 +161,36 @@ TEST_F(MapTest, WinOfTheLastLevelClearsTheFlagAtTheNextShow) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pictures and clips are shared assets: one per name, however often the scenes that show them
+// are built (art_gen and the window read the live sprites by name).
+TEST_F(MapTest, RebuildingTheMapMakesNoNewPictures) {
+  Build(10);
+  engine::Engine::Step(1.0f / 60);
+  const engine::Sprite* locked = Button(1)->objLocked->GetComponent<engine::Image>()->sprite.get();
+  EXPECT_EQ(locked, Button(2)->objLocked->GetComponent<engine::Image>()->sprite.get());
+  const std::size_t live = engine::ObjectStore::LiveCount();
+  for (int i = 0; i < 3; ++i) {
+    engine::DestroyImmediate(map.root);
+    Build(10);
+    engine::Engine::Step(1.0f / 60);
+  }
+  EXPECT_EQ(Button(1)->objLocked->GetComponent<engine::Image>()->sprite.get(), locked);
+  EXPECT_EQ(engine::ObjectStore::LiveCount(), live);
+
+  // The game scene's pictures and clips too.
+  engine::DestroyImmediate(map.root);
+  std::size_t gameLive = 0;
+  for (int i = 0; i < 3; ++i) {
+    PuzzleScene game = BuildPuzzleScene();
+    engine::Engine::Step(1.0f / 60);
+    engine::DestroyImmediate(game.root);
+    engine::Engine::Step(1.0f / 60);
+    if (i == 0) gameLive = engine::ObjectStore::LiveCount();
+    EXPECT_EQ(engine::ObjectStore::LiveCount(), gameLive) << "game scene built " << i + 1 << " times";
+  }
+}
+
+}  // namespace
