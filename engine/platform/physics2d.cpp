@@ -132,6 +132,8 @@ struct Physics2DWorld {
   std::vector<Ref<Collider2D>> colliders;  // enabled, in creation of their fixtures' order
   std::vector<Ref<Rigidbody2D>> bodies;    // enabled
   std::vector<Pending> pending;
+  std::vector<Pending> spareEvents;
+  std::vector<Collider2D*> firstFound;  // the buffer of the queries that return one collider
   Listener listener;
   // Something in the world was made, moved or removed since its last step. A world of static
   // bodies only, unchanged since a step, steps to nothing (no contact can exist, no proxy moved),
@@ -287,12 +289,16 @@ struct Physics2DWorld {
   }
 
   void Dispatch() {
-    auto events = std::move(pending);
-    pending.clear();
+    // Two buffers take turns, so contacts cost no allocation once both have grown.
+    std::vector<Pending> events = std::move(spareEvents);
+    events.clear();
+    events.swap(pending);
     for (const Pending& e : events) {
       Deliver(e.objectA, Contact2D{e.a, e.b, e.objectB}, e);
       Deliver(e.objectB, Contact2D{e.b, e.a, e.objectA}, e);
     }
+    events.clear();
+    spareEvents = std::move(events);
   }
 
   static void Deliver(const Ref<GameObject>& self, const Contact2D& contact, const Pending& e) {
@@ -304,8 +310,17 @@ struct Physics2DWorld {
     const char* what = e.trigger ? (e.enter ? "OnTriggerEnter2D" : "OnTriggerExit2D")
                                  : (e.enter ? "OnCollisionEnter2D" : "OnCollisionExit2D");
     // The components as they are now; one destroyed or an object deactivated by an earlier
-    // receiver gets nothing more.
-    std::vector<Ref<Component>> receivers(go->components().begin(), go->components().end());
+    // receiver gets nothing more. The list's buffer is kept (a nested delivery makes its own).
+    static std::vector<Ref<Component>> spare;
+    std::vector<Ref<Component>> receivers = std::move(spare);
+    receivers.assign(go->components().begin(), go->components().end());
+    struct KeepBuffer {
+      std::vector<Ref<Component>>& list;
+      ~KeepBuffer() {
+        list.clear();
+        spare = std::move(list);
+      }
+    } keep{receivers};
     for (const auto& r : receivers) {
       Component* c = r.get();
       auto* receiver = dynamic_cast<ContactReceiver2D*>(c);
@@ -317,7 +332,15 @@ struct Physics2DWorld {
 
   std::vector<Collider2D*> Query(std::string_view what, Vector2 lo, Vector2 hi, int layerMask, const auto& exact) {
     std::vector<Collider2D*> found;
-    if (!Accept(nullptr, what, lo, hi) || !world) return found;
+    QueryInto(found, what, lo, hi, layerMask, exact);
+    return found;
+  }
+
+  // The colliders found, in creation order, into `found` (its buffer reused).
+  void QueryInto(std::vector<Collider2D*>& found, std::string_view what, Vector2 lo, Vector2 hi, int layerMask,
+                 const auto& exact) {
+    found.clear();
+    if (!Accept(nullptr, what, lo, hi) || !world) return;
     Sync();
     struct Callback : b2QueryCallback {
       std::vector<Collider2D*>* out;
@@ -336,7 +359,6 @@ struct Physics2DWorld {
     });
     std::sort(found.begin(), found.end(),
               [](const Collider2D* a, const Collider2D* b) { return a->GetInstanceID() < b->GetInstanceID(); });
-    return found;
   }
 };
 
@@ -695,9 +717,10 @@ void Physics2D::gravity(Vector2 g) {
 }
 
 Collider2D* Physics2D::OverlapPoint(Vector2 point, int layerMask) {
-  auto all = Physics2DWorld::Get().Query("Physics2D:OverlapPoint", point, point, layerMask,
-                                         [&](const Collider2D& c) { return c.ContainsPoint(c.WorldPose(), point); });
-  return all.empty() ? nullptr : all.front();
+  Physics2DWorld& w = Physics2DWorld::Get();
+  w.QueryInto(w.firstFound, "Physics2D:OverlapPoint", point, point, layerMask,
+              [&](const Collider2D& c) { return c.ContainsPoint(c.WorldPose(), point); });
+  return w.firstFound.empty() ? nullptr : w.firstFound.front();
 }
 
 std::vector<Collider2D*> Physics2D::OverlapCircleAll(Vector2 center, float radius, int layerMask) {
@@ -708,8 +731,12 @@ std::vector<Collider2D*> Physics2D::OverlapCircleAll(Vector2 center, float radiu
 }
 
 Collider2D* Physics2D::OverlapCircle(Vector2 center, float radius, int layerMask) {
-  auto all = OverlapCircleAll(center, radius, layerMask);
-  return all.empty() ? nullptr : all.front();
+  radius = std::max(radius, 0.0f);
+  const Vector2 r(radius, radius);
+  Physics2DWorld& w = Physics2DWorld::Get();
+  w.QueryInto(w.firstFound, "Physics2D:OverlapCircle", center - r, center + r, layerMask,
+              [&](const Collider2D& c) { return c.TouchesCircle(c.WorldPose(), center, radius); });
+  return w.firstFound.empty() ? nullptr : w.firstFound.front();
 }
 
 int Physics2D::bodyCount() {
