@@ -6,6 +6,8 @@
 // - GameFrame: one frame of the full game scene (board, controller, queue, aim, flights, pops)
 //   during play, in microseconds (target under 1% of a 16.7 ms frame: 167 us), with its heap
 //   allocations (target: none in a steady frame).
+// - SteadyFrame: a frame with the board at rest while the player aims, and one with the pointer
+//   held still, with their heap allocations (target: none).
 // - HeapOverTenThousandFrames: replays back to back for 10,000 frames; the live heap at the same
 //   point of every replay must not grow.
 // The progress saves of a won level (two atomic writes, each with its fsync) go to a data folder in
@@ -188,6 +190,39 @@ void BM_GameFrame(benchmark::State& state) {
   state.counters["allocating_frame_share"] = static_cast<double>(framesAllocating) / timed;
 }
 BENCHMARK(BM_GameFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Steady frames of a level in play: the board at rest and the player aiming (the pointer held on
+// the play area and moving, so the aim guide probes the board every frame), then idle frames.
+// allocs_per_frame: heap allocations a frame (target 0).
+void BM_SteadyFrame(benchmark::State& state) {
+  const Recording& rec = Recorded();
+  const Event* press = nullptr;
+  for (const Event& e : rec.events)
+    if (e.kind == Event::Down) {
+      press = &e;
+      break;
+    }
+  if (!press) {
+    state.SkipWithError("the recording has no shot");
+    return;
+  }
+  OpenLevel();
+  for (int f = 0; f < press->frame; ++f) engine::Engine::Step(kFrame);
+  engine::Input::MouseDown(0, press->at);
+  for (int f = 0; f < 30; ++f) engine::Engine::Step(kFrame);  // every buffer of the aim has grown
+  const bool aim = state.range(0) == 1;
+  std::uint64_t frames = 0;
+  const std::uint64_t before = bench::AllocCount();
+  for (auto _ : state) {
+    if (aim) engine::Input::MouseMove({press->at.x + static_cast<float>(frames % 40) - 20.0f, press->at.y});
+    engine::Engine::Step(kFrame);
+    ++frames;
+  }
+  bench::ReportAllocations(state, before, "allocs_per_frame");
+  state.SetLabel(aim ? "aiming" : "pointer held still");
+  PuzzleRig::ResetGameState();
+}
+BENCHMARK(BM_SteadyFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 void BM_HeapOverTenThousandFrames(benchmark::State& state) {
   const Recording& rec = Recorded();

@@ -194,3 +194,42 @@ TEST_F(MapTest, RebuildingTheMapMakesNoNewPictures) {
 }
 
 }  // namespace
+
+namespace {
+
+// Leaving the map and building it again reuses its level buttons (building and tearing down
+// 560 of them per level played was a fifth of a headless run); a built-again map shows the
+// progress as a new one would, and its buttons are out of sight while the map is gone.
+TEST_F(MapTest, ABuiltAgainMapReusesItsButtonsAndShowsTheNewProgress) {
+  Build(4);
+  Step();
+  SelectLevel* first = Button(1);
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(Active(Button(2)->objLocked));
+  SetScore(1, 300);  // saved: opens level 2
+  SetStars(1, 3);
+  project()->selectedLevel->Value(1);
+  project()->scoreHigh->Value(0);
+  engine::DestroyImmediate(map.root);
+  EXPECT_FALSE(map.buttons->activeInHierarchy()) << "the buttons leave with the map";
+  engine::GameObject* keptButtons = map.buttons;
+
+  Build(4);
+  Step();
+  EXPECT_EQ(map.buttons, keptButtons);
+  EXPECT_TRUE(map.buttons->activeInHierarchy());
+  EXPECT_EQ(Button(1), first);
+  EXPECT_TRUE(Active(Button(2)->objUnlocked));
+  EXPECT_TRUE(Active(Button(1)->objPlayed));
+  EXPECT_EQ(project()->totalStar->Value(), 3);
+  EXPECT_EQ(project()->scoreHigh->Value(), 300) << "the selected level's button selects itself, as at creation";
+
+  // Another number of levels builds them anew.
+  engine::DestroyImmediate(map.root);
+  Build(6);
+  Step();
+  EXPECT_NE(Button(6), nullptr);
+  EXPECT_NE(Button(1), first);
+}
+
+}  // namespace
