@@ -97,8 +97,9 @@ struct WindowPlay::Impl {
     engine::GameObject* map = engine::GameObject::Find("Map");
     if (!cam || !map) return;
     float top = 0;
-    if (engine::Transform* levels = map->transform()->Find("Levels"))
-      for (int i = 0; i < levels->childCount(); ++i) top = std::max(top, levels->GetChild(i)->position().y);
+    if (engine::GameObject* levels = engine::GameObject::Find("Levels"))
+      for (int i = 0; i < levels->transform()->childCount(); ++i)
+        top = std::max(top, levels->transform()->GetChild(i)->position().y);
     engine::Transform* t = cam->transform();
     engine::Vector3 p = t->position();
     p.y = std::clamp(y, 0.0f, std::max(top - 3.5f, 0.0f));
@@ -108,8 +109,8 @@ struct WindowPlay::Impl {
 
   // The first level still to win, in the middle of the view.
   void CentreMapOnNextLevel() {
-    engine::GameObject* map = engine::GameObject::Find("Map");
-    engine::Transform* levels = map ? map->transform()->Find("Levels") : nullptr;
+    engine::GameObject* found = engine::GameObject::Find("Map") ? engine::GameObject::Find("Levels") : nullptr;
+    engine::Transform* levels = found ? found->transform() : nullptr;
     if (!levels) return;
     for (int i = 0; i < levels->childCount(); ++i) {
       engine::Transform* b = levels->GetChild(i);

@@ -65,5 +65,6 @@ void BuildHud(PuzzleScene& scene, engine::GameObject* gameplay) {
   SceneChild("KitList", hud);
   engine::GameObject* saved = SceneChild("KidSaved", hud, {0, 1, 0});
   auto* anim = saved->AddComponent<engine::Animation>();
-  anim->clips.emplace_back(engine::New<engine::AnimationClip>("KidsaveAppear", 1.0f));
+  anim->clips.push_back(SharedByName<engine::AnimationClip>(
+      "KidsaveAppear", [] { return engine::New<engine::AnimationClip>("KidsaveAppear", 1.0f); }));
 }

@@ -51,9 +51,8 @@ void Lantern(const std::string& colour, int type, float x, engine::GameObject* b
   parts.object = lantern;
   auto* anim = lantern->AddComponent<engine::Animation>();
   for (const char* suffix : {"Appear", "Active", "Deactive"}) {
-    engine::AnimationClip* clip = engine::New<engine::AnimationClip>();
-    clip->name(colour + suffix);
-    anim->clips.emplace_back(clip);
+    anim->clips.push_back(
+        SharedByName<engine::AnimationClip>(colour + suffix, [] { return engine::New<engine::AnimationClip>(); }));
   }
   parts.anim = anim;
   auto* water = AddPicture(SceneChild((colour + "Water").c_str(), lantern), "LanternWater" + colour);
