@@ -134,7 +134,7 @@ TEST(ShopWindow, AHintThatWaitsForAPurchaseHasTheAutomaticPlayerBuyThroughThePop
   std::error_code ec;
   fs::remove(shots / "lantern-shop.png", ec);
   // 20 s of game: the start, the hint's lantern tap, the popup's Buy and the first shot.
-  Program w({"--autoplay", "--level", "39", "--dt", "0.0166667", "--frames", "1200", "--screenshot-dir",
+  Program w({"--autoplay", "--level", "38", "--dt", "0.0166667", "--frames", "1200", "--screenshot-dir",
              shots.string(), "--verbose"},
             FreshDataDir(), {"xvfb-run", "-a", "-s", "-screen 0 540x960x24"},
             {"SDL_AUDIODRIVER=dummy", "SDL_RENDER_DRIVER=software", WindowAsanOptions()}, seconds(200));

@@ -979,7 +979,7 @@ std::vector<TutorialStep> TutorialSteps() {
        "Your yellow lantern is full! Tap it for a sun bubble that bursts all around.",
        "Lantern", {kAtLanterns}, "", FillIndex(kLanterns[3].colour)},
       // Once every lantern is known: the fill shop, its first purchase free while the hint waits.
-      {yellow + 2, kReadyGo, kBought,
+      {yellow + 1, kReadyGo, kBought,
        "A lantern that is not full can be filled in its shop. Tap one: this fill is free!",
        "Lantern", {kAtLanterns}},
       {FirstLevel(kLock), kReadyGo, kTouch,
