@@ -1,6 +1,7 @@
 // The turn of one shot on a full 12 x 40 board: the attach with its neighbour reactions, then the
-// turn pass (colour group, pops, drop test) and, for an element shot, its process. Target: under
-// 50 us per shot. The board is rebuilt before every shot; only the shot's turn is timed.
+// turn pass (colour group, pops, drop test) and, for an element shot, its process. Targets: under
+// 50 us per shot, and under 150 us for a shot that pops the whole board of one colour. The board
+// is rebuilt before every shot; only the shot's turn is timed.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -21,20 +22,21 @@ namespace {
 constexpr int kRows = 40;
 
 // Colours in blocks two cells wide and two rows high, so every shot meets a group.
-std::vector<std::string> FullRows() {
+// With `oneColour` every cell is colour 0, so the shot's group is the whole board.
+std::vector<std::string> FullRows(bool oneColour = false) {
   std::vector<std::string> rows;
   for (int y = kRows; y >= 1; --y) {
     std::string row;
     const int cells = (y % 2 == 1) ? 11 : 12;  // odd rows are shifted
-    for (int x = 0; x < cells; ++x) row += std::to_string((x / 2 + y / 2) % 4) + " ";
+    for (int x = 0; x < cells; ++x) row += std::to_string(oneColour ? 0 : (x / 2 + y / 2) % 4) + " ";
     rows.push_back(row);
   }
   return rows;
 }
 
-void Turn(benchmark::State& state, int effectID) {
+void Turn(benchmark::State& state, int effectID, bool oneColour = false) {
   engine::Debug::SetConsoleOutput(false);  // the level's start lines would flood the report
-  const MapData record = PuzzleRig::MakeRecord(FullRows(), {.mapSizeY = kRows, .target = 1});
+  const MapData record = PuzzleRig::MakeRecord(FullRows(oneColour), {.mapSizeY = kRows, .target = 1});
   std::size_t popped = 0, fell = 0;
   std::vector<double> shots;
   for (auto _ : state) {
@@ -67,9 +69,11 @@ void Turn(benchmark::State& state, int effectID) {
 void BM_TurnNormalShot(benchmark::State& state) { Turn(state, 0); }
 void BM_TurnFireShot(benchmark::State& state) { Turn(state, 1); }
 void BM_TurnFourPartShot(benchmark::State& state) { Turn(state, 15); }
+void BM_TurnWholeBoardPop(benchmark::State& state) { Turn(state, 0, true); }
 BENCHMARK(BM_TurnNormalShot)->Unit(benchmark::kMicrosecond)->Iterations(200)->UseManualTime();
 BENCHMARK(BM_TurnFireShot)->Unit(benchmark::kMicrosecond)->Iterations(200)->UseManualTime();
 BENCHMARK(BM_TurnFourPartShot)->Unit(benchmark::kMicrosecond)->Iterations(200)->UseManualTime();
+BENCHMARK(BM_TurnWholeBoardPop)->Unit(benchmark::kMicrosecond)->Iterations(100)->UseManualTime();
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "core/player.h"
@@ -38,10 +39,14 @@ class Fixture {
   G* group = nullptr;
   std::vector<rEri::NodeInit*> members;
 
-  // Every member back to its authored value.
+  // Every member back to its authored value; left out while the last input left them so.
   void Reset() {
+    if (!changed_) return;
     for (rEri::NodeInit* m : members) m->ReInit();
+    changed_ = false;
   }
+  // The group's plain form after an input: whether the next one must reset it.
+  void Settle(const std::string& plain) { changed_ = plain != authored_; }
 
   // The group's plain form as text; "" when it cannot be built.
   std::string Plain() const {
@@ -87,9 +92,21 @@ class Fixture {
       g.nodeValue.keyEncrypt = "built-in";
       for (engine::Object* o : all) g.nodeValue.arrayObject.emplace_back(o);
     });
-    Check(!Plain().empty());
+    authored_ = Plain();
+    Check(!authored_.empty());
   }
+  std::string authored_;
+  bool changed_ = true;
 };
+
+// True the first time a group state is seen. Most inputs are refused and leave the authored state;
+// the round-trip checks of a state already checked would only repeat themselves (they cost most of
+// an input, in time and in coverage the fuzzer must weigh).
+inline bool NewState(const std::string& plain) {
+  static std::unordered_set<std::string> seen;
+  if (seen.size() >= 65536) seen.clear();  // bounded: a long run forgets and checks again
+  return seen.insert(plain).second;
+}
 
 // A form's text must be a fixed point of parse-then-render.
 inline void CheckFixedPoint(const std::string& text) {
@@ -109,6 +126,7 @@ void CheckOwnSaveFormLoads(Fixture<G>& f) {
   f.group->SerializedObject(Token(engine::json::Render(form)));
   Check(sink.Count(engine::LogType::Exception) == 0);
   Check(f.Plain() == before);
+  f.Settle(before);
 }
 
 inline std::string_view Text(const std::uint8_t* data, std::size_t size) {

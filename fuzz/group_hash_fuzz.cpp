@@ -22,7 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     file["Content"] = *content;
     f.group->SerializedObject(rEri::Token(engine::json::Render(file)));
   }
-  group_fuzz::CheckFixedPoint(f.Plain());
+  const std::string plain = f.Plain();
+  f.Settle(plain);
+  if (!group_fuzz::NewState(plain)) return 0;
+  group_fuzz::CheckFixedPoint(plain);
   group_fuzz::CheckOwnSaveFormLoads(f);
   return 0;
 }

@@ -12,6 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   f.group->SerializedObjectRaw(rEri::Token(std::string(group_fuzz::Text(data, size))));
   const std::string plain = f.Plain();
   group_fuzz::Check(!plain.empty());
+  f.Settle(plain);
+  if (!group_fuzz::NewState(plain)) return 0;
   group_fuzz::CheckFixedPoint(plain);
   group_fuzz::CheckOwnSaveFormLoads(f);
   return 0;

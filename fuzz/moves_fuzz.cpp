@@ -13,7 +13,11 @@ constexpr int kLoaded = 8;  // levels 1..8 stand loaded with 30 moves
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static engine::LogSink quiet;  // keep reports out of the fuzzer's output
+  // Reports stay in memory, cleared each input; the console would take a line per refusal.
+  static engine::LogSink quiet = [] {
+    engine::Debug::SetConsoleOutput(false);
+    return engine::LogSink();
+  }();
   GlobalData::Reset();
   for (int level = 1; level <= kLoaded; ++level) GlobalData::PreloadedMapData[level].moves = 30;
   GlobalData::MovesUpdate(std::string_view(reinterpret_cast<const char*>(data), size));

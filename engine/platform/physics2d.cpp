@@ -129,7 +129,10 @@ struct Physics2DWorld {
   // Grows whenever a body comes or goes, which can change the host of any collider.
   std::uint64_t bodyEpoch = 1;
   int hook = 0;
-  std::vector<Ref<Collider2D>> colliders;  // enabled, in creation of their fixtures' order
+  // Enabled, in creation of their fixtures' order. A collider leaving empties its entry, and the
+  // list closes up once half of it is empty, so tearing down a board is linear.
+  std::vector<Ref<Collider2D>> colliders;
+  std::size_t emptyColliders = 0;
   std::vector<Ref<Rigidbody2D>> bodies;    // enabled
   std::vector<Pending> pending;
   std::vector<Pending> spareEvents;
@@ -168,12 +171,30 @@ struct Physics2DWorld {
 
   // The last member gone: the world and its hook go too (nothing remains to report to).
   void ReleaseIfEmpty() {
-    if (!colliders.empty() || !bodies.empty()) return;
+    if (colliders.size() != emptyColliders || !bodies.empty()) return;
+    colliders.clear();
+    emptyColliders = 0;
     if (hook != 0) Engine::RemoveHook(hook);
     hook = 0;
     world.reset();
     pending.clear();
     Transform::NoteWrites(false);
+  }
+
+  void AddCollider(Collider2D* c) {
+    c->slot_ = colliders.size();
+    colliders.emplace_back(c);
+  }
+
+  void RemoveCollider(const Collider2D* c) {
+    if (c->slot_ < colliders.size() && colliders[c->slot_].get() == c) {
+      colliders[c->slot_] = {};
+      if (++emptyColliders * 2 <= colliders.size()) return;
+    }
+    // Half empty, or the collider not where it was put: close up and renumber.
+    std::erase_if(colliders, [c](const Ref<Collider2D>& r) { return !r || r.get() == c; });
+    emptyColliders = 0;
+    for (std::size_t i = 0; i < colliders.size(); ++i) colliders[i]->slot_ = i;
   }
 
   template <class T>
@@ -395,7 +416,7 @@ void Collider2D::OnEnable() {
   Physics2DWorld& w = Physics2DWorld::Get();
   w.Acquire();
   w.settingsChanged = true;
-  w.colliders.emplace_back(this);
+  w.AddCollider(this);
   registered_ = true;
   dirty_ = true;
   transform()->followers(transform()->followers() + 1);
@@ -407,7 +428,7 @@ void Collider2D::OnDisable() {
   if (!registered_) return;
   Physics2DWorld& w = Physics2DWorld::Get();
   DropFixture();
-  Physics2DWorld::Erase(w.colliders, this);
+  w.RemoveCollider(this);
   registered_ = false;
   transform()->followers(transform()->followers() - 1);
   w.settingsChanged = true;

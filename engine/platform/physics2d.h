@@ -15,6 +15,7 @@
 // Contact events are collected during the step and delivered after it, to every live component of
 // either object that derives from ContactReceiver2D, while the object is active. A collider or
 // body removed meanwhile ends its contacts: the exit events arrive after the next step.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -86,6 +87,7 @@ class Collider2D : public Component {
   Vector2 builtScale_{1, 1};
   bool dirty_ = true;
   bool registered_ = false;
+  std::size_t slot_ = 0;  // its entry in the world's collider list while registered
   bool badPlacement_ = false;  // warned that the transform is not finite
   // What the last placement read: the transform chain's stamp and the bodies' epoch. While both
   // stand, nothing about the fixture or its place can have changed.

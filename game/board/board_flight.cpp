@@ -320,11 +320,11 @@ void BubbleBoard::AppendFlyingBubble(Bubble* root, int x, int y, int indY) {
     if (!hasNormal && id == 11) {
       MnSfx::SpikeHit();
       n->markedToKill = true;
-      _nextProcessList.emplace_back(root);
+      AppendForPop(root);
     } else if (id == 63 || Bubble::IsSmokeID(id) || id == 999 || id == 64) {
       n->markedToKill = true;
       n->isInSpecialList = true;
-      _nextProcessList.emplace_back(n);
+      AppendForPop(n);
       if (id == 64 && !drained) {
         drained = true;
         Bottle::DrainLanterns();

@@ -155,7 +155,7 @@ void BubbleBoard::UpdateProcessList() {
     if (_connectedList.size() >= kMinGroup) {
       float kidSum = 0;
       for (const engine::Ref<Bubble>& m : _connectedList) {
-        if (ref_list::AppendOnce(_nextProcessList, m.get()) && m->subID == kKidSub) kidSum += 0.6f;
+        if (ListForPop(m.get()) && m->subID == kKidSub) kidSum += 0.6f;
       }
       const float delay = kidSum + static_cast<float>(_nextProcessList.size()) * 0.02f;
       movingDelay += delay;
@@ -167,19 +167,19 @@ void BubbleBoard::UpdateProcessList() {
   } else if (last->effectID == 16) {
     for (const engine::Ref<Bubble>& link : std::vector<engine::Ref<Bubble>>(last->linkedBubbles)) {
       Bubble* n = link.get();
-      if (!n || ref_list::Contains(_nextProcessList, n) || n->ID < 0 || n->ID > 4) continue;
+      if (!n || IsListedForPop(n) || n->ID < 0 || n->ID > 4) continue;
       _connectedList.clear();
       n->dieDelayCount = 0;
       ClearVisited(true);
       GetConnectedBubble(n, _connectedList, false, 0, 0, 0);
       if (_connectedList.size() >= 2) {
-        for (const engine::Ref<Bubble>& m : _connectedList) ref_list::AppendOnce(_nextProcessList, m.get());
+        for (const engine::Ref<Bubble>& m : _connectedList) ListForPop(m.get());
       }
     }
     _connectedList.clear();
     last->dieDelayCount = 0;
     last->rootDelay = last;
-    ref_list::AppendOnce(_nextProcessList, last);
+    ListForPop(last);
     _lastFlyingBubble.reset();
     needUpdateBoard = true;
   }
@@ -214,6 +214,29 @@ void BubbleBoard::TakeOffGrid(Bubble* b) {
     SetAtArray(BoardGrid::ArrayRow(mapData.mapSizeY, b->_positionY), b->_positionX, nullptr);
 }
 
+void BubbleBoard::TakeOffGridLater(Bubble* b) {
+  if (!b->leavingList) {
+    b->leavingList = true;
+    leaving_.emplace_back(b);
+  }
+  if (At(b->_positionX, b->_positionY) == b)
+    SetAtArray(BoardGrid::ArrayRow(mapData.mapSizeY, b->_positionY), b->_positionX, nullptr);
+}
+
+void BubbleBoard::FlushLeaving() {
+  if (leaving_.empty()) return;
+  // The first entry of each leaving bubble goes, as one erase each would take it.
+  std::erase_if(_bubbleList, [](const engine::Ref<Bubble>& r) {
+    Bubble* b = r.get();
+    if (!b || !b->leavingList) return false;
+    b->leavingList = false;
+    return true;
+  });
+  for (const engine::Ref<Bubble>& r : leaving_)
+    if (r) r->leavingList = false;
+  leaving_.clear();
+}
+
 void BubbleBoard::PopListed(GameplayController* ctrl) {
   bool lanternFillSeen = false;
   // Popping lets neighbours react; work on a copy so nothing they do shifts this walk.
@@ -226,7 +249,7 @@ void BubbleBoard::PopListed(GameplayController* ctrl) {
       GetLockedChainList(b);
     }
     b->markedToKill = true;
-    TakeOffGrid(b);
+    TakeOffGridLater(b);
     // A kid counts whatever else the bubble is.
     if (b->subID == kKidSub) ctrl->AddRescuedKidBubble();
     if (!LeaveKindList(ctrl, b)) {
@@ -244,6 +267,7 @@ void BubbleBoard::PopListed(GameplayController* ctrl) {
     b->DisconnectBubble(true);
     ctrl->AddBubbleToKillList(b);
   }
+  FlushLeaving();
 }
 
 void BubbleBoard::DropUnheld(GameplayController* ctrl) {
@@ -274,7 +298,7 @@ void BubbleBoard::DropUnheld(GameplayController* ctrl) {
       Bubble* b = entry.get();
       if (!b) continue;
       b->markedToKill = true;
-      TakeOffGrid(b);
+      TakeOffGridLater(b);
       LeaveKindList(ctrl, b);
       b->DisconnectBubble(false);
       if (b->subID == kKidSub) ctrl->AddRescuedKidBubble();
@@ -288,9 +312,10 @@ void BubbleBoard::DropUnheld(GameplayController* ctrl) {
     if (!cloud) continue;
     cloud->dieDelayCount += 10;
     ctrl->AddBubbleToKillList(cloud);
-    TakeOffGrid(cloud);
+    TakeOffGridLater(cloud);
     ref_list::Remove(_CloudBubbles, cloud);
   }
+  FlushLeaving();
 }
 
 void BubbleBoard::DropEveryThing() {
@@ -307,8 +332,9 @@ void BubbleBoard::DropEveryThing() {
   for (const engine::Ref<Bubble>& entry : all) {
     Bubble* b = entry.get();
     if (!b) continue;
-    TakeOffGrid(b);
+    TakeOffGridLater(b);
     b->DisconnectBubble(false);
     ctrl->AddBubbleToDropList(b);
   }
+  FlushLeaving();
 }

@@ -63,9 +63,17 @@ int Dy(const Bubble* ref, const Bubble* b) { return std::abs(ref->_positionY - b
 
 bool BubbleBoard::InArray(int x, int y) const { return ExtentOf(*this).Contains(x, y); }
 
-bool BubbleBoard::ListForPop(Bubble* b) { return ref_list::AppendOnce(_nextProcessList, b); }
+bool BubbleBoard::ListForPop(Bubble* b) {
+  if (!b || IsListedForPop(b)) return false;
+  ref_list::AppendAt(_nextProcessList, b, b->popSlot);
+  return true;
+}
 
-bool BubbleBoard::IsListedForPop(const Bubble* b) const { return ref_list::Contains(_nextProcessList, b); }
+void BubbleBoard::AppendForPop(Bubble* b) {
+  if (b) ref_list::AppendAt(_nextProcessList, b, b->popSlot);
+}
+
+bool BubbleBoard::IsListedForPop(const Bubble* b) const { return ref_list::InSlot(_nextProcessList, b, b->popSlot); }
 
 void BubbleBoard::UpdateProccessListForSpecialBubble(Bubble* root, std::vector<engine::Ref<Bubble>>* /*container*/,
                                                      std::vector<engine::Ref<Bubble>>* /*checkList*/) {

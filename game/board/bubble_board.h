@@ -168,6 +168,10 @@ class BubbleBoard : public IBubbleBoard {
   void DropUnheld(GameplayController* ctrl);
   // Out of the bubble list and its grid cell.
   void TakeOffGrid(Bubble* b);
+  // Out of its grid cell now, and out of the bubble list at the next FlushLeaving: the turn
+  // pass takes many at once, and one erase each made a mass pop quadratic.
+  void TakeOffGridLater(Bubble* b);
+  void FlushLeaving();
 
   // --- element processes -----------------------------------------------------------------
   void UpdateProccessListForSpecialBubble(Bubble* root, std::vector<engine::Ref<Bubble>>* container,
@@ -183,6 +187,8 @@ class BubbleBoard : public IBubbleBoard {
   bool InArray(int x, int y) const;
   // Appends to the turn's pop list unless listed; true when added.
   bool ListForPop(Bubble* b);
+  // Appends even when listed (a spike lists its shot once per spike).
+  void AppendForPop(Bubble* b);
   bool IsListedForPop(const Bubble* b) const;
   // The fire-vine-sun and water-vine-sun sweeps: rows y - 3 .. y + 3, column by column.
   void Sweep(Bubble* root, bool leftToRight, int perColumn);
@@ -209,4 +215,5 @@ class BubbleBoard : public IBubbleBoard {
 
  private:
   std::vector<Bubble*> floodQueue_;  // reused by every flood: a full board costs no allocation
+  std::vector<engine::Ref<Bubble>> leaving_;  // taken off the grid, still in _bubbleList
 };

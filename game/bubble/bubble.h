@@ -14,6 +14,7 @@
 #include "engine/platform/texture.h"
 #include "engine/routine.h"
 #include "engine/scene.h"
+#include "game/ref_list.h"
 
 class Bubble;
 class MovingQueue;
@@ -55,6 +56,13 @@ class Bubble : public rEri::BaseM {
   int FrostedState = 0;
   int Lock = 0;
   bool markedToKill = false;
+  // Where the bubble was last appended to the turn's pop list and the controller's kill and drop
+  // lists (ref_list::AppendAt), so membership is one comparison.
+  std::size_t popSlot = ref_list::kNoSlot;
+  std::size_t killSlot = ref_list::kNoSlot;
+  std::size_t dropSlot = ref_list::kNoSlot;
+  // Off the grid this turn; it leaves the board's bubble list in one pass.
+  bool leavingList = false;
   bool isInSpecialList = false;
   bool isBounced = false;
   bool isForceKill = false;

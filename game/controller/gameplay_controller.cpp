@@ -23,17 +23,21 @@
 // --- kill and drop lists ----------------------------------------------------------------------
 
 void GameplayController::AddBubbleToKillList(Bubble* b) {
-  if (!b || ref_list::Contains(KillList, b) || ref_list::Contains(DropList, b)) return;
+  if (!b || IsKillOrDropListed(b)) return;
   b->markedToKill = true;
-  KillList.emplace_back(b);
+  ref_list::AppendAt(KillList, b, b->killSlot);
   ++killListed;
 }
 
 void GameplayController::AddBubbleToDropList(Bubble* b) {
-  if (!b || ref_list::Contains(KillList, b) || ref_list::Contains(DropList, b)) return;
+  if (!b || IsKillOrDropListed(b)) return;
   b->markedToKill = true;
-  DropList.emplace_back(b);
+  ref_list::AppendAt(DropList, b, b->dropSlot);
   ++dropListed;
+}
+
+bool GameplayController::IsKillOrDropListed(const Bubble* b) const {
+  return ref_list::InSlot(KillList, b, b->killSlot) || ref_list::InSlot(DropList, b, b->dropSlot);
 }
 
 engine::Vector3 GameplayController::CalculateLowestPosition(const std::vector<engine::Ref<Bubble>>& list) {

@@ -207,6 +207,7 @@ class GameplayController : public rEri::SingletonM<GameplayController> {
   static engine::Vector3 CalculateLowestPosition(const std::vector<engine::Ref<Bubble>>& list);
   void AddBubbleToKillList(Bubble* b);
   void AddBubbleToDropList(Bubble* b);
+  bool IsKillOrDropListed(const Bubble* b) const;
   engine::Routine ExecuteBubbleLists();
   void GiveBubblePoint(int point);
   void AddRescuedKidBubble();

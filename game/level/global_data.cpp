@@ -8,13 +8,14 @@
 #include "engine/platform/resources.h"
 #include "engine/platform/storage.h"
 #include "engine/platform/text_format.h"
+#include "game/level/level_limits.h"
 #include "game/level/level_text.h"
 
 namespace {
 
 constexpr const char* kTutorialAsset = "TutorialList";
-constexpr int kMinMoves = 1;
-constexpr int kMaxMoves = 999;
+using level_limits::kMaxMoves;
+using level_limits::kMinMoves;
 
 TutorialArrowItem ReadArrow(const nlohmann::ordered_json& arrow, std::string where,
                             std::vector<LevelProblem>& problems) {

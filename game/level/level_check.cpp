@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <limits>
 #include <map>
 #include <string>
 #include <utility>
@@ -147,20 +146,9 @@ std::vector<LevelProblem> CheckLevel(std::string_view text) {
   for (std::size_t i = 0; i < m.bubbleData.size(); ++i) {
     const auto& b = m.bubbleData[i];
     const std::string where = Cell(b);
+    // The reader left out every record outside the playable rows and columns.
     const int x = b[MapData::kGridX], y = b[MapData::kGridY];
-    const bool shifted = BoardGrid::IsShifted(y, m.isStartWithLeft);
-    bool inside = true;
-    if (x < 0 || x > BoardGrid::LastColumn(y, m.isStartWithLeft)) {
-      problems.push_back({"column", where, std::string(shifted ? "ShiftedRow" : "UnshiftedRow") + ":Column:" +
-                                               std::to_string(x)});
-      inside = false;
-    }
-    if (y < 0) {
-      problems.push_back({"row", where, "Row:" + std::to_string(y) + ":Rows:0.." + std::to_string(m.mapSizeY)});
-      inside = false;
-    }
-    if (y == std::numeric_limits<int>::max()) inside = false;  // its upper neighbours have no row number
-    if (inside) cells[{x, y}] = b[MapData::kTypeID];
+    cells[{x, y}] = b[MapData::kTypeID];
     const int kind = b[MapData::kTypeID];
     if (b[MapData::kSubID] == MapData::kKidSubID) {
       ++kids;

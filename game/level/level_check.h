@@ -16,10 +16,9 @@ struct GiftEntry {
 std::vector<std::vector<GiftEntry>> ParseGiftTables(std::string_view text, std::vector<LevelProblem>* problems);
 
 // Every problem of a level text, the reader's own ("json", "attribute", "number",
-// "cannon-entries", "random-entries", "duplicate-cell") and these:
+// "cannon-entries", "random-entries", "duplicate-cell", and the playable ranges of
+// level_limits.h: "moves", "bubble-count", "row", "column") and these:
 //   "cannon-entries"  each cannon text has exactly six entries
-//   "column"          columns 0..11 on unshifted rows, 0..10 on shifted (odd) rows
-//   "row"             rows 0..mapSizeY
 //   "connected"       every bubble linked, through neighbours of any kind, to the top row or a cloud
 //   "chain-walk"      every chain on the walk of a lock along that lock's line
 //   "kid-colour"      kids only on bubbles of a normal colour

@@ -10,6 +10,7 @@
 #include "engine/platform/resources.h"
 #include "engine/platform/storage.h"
 #include "engine/platform/text_format.h"
+#include "game/level/level_limits.h"
 #include "game/level/level_text.h"
 
 TutorialItem::TutorialItem(int world, int level, TutorialAppear tutorialAppear, DismissMethod dismissMethod,
@@ -192,11 +193,17 @@ bool MapData::Read(std::string_view text, std::vector<LevelProblem>& problems) {
   if (!doc) return false;
   isStartWithLeft = true;
 
+  bool ok = true;
   FieldReader f(doc->level, "", problems);
   f.Int("@star1", targets[0]);
   f.Int("@star2", targets[1]);
   f.Int("@star3", targets[2]);
-  f.Int("@remainingBubble", moves);
+  if (f.Int("@remainingBubble", moves) && !level_limits::MovesPlayable(moves)) {
+    problems.push_back(
+        {"moves", "@remainingBubble", "OutOfRange:" + std::to_string(moves) + ":" + level_limits::MovesRange()});
+    moves = 0;
+    ok = false;
+  }
   const std::pair<const char*, std::string*> texts[] = {
       {"@giftBubbleDatabase", &gift},
       {"@cannonRange", &cannonRange},
@@ -228,7 +235,7 @@ bool MapData::Read(std::string_view text, std::vector<LevelProblem>& problems) {
   }
   const bool cannonOk = cannonTexts && AnalysicCanonData(&problems);
   const bool randomOk = randomTexts && AnalysicRandomData(&problems);
-  bool ok = cannonOk && randomOk;
+  ok = ok && cannonOk && randomOk;
   f.Float("@bombFill", bombFill);
   f.Float("@horzFill", horzFill);
   f.Float("@snakeFill", snakeFill);
@@ -239,6 +246,13 @@ bool MapData::Read(std::string_view text, std::vector<LevelProblem>& problems) {
 
   if (!doc->hasBubbleList) {
     problems.push_back({"attribute", "Bubble", "Missing"});
+    return false;
+  }
+  if (doc->bubbles.size() > static_cast<std::size_t>(level_limits::kMaxBubbles)) {
+    // Refused whole: reading it would list a problem per surplus record.
+    problems.push_back({"bubble-count", "Bubble",
+                        "Count:" + std::to_string(doc->bubbles.size()) + ":Max:" +
+                            std::to_string(level_limits::kMaxBubbles)});
     return false;
   }
   bubbleData.reserve(doc->bubbles.size());
@@ -258,6 +272,19 @@ bool MapData::Read(std::string_view text, std::vector<LevelProblem>& problems) {
     b.Int("@grid_y", entry[kGridY]);
     b.Int("@dataValue", entry[kDataValue]);
     if (!b.ok()) {
+      ok = false;
+      continue;
+    }
+    const int x = entry[kGridX], y = entry[kGridY];
+    if (!level_limits::RowPlayable(y)) {
+      problems.push_back({"row", where + ":@grid_y", "Row:" + std::to_string(y) + ":" + level_limits::RowRange()});
+      ok = false;
+      continue;
+    }
+    if (!level_limits::ColumnPlayable(x, y)) {
+      problems.push_back({"column", where + ":@grid_x",
+                          std::string(BoardGrid::IsShifted(y, true) ? "ShiftedRow" : "UnshiftedRow") +
+                              ":Column:" + std::to_string(x) + ":" + level_limits::ColumnRange(y)});
       ok = false;
       continue;
     }

@@ -364,6 +364,45 @@ TEST_F(Physics2DTest, QueriesSeeOnlyEnabledCollidersOnActiveObjects) {
   EXPECT_EQ(Physics2D::OverlapPoint({0, 0}), nullptr);
 }
 
+// Colliders leaving in any order, past the point where the world closes up its list, and coming
+// back: the world holds exactly the enabled ones, and goes when the last one does.
+TEST_F(Physics2DTest, CollidersLeaveAndComeBackInAnyOrder) {
+  std::vector<CircleCollider2D*> all;
+  for (int i = 0; i < 40; ++i) all.push_back(Circle("c", {0, 0}, 1));
+  std::vector<bool> on(all.size(), true);
+  auto expect = [&](const char* when) {
+    std::vector<Collider2D*> enabled;
+    for (std::size_t i = 0; i < all.size(); ++i)
+      if (on[i]) enabled.push_back(all[i]);
+    EXPECT_EQ(Physics2D::OverlapCircleAll({0, 0}, 0.1f), enabled) << when;
+    EXPECT_EQ(Physics2D::bodyCount(), static_cast<int>(enabled.size())) << when;
+  };
+  expect("all in");
+  for (std::size_t i = 0; i < all.size(); i += 3) {
+    all[i]->enabled(false);
+    on[i] = false;
+  }
+  expect("every third out");
+  for (std::size_t i = 1; i < all.size(); i += 3) {
+    all[i]->enabled(false);
+    on[i] = false;
+  }
+  expect("two thirds out: the list closed up");
+  for (std::size_t i = 0; i < all.size(); i += 6) {
+    all[i]->enabled(true);
+    on[i] = true;
+  }
+  expect("some back");
+  for (std::size_t i = all.size(); i-- > 0;) {
+    if (!on[i]) continue;
+    DestroyImmediate(all[i]->gameObject());
+    on[i] = false;
+  }
+  EXPECT_EQ(Physics2D::bodyCount(), 0);
+  CircleCollider2D* again = Circle("again", {0, 0}, 1);
+  EXPECT_EQ(Physics2D::OverlapCircleAll({0, 0}, 0.1f), (std::vector<Collider2D*>{again})) << "a new world";
+}
+
 // Boxes placed one after another with turns that alternate and repeat each get their own turn.
 TEST_F(Physics2DTest, EachBoxTakesItsOwnTurn) {
   float turns[] = {90, 0, 90, 90, 45, 0};

@@ -122,6 +122,18 @@ TEST_F(BubbleListsTest, EachBubbleEntersOneListOnce) {
   EXPECT_TRUE(a->markedToKill);
   EXPECT_TRUE(b->markedToKill);
   EXPECT_FALSE(rig.At(2, 10)->markedToKill);
+
+  // Spent lists take the same bubbles again, each once, wherever it lands in the new list.
+  c->KillList.clear();
+  c->DropList.clear();
+  c->AddBubbleToKillList(rig.At(2, 10));  // where a stood
+  c->AddBubbleToKillList(a);
+  c->AddBubbleToKillList(a);
+  c->AddBubbleToDropList(a);
+  c->AddBubbleToDropList(b);
+  c->AddBubbleToKillList(b);
+  EXPECT_EQ(c->KillList.size(), 2u);
+  EXPECT_EQ(c->DropList.size(), 1u);
 }
 
 TEST_F(BubbleListsTest, LowestPositionComesFromTheFirstBubbleMoreThanALittleBelow) {

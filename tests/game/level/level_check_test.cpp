@@ -72,11 +72,9 @@ TEST(LevelCheckTest, GridRulesNameWhatTheBoardWouldDrop) {
       {"a bubble held by nothing", {Bubble(8, 0, 1)}, "connected@Cell:8,0=NotHeld;"},
       {"a pair held only by each other", {Bubble(8, 1, 1), Bubble(9, 1, 1)},
        "connected@Cell:8,1=NotHeld;connected@Cell:9,1=NotHeld;"},
-      {"a row below the bottom", {Bubble(4, -1, 1)}, "row@Cell:4,-1=Row:-1:Rows:0..2;"},
-      // The largest row number: the top row, odd, and far above the rest.
-      {"the last row number", {Bubble(4, 2147483647, 1)},
-       "connected@Cell:0,2=NotHeld;connected@Cell:1,2=NotHeld;connected@Cell:4,1=NotHeld;connected@Cell:4,2=NotHeld;"
-       "map-size-even@Bubble=TopRow:2147483647;"},
+      {"a row below the bottom", {Bubble(4, -1, 1)}, "row@Bubble[4]:@grid_y=Row:-1:Rows:0..99;"},
+      // A row past the last the game plays is refused and leaves the top row as it was.
+      {"the last row number", {Bubble(4, 2147483647, 1)}, "row@Bubble[4]:@grid_y=Row:2147483647:Rows:0..99;"},
       {"a chain with no lock", {Bubble(8, 2, 16)}, "chain-walk@Cell:8,2=Kind:16:NoLockOnItsLine;"},
       {"a chain behind a gap", {Bubble(6, 2, 19, 0, 1), Bubble(8, 2, 16), Bubble(9, 2, 1)},
        "chain-walk@Cell:8,2=Kind:16:NoLockOnItsLine;"},
@@ -111,11 +109,19 @@ TEST(LevelCheckTest, EachBrokenRuleIsNamed) {
       {"random text shorter than pink", [](Json& l) { l["@randomGreenChance"] = "0"; },
        "random-entries@@randomGreenChance=Entries:1:Pink:2;"},
       {"column 12", [](Json& l) { l["Bubble"].push_back(Bubble(12, 2, 0)); },
-       "column@Cell:12,2=UnshiftedRow:Column:12;"},
+       "column@Bubble[4]:@grid_x=UnshiftedRow:Column:12:Columns:0..11;"},
       {"column 11 on a shifted row", [](Json& l) { l["Bubble"].push_back(Bubble(11, 1, 0)); },
-       "column@Cell:11,1=ShiftedRow:Column:11;"},
+       "column@Bubble[4]:@grid_x=ShiftedRow:Column:11:Columns:0..10;"},
       {"negative column", [](Json& l) { l["Bubble"].push_back(Bubble(-1, 2, 0)); },
-       "column@Cell:-1,2=UnshiftedRow:Column:-1;"},
+       "column@Bubble[4]:@grid_x=UnshiftedRow:Column:-1:Columns:0..11;"},
+      {"no moves", [](Json& l) { l["@remainingBubble"] = "0"; }, "moves@@remainingBubble=OutOfRange:0:Moves:1..999;"},
+      {"a thousand moves", [](Json& l) { l["@remainingBubble"] = "1000"; },
+       "moves@@remainingBubble=OutOfRange:1000:Moves:1..999;"},
+      {"more bubbles than cells",
+       [](Json& l) {
+         for (int i = 0; i < 1147; ++i) l["Bubble"].push_back(Bubble(0, 2, 1));
+       },
+       "bubble-count@Bubble=Count:1151:Max:1150;"},
       {"two bubbles on a cell", [](Json& l) { l["Bubble"].push_back(Bubble(0, 2, 3)); },
        "duplicate-cell@Bubble[4]=Cell:0,2:FirstAt:Bubble[0];"},
       {"kid on a lock", [](Json& l) { l["Bubble"].push_back(Bubble(6, 2, 19, 51, 0)); }, "kid-colour@Cell:6,2=Kind:19;"},

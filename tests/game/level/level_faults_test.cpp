@@ -56,6 +56,28 @@ TEST_F(LevelFaultTest, FaultyFileIsReportedAndTheOthersLoad) {
        "Level_1_2:Bubble[2]:@typeID:NotAnInteger:\"red\""},
       {"huge value", with([huge](Json& l) { l["@star3"] = huge; }), "(5000 bytes)"},
       {"line break in value", with([](Json& l) { l["@star3"] = "1\nMapData:LoadData:forged"; }), "\"1\\nMapData"},
+      // Numbers the game cannot play: each is refused by attribute before the board sees it.
+      {"no moves", with([](Json& l) { l["@remainingBubble"] = "0"; }), "Level_1_2:@remainingBubble:OutOfRange:0:Moves:1..999"},
+      {"endless moves", with([](Json& l) { l["@remainingBubble"] = "10000"; }),
+       "Level_1_2:@remainingBubble:OutOfRange:10000:Moves:1..999"},
+      {"largest int moves", with([](Json& l) { l["@remainingBubble"] = "2147483647"; }),
+       "Level_1_2:@remainingBubble:OutOfRange:2147483647"},
+      {"row far above the grid", with([](Json& l) { l["Bubble"][2]["@grid_y"] = "2147483647"; }),
+       "Level_1_2:Bubble[2]:@grid_y:Row:2147483647:Rows:0..99"},
+      {"lowest int row", with([](Json& l) { l["Bubble"][2]["@grid_y"] = "-2147483648"; }),
+       "Level_1_2:Bubble[2]:@grid_y:Row:-2147483648:Rows:0..99"},
+      {"row one past the last", with([](Json& l) { l["Bubble"][2]["@grid_y"] = "100"; }),
+       "Level_1_2:Bubble[2]:@grid_y:Row:100:Rows:0..99"},
+      {"negative column", with([](Json& l) { l["Bubble"][0]["@grid_x"] = "-1"; }),
+       "Level_1_2:Bubble[0]:@grid_x:UnshiftedRow:Column:-1:Columns:0..11"},
+      {"column past a shifted row", with([](Json& l) { l["Bubble"][2]["@grid_x"] = "11"; }),
+       "Level_1_2:Bubble[2]:@grid_x:ShiftedRow:Column:11:Columns:0..10"},
+      {"largest int column", with([](Json& l) { l["Bubble"][0]["@grid_x"] = "2147483647"; }),
+       "Level_1_2:Bubble[0]:@grid_x:UnshiftedRow:Column:2147483647"},
+      {"more bubbles than cells", with([](Json& l) {
+         for (int i = 0; i < 1200; ++i) l["Bubble"].push_back(Bubble(i % 12, 2 * (i / 12 % 50), 1));
+       }),
+       "Level_1_2:Bubble:Count:1203:Max:1150"},
   };
   for (const auto& c : cases) {
     GlobalData::Reset();
@@ -78,6 +100,31 @@ TEST_F(LevelFaultTest, FaultyFileIsReportedAndTheOthersLoad) {
       EXPECT_EQ(e.text.find('\n'), std::string::npos) << c.name;
     }
   }
+}
+
+// The edges of the playable ranges load.
+TEST_F(LevelFaultTest, LargestPlayableNumbersLoad) {
+  Json doc = GoodLevel();
+  doc["Level"]["@remainingBubble"] = "999";
+  doc["Level"]["Bubble"].push_back(Bubble(10, 99, 1));  // the last row is shifted: column 10 is its last
+  doc["Level"]["Bubble"].push_back(Bubble(11, 98, 2));
+  PutLevel(4, doc);
+  MapData m;
+  LogSink sink;
+  ASSERT_TRUE(m.LoadData(4));
+  EXPECT_EQ(sink.Count(LogType::Exception), 0u);
+  EXPECT_EQ(m.moves, 999);
+  EXPECT_EQ(m.mapSizeY, 99);
+
+  // A full grid of the last row number is the largest list.
+  Json full = GoodLevel();
+  full["Level"]["Bubble"] = Json::array();
+  for (int y = 0; y <= 99; ++y)
+    for (int x = 0; x <= (y % 2 == 1 ? 10 : 11); ++x) full["Level"]["Bubble"].push_back(Bubble(x, y, 1));
+  ASSERT_EQ(full["Level"]["Bubble"].size(), 1150u);
+  PutLevel(5, full);
+  ASSERT_TRUE(m.LoadData(5));
+  EXPECT_EQ(m.bubbleData.size(), 1150u);
 }
 
 TEST_F(LevelFaultTest, EveryMissingAttributeOfAFileIsNamed) {

@@ -70,10 +70,10 @@ TEST_F(LevelRecordTest, KidCountAndTopRowComeFromTheBubbleList) {
   EXPECT_EQ(m.target, 3);
   EXPECT_EQ(m.mapSizeY, 7);
 
-  doc["Level"]["Bubble"] = Json::array({Bubble(0, -3, 0)});
+  doc["Level"]["Bubble"] = Json::array({Bubble(4, 0, 0)});
   PutLevel(1, doc);
   ASSERT_TRUE(m.LoadData(1));
-  EXPECT_EQ(m.mapSizeY, 0);  // no row above 0
+  EXPECT_EQ(m.mapSizeY, 0);  // a single row; rows below 0 are refused
   EXPECT_EQ(m.target, 0);
 }
 
