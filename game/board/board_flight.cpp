@@ -61,8 +61,10 @@ void BubbleBoard::UpdateFlyingBubble() {
   GameplayController* c = Controller();
   if (!c || !tmpTransform) return;
   const float originY = tmpTransform->position().y;
-  // A bumper's wall-corner rule may attach a shot inside the contact test, so walk a copy.
-  const std::vector<engine::Ref<Bubble>> shots = c->_flyingBubbles;
+  // A bumper's wall-corner rule may attach a shot inside the contact test, so walk a copy; its
+  // storage is kept, so a flight allocates nothing per frame.
+  std::vector<engine::Ref<Bubble>>& shots = flyingWalk;
+  shots.assign(c->_flyingBubbles.begin(), c->_flyingBubbles.end());
   for (const auto& ref : shots) {
     Bubble* b = ref.get();
     if (!b || !ref_list::Contains(c->_flyingBubbles, b)) continue;
@@ -70,15 +72,16 @@ void BubbleBoard::UpdateFlyingBubble() {
     if (at.y < lowestBubblePos - Bubble::BUBBLE_RADIUS) continue;
     if (at.y > originY) {
       AddFlyingBubble(b, static_cast<Bubble*>(nullptr));
-      return;
+      break;
     }
     const engine::Vector3 probe{at.x + b->velocity.x, at.y + b->velocity.y, 0};
     Bubble* met = MeetAnyBubble(probe, true, b);
     if (met && !Bubble::IsBounceID(met->ID)) {
       AddFlyingBubble(b, met);
-      return;
+      break;
     }
   }
+  shots.clear();
 }
 
 // --- contact and bounce -----------------------------------------------------------------------

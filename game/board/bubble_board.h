@@ -137,6 +137,7 @@ class BubbleBoard : public IBubbleBoard {
 
   // --- flight, contact, attach -----------------------------------------------------------
   void UpdateFlyingBubble();
+  std::vector<engine::Ref<Bubble>> flyingWalk;  // UpdateFlyingBubble's copy of the flying shots
   void CalculateVelocity(Bubble* root, Bubble* b);
   void AppendFlyingBubble(Bubble* root, int x, int y, int indY);
   engine::Routine MoveTouchedBubble(engine::Ref<Bubble> root, engine::Ref<Bubble> touchedBubble);
