@@ -36,9 +36,11 @@ for bin in build/fuzz/fuzz/fuzz_*; do
   if [ "$jobs" -gt 1 ]; then
     # -fork keeps every core busy on one corpus; a finding stops the run and is reported.
     "$bin" -fork="$jobs" "${args[@]}" >"$log" 2>&1 || rc=$?
-    # Fork mode prints running totals: "#<inputs>: ... exec/s: <rate> ...".
-    grep -E '^#[0-9]+: .*exec/s' "$log" | tail -n 1 |
-      sed -E 's/^#([0-9]+):.*exec\/s:? ([0-9]+).*/fuzz: '"$name"' ran \1 inputs, \2 a second/' || true
+    # Fork mode prints running totals, "#<inputs>: ... time: <seconds>s ...": the rate of all
+    # processes together is the last total over its time.
+    grep -E '^#[0-9]+: .* time: [0-9]+s' "$log" | tail -n 1 |
+      sed -E 's/^#([0-9]+):.* time: ([0-9]+)s.*/\1 \2/' |
+      awk '{ printf "fuzz: %s ran %d inputs, %d a second on '"$jobs"' processes\n", "'"$name"'", $1, $1 / ($2 > 0 ? $2 : 1) }' || true
   else
     "$bin" "${args[@]}" >"$log" 2>&1 || rc=$?
     awk '/stat::number_of_executed_units/ {n = $2} /stat::average_exec_per_sec/ {r = $2}
