@@ -358,7 +358,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tovrin: the first scene of the build list could not be opened\n");
     return kExitStartFailed;
   }
-  std::printf("tovrin: opened scene 0 \"%s\"\n", engine::SceneManager::activeSceneName().c_str());
+  // A range shows only its progress bar, its table and warnings; its status lines go to the log.
+  const auto status = [&opt](const std::string& line) {
+    if (opt.play.table && !opt.verbose)
+      engine::Debug::Log(line);
+    else
+      std::puts(line.c_str());
+  };
+  status("tovrin: opened scene 0 \"" + engine::SceneManager::activeSceneName() + "\"");
 
   std::optional<app::InputReplay> replay;
   if (!opt.replay.empty()) replay.emplace(opt.replayed);
@@ -437,8 +444,8 @@ int main(int argc, char** argv) {
     std::printf("tovrin: summary\n%s", lines.c_str());
   if (!opt.summary.empty()) written = WriteText("--summary", opt.summary, lines) && written;
   if (opt.play.table) (window && window->autoplay() ? *window->autoplay() : play).PrintTable();
-  std::printf("tovrin: ran %lld frames; active scene %d \"%s\"\n", static_cast<long long>(ran),
-              engine::SceneManager::activeSceneIndex(), engine::SceneManager::activeSceneName().c_str());
+  status("tovrin: ran " + std::to_string(ran) + " frames; active scene " +
+         std::to_string(engine::SceneManager::activeSceneIndex()) + " \"" + engine::SceneManager::activeSceneName() + "\"");
   engine::Engine::Shutdown();
   window.reset();
   // Destruction entries may still set keys; the store is written only by Save.
@@ -446,7 +453,7 @@ int main(int argc, char** argv) {
   if (!prefs) std::fprintf(stderr, "tovrin: the settings could not be saved: %s\n", Printable(prefs.error, 200).c_str());
   if (ProgressSave::FailedSaves() > 0)
     std::fprintf(stderr, "tovrin: %d save(s) of the progress failed (see above)\n", ProgressSave::FailedSaves());
-  std::puts("tovrin: shut down cleanly");
+  status("tovrin: shut down cleanly");
   const int sig = g_quitSignal;
   if (sig != 0) return 128 + sig;
   return written && prefs && ProgressSave::FailedSaves() == 0 ? 0 : kExitNotSaved;

@@ -47,7 +47,7 @@ TEST(DataFolderLockTest, FolderThatCannotBeMadeIsReported) {
 // The program takes the lock before it touches the folder.
 TEST(DataFolderLockTest, SecondInstanceOnOneDataFolderIsRefused) {
   const std::string dir = FreshDataDir();
-  Program first({"--levels", "1-560"}, dir);  // still running while the others start
+  Program first({"--levels", "1-560", "--verbose"}, dir);  // still running while the others start
   ASSERT_TRUE(first.WaitForOutput(kOpened)) << first.err;
 
   const Ran second = RunProgram({"--frames", "1", "--dt", "0.02"}, dir);

@@ -44,8 +44,11 @@ TEST(LogFile, ARangeShowsItsTableAndNoSummaryLines) {
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.out.find("2 of 2 levels won"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("tovrin: summary"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("tovrin: "), std::string::npos) << "status lines belong in the log:\n" << r.out;
   EXPECT_EQ(r.err.find("[log] "), std::string::npos) << r.err.substr(0, 600);
-  EXPECT_NE(Slurp(fs::path(dir) / "tovrin.log").find("tovrin: summary"), std::string::npos);
+  const std::string log = Slurp(fs::path(dir) / "tovrin.log");
+  EXPECT_NE(log.find("tovrin: summary"), std::string::npos);
+  EXPECT_NE(log.find("tovrin: opened scene 0"), std::string::npos);
 }
 
 }  // namespace

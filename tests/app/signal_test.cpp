@@ -21,7 +21,7 @@ TEST(SignalTest, QuitSignalsRunTheShutdownAndExitWith128PlusTheSignal) {
   for (const Case c : {Case{SIGINT, 130}, Case{SIGTERM, 143}, Case{SIGHUP, 129}}) {
     SCOPED_TRACE(strsignal(c.sig));
     const std::string dir = FreshDataDir(std::to_string(c.sig));
-    Program p({"--levels", "1-560"}, dir);  // minutes of play: it is still running when signalled
+    Program p({"--levels", "1-560", "--verbose"}, dir);  // minutes of play: it is still running when signalled
     ASSERT_TRUE(p.WaitForOutput(kOpened)) << p.err;
     p.Signal(c.sig);
     EXPECT_EQ(p.Finish(), c.code) << p.err;
