@@ -179,6 +179,13 @@ TEST_F(LevelContentTest, EachThingFirstAppearsAloneWithItsHint) {
       {"cannons", 131, [](const MapData& m) { return HasKind(m, {78, 79, 80, 81, 82, 83}); }},
       {"death", 141, [](const MapData& m) { return HasKind(m, {13}); }},
       {"lantern drain", 151, [](const MapData& m) { return HasKind(m, {64}); }},
+      {"fire bubbles", 161, [](const MapData& m) { return HasKind(m, {5}); }},
+      {"water bubbles", 163, [](const MapData& m) { return HasKind(m, {6}); }},
+      {"vine bubbles", 165, [](const MapData& m) { return HasKind(m, {7}); }},
+      {"sun bubbles", 167, [](const MapData& m) { return HasKind(m, {8}); }},
+      {"metal", 171, [](const MapData& m) { return HasKind(m, {10}); }},
+      {"spikes", 181, [](const MapData& m) { return HasKind(m, {11}); }},
+      {"lantern fill", 191, [](const MapData& m) { return HasSub(m, 62); }},
       {"purple", 211, [](const MapData& m) { return HasColour(m, 69); }},
       {"pink", 221, [](const MapData& m) { return HasColour(m, 70); }},
   };
