@@ -344,14 +344,16 @@ engine::Routine BubbleBoard::MoveTouchedBubble(engine::Ref<Bubble> root, engine:
   engine::Transform* t = touchedBubble->transform();
   const engine::Vector3 dir = t->position() - root->transform()->position();
   const engine::Vector2 delta = GameplayController::GetVelocity(AngleOf({dir.x, dir.y})) / 6.0f;
-  const engine::Vector3 saved = t->localPosition();
   for (int i = 0; i < 2; ++i) {
     engine::Vector3 at = t->localPosition();
     t->localPosition({at.x + delta.x, at.y + delta.y, at.z});
     co_await engine::WaitForSeconds{0.03f};
     if (!touchedBubble) co_return;
   }
-  t->localPosition(saved);
+  // Back to the cell centre, not to a saved place: a second nudge begun inside the first would
+  // save the pushed place and leave the bubble off its cell.
+  const Bubble& b = *touchedBubble;
+  t->localPosition(CellCentre(b._positionX, b._positionY, t->localPosition().z));
 }
 
 void BubbleBoard::AddCannonBubble(Bubble* b, int x, int y) {

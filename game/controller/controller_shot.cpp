@@ -81,7 +81,7 @@ bool GameplayController::ShootBubble(engine::Vector3 pos) {
   if (touchableArea) touchableArea->enabled(false);
   minusAmount = 0;
   isShooting = true;
-  Bottle::EffectID = 0;
+  if (Bottle* bar = Bottle::ins.get()) bar->EffectID = 0;
   if (isSuperAim_ && BoosterManager::ins) StartCoroutine(ToogleBlurBubbles(true, 0));
 
   const float a = AimAngle(pos);

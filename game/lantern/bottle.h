@@ -18,8 +18,6 @@ class Bottle : public rEri::SingletonM<Bottle> {
  public:
   const char* TypeName() const override { return "Bottle"; }
 
-  // Element bits of the lanterns spent on the loaded shot (0..15); the launch resets it.
-  static inline int EffectID = 0;
   static inline bool isShowed = false;
   static inline int lastLevel = 0;
 
@@ -38,6 +36,9 @@ class Bottle : public rEri::SingletonM<Bottle> {
   // Scene data: shown while a part passes to the loaded bubble.
   engine::Ref<engine::GameObject> lastEffect;
   int drainCount = 0;
+  // Element bits of the lanterns spent on the loaded shot (0..15); the launch resets it. Held by
+  // the bar, so a level starts with none spent whatever the last one left.
+  int EffectID = 0;
 
   // The water image of a colour index, null for another index or when the scene has none.
   engine::Image* Water(int colour) const;

@@ -28,7 +28,6 @@ void ResetGameRun() {
   Bubble::BUBBLE_COLLIDE_RADIUS = 0.32f;
   Bubble::BUBBLE_SCALE = 1.0f;
   BubbleBoard::needUpdateMoving = false;
-  Bottle::EffectID = 0;
   Bottle::isShowed = false;
   Bottle::lastLevel = 0;
   ArrowController::punchPosition = {0, 0, 0};

@@ -35,7 +35,7 @@ TEST(ButtonPointer, TapsSpendALanternAndUseABoosterWithoutShooting) {
   const int throws = rig.project()->countBubbleThrow;
 
   Tap(rig, bar->bottleRed.get());
-  EXPECT_EQ(Bottle::EffectID, 1);
+  EXPECT_EQ(Bottle::ins->EffectID, 1);
   rig.StepSeconds(3);
   EXPECT_EQ(loaded->effectID, 1);
   EXPECT_FALSE(loaded->isMoving) << "the tap on the lantern was taken for an aim";

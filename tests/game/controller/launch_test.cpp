@@ -21,10 +21,10 @@ TEST(LaunchTest, ShotSpendsTheElementAndCannonsTakeTheirChanceASecondLater) {
   second->freq = 2;
   c->AddToListCannon(first);
   c->AddToListCannon(second);
-  Bottle::EffectID = 5;
+  Bottle::ins->EffectID = 5;
   aim_support::FillLauncher(c);
   c->ShootBubble({0, 5, 0});
-  EXPECT_EQ(Bottle::EffectID, 0);
+  EXPECT_EQ(Bottle::ins->EffectID, 0);
   rig.StepSeconds(0.9f);
   EXPECT_EQ(first->count, 0);
   engine::DestroyImmediate(second->gameObject());  // a cannon gone meanwhile is skipped

@@ -28,7 +28,7 @@ TEST(LanternPurchaseTest, TapOnALanternNotYetFullOffersItsFill) {
   EXPECT_EQ(cart->item, Item::LANDTERNFILL_YELLOW);
   EXPECT_EQ(cart->price->text, "15");
   EXPECT_EQ(cart->desc->text, "Fill the sun lantern");
-  EXPECT_EQ(Bottle::EffectID, 0);
+  EXPECT_EQ(Bottle::ins->EffectID, 0);
   rig.Step();
   EXPECT_TRUE(cart->price->gameObject()->activeInHierarchy());  // the popup shows
 }

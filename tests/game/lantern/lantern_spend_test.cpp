@@ -2,12 +2,16 @@
 // deterministic clock, the parts combining on one shot, and the drain.
 #include <gtest/gtest.h>
 
+#include "engine/engine.h"
 #include "game/aim/arrow_controller.h"
 #include "game/bubble/bubble.h"
 #include "game/controller/gameplay_controller.h"
 #include "game/controller/mn_project.h"
 #include "game/lantern/bottle.h"
 #include "game/lantern/lantern_support.h"
+#include "game/level/global_data.h"
+#include "game/scene/puzzle_scene.h"
+#include "game/support/input_driver.h"
 
 namespace {
 
@@ -25,10 +29,10 @@ TEST(LanternSpendTest, CheckValidRefusesALanternAlreadySpentOnTheShotAndAnyWhile
                         Case{8, {true, true, true, false}}, Case{10, {true, false, true, false}},
                         Case{15, {false, false, false, false}}}) {
     SCOPED_TRACE(k.effect);
-    Bottle::EffectID = k.effect;
+    Bottle::ins->EffectID = k.effect;
     for (int type = 1; type <= 4; ++type) EXPECT_EQ(bar->CheckValid(type), k.valid[type - 1]) << type;
   }
-  Bottle::EffectID = 0;
+  Bottle::ins->EffectID = 0;
   c->State(100);
   for (int type = 1; type <= 4; ++type) EXPECT_FALSE(bar->CheckValid(type)) << type;
   c->State(0);
@@ -48,7 +52,7 @@ TEST(LanternSpendTest, SpentLanternGivesTheLoadedBubbleItsPartAndTheShotCarriesI
   bar->UseBottle(1);  // red: fire
   EXPECT_EQ(Calls(sink, "LanternTap"), 1);
   EXPECT_EQ(c->State(), 101);
-  EXPECT_EQ(Bottle::EffectID, 1);
+  EXPECT_EQ(Bottle::ins->EffectID, 1);
   EXPECT_TRUE(bar->redEffect->activeSelf());
   EXPECT_EQ(bar->redEffect->transform()->position(), bar->redWater->transform()->position());
   EXPECT_TRUE(c->bubbleSwapping);  // no swap while the part passes
@@ -71,7 +75,7 @@ TEST(LanternSpendTest, SpentLanternGivesTheLoadedBubbleItsPartAndTheShotCarriesI
   EXPECT_FLOAT_EQ(bar->Fill(1), 0);  // 0.02 a step, a step at least every 0.02 s
 
   ASSERT_TRUE(c->ShootBubble({0, 5, 0}));
-  EXPECT_EQ(Bottle::EffectID, 0);
+  EXPECT_EQ(Bottle::ins->EffectID, 0);
   EXPECT_TRUE(loaded->isMoving);
   EXPECT_EQ(loaded->effectID, 1);
   EXPECT_NE(c->State(), 101);
@@ -86,7 +90,7 @@ TEST(LanternSpendTest, TwoLanternsCombineOnOneShotAndASecondTapOnEitherOnlySound
   bar->SetFills({1, 1, 1, 1});
   bar->UseBottle(1);
   bar->UseBottle(2);
-  EXPECT_EQ(Bottle::EffectID, 3);
+  EXPECT_EQ(Bottle::ins->EffectID, 3);
   rig.StepSeconds(3);
   EXPECT_EQ(c->_loadedBubble->effectID, 3);
 
@@ -97,7 +101,7 @@ TEST(LanternSpendTest, TwoLanternsCombineOnOneShotAndASecondTapOnEitherOnlySound
   rig.StepSeconds(3);
   EXPECT_EQ(Calls(sink, "LanternTap"), 2);
   EXPECT_EQ(Calls(sink, "Deactive"), 0);
-  EXPECT_EQ(Bottle::EffectID, 3);
+  EXPECT_EQ(Bottle::ins->EffectID, 3);
   EXPECT_EQ(bar->Fills(), (std::array<float, 4>{1, 1, 1, 1}));
 }
 
@@ -149,7 +153,7 @@ TEST(LanternSpendTest, TapsThatCannotActDoNothing) {
     c->State(k.state);
     bar->UseBottle(k.type);
     EXPECT_EQ(Calls(sink, "LanternTap"), k.taps);
-    EXPECT_EQ(Bottle::EffectID, 0);
+    EXPECT_EQ(Bottle::ins->EffectID, 0);
     EXPECT_FALSE(p->menuBoosterShop->Value());
     EXPECT_EQ(c->State(), k.state);
   }
@@ -179,6 +183,45 @@ TEST(LanternSpendTest, DrainShowsTheExplosionOnEveryLanternInUseAndEmptiesThem) 
   EXPECT_FALSE(bar->RedDrainExplosion->activeSelf());
   rig.StepSeconds(0.5f);  // 0.02 a step, a step at least every 0.02 s
   EXPECT_EQ(bar->Fills(), (std::array<float, 4>{0, 0, 1, 0}));
+}
+
+// A lantern spent and never shot, then the next level: its lantern bar starts with no lantern
+// spent, so a tap on a full lantern spends it.
+TEST(LanternSpendTest, ALanternSpentWithoutAShotIsNotSpentInTheNextLevel) {
+  PuzzleRig rig(FourLanternLevel());
+  struct BuildList {
+    BuildList() {
+      engine::SceneManager::AddToBuild(puzzle_nodes::kGameSceneIndex, "Game",
+                                       [](engine::SceneBuilder&) { BuildPuzzleScene(); });
+    }
+    ~BuildList() { engine::SceneManager::ClearBuild(); }
+  } build;
+  GlobalData::PreloadedMapData[2] = FourLanternLevel();
+  auto tapRed = [&rig] {
+    const engine::Vector3 at = Bottle::ins->bottleRed->transform()->position();
+    input_driver::Press(at);
+    rig.Step();
+    input_driver::Release(at);
+    rig.Step();
+  };
+  ASSERT_TRUE(ReadyLoaded(rig));
+  Bottle::ins->SetFill(1, 1);
+  tapRed();
+  rig.StepSeconds(3);
+  ASSERT_EQ(rig.controller()->_loadedBubble->effectID, 1);
+
+  rig.project()->selectedLevel->Value(2);
+  ASSERT_TRUE(engine::SceneManager::LoadScene(puzzle_nodes::kGameSceneIndex));
+  rig.Step();
+  ASSERT_TRUE(rig.StepUntilPlaying());
+  engine::Ref<Bubble> loaded = ReadyLoaded(rig);
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->effectID, 0);
+  Bottle::ins->SetFill(1, 1);
+  tapRed();
+  rig.StepSeconds(3);
+  EXPECT_EQ(loaded->effectID, 1) << "the red lantern counted as spent on this level's shot";
+  EXPECT_FLOAT_EQ(Bottle::ins->Fill(1), 0);
 }
 
 }  // namespace
