@@ -155,8 +155,8 @@ def main():
         old = table.get(level, [int(rec["@remainingBubble"]), int(rec["@star1"]), int(rec["@star2"]), int(rec["@star3"])])
         if mode == "moves":
             shots = [s for won, s, _ in runs if won]
-            if len(shots) * 2 < len(runs):
-                continue  # not won on most seeds even with every shot it wants: the content is at fault
+            if not shots:
+                continue  # never won: the oneshot step draws such a level again
             table[level] = [min(999, moves_for(level, shots))] + old[1:]
         else:
             scores = [score for won, _, score in runs if won]

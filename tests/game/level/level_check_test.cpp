@@ -81,15 +81,15 @@ TEST(LevelCheckTest, GridRulesNameWhatTheBoardWouldDrop) {
        "connected@Cell:0,2=NotHeld;connected@Cell:1,2=NotHeld;connected@Cell:4,1=NotHeld;connected@Cell:4,2=NotHeld;"
        "map-size-even@Bubble=TopRow:2147483647;"},
       {"a chain with no lock", {Bubble(8, 2, 16, 0, 1)}, "chain-walk@Cell:8,2=Kind:16:NoLockOnItsLine;"},
-      {"a chain behind a gap", {Bubble(6, 2, 19, 0, 1), Bubble(8, 2, 16), Bubble(9, 2, 1)},
+      {"a chain behind a gap", {Bubble(6, 2, 19, 0, 1), Bubble(8, 2, 16, 0, 1), Bubble(9, 2, 1)},
        "chain-walk@Cell:8,2=Kind:16:NoLockOnItsLine;"},
       // 35 is held only on a lock's left side, 38 only on its right.
-      {"a left-side chain on the right", {Bubble(6, 2, 19, 0, 1), Bubble(7, 2, 35)},
+      {"a left-side chain on the right", {Bubble(6, 2, 19, 0, 1), Bubble(7, 2, 35, 0, 1)},
        "chain-walk@Cell:7,2=Kind:35:NoLockOnItsLine;"},
-      {"a diagonal chain on a row lock", {Bubble(6, 2, 19, 0, 1), Bubble(7, 2, 17)},
+      {"a diagonal chain on a row lock", {Bubble(6, 2, 19, 0, 1), Bubble(7, 2, 17, 0, 1)},
        "chain-walk@Cell:7,2=Kind:17:NoLockOnItsLine;"},
       // The downward walks stop above row 0.
-      {"a chain on row 0", {Bubble(6, 2, 20, 0, 1), Bubble(6, 1, 17), Bubble(7, 0, 17)},
+      {"a chain on row 0", {Bubble(6, 2, 20, 0, 1), Bubble(6, 1, 17, 0, 1), Bubble(7, 0, 17, 0, 1)},
        "chain-walk@Cell:7,0=Kind:17:NoLockOnItsLine;"},
   };
   for (const auto& c : cases) {
