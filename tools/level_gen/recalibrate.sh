@@ -39,6 +39,9 @@ play() {
 }
 
 all=1-560
+# SKIP_SHOTS=1 keeps the variants and moves and measures only the scores (after a game change
+# that does not change how many shots a level needs much).
+if [[ ${SKIP_SHOTS:-0} != 1 ]]; then
 echo "== shots each level needs (moves unbounded), over seeds: $seeds"
 play shots 999 "$all" "$seeds"
 for round in 1 2 3 4 5 6; do
@@ -60,6 +63,7 @@ done
 python3 tools/level_gen/calibrate.py moves "$work"/shots_*.txt
 cmake --build "$build" -j "$jobs" --target level_gen >/dev/null
 "$build/tools/level_gen/level_gen" --assets assets
+fi
 
 echo "== scores with the new moves"
 play scores own "$all" "$seeds"
