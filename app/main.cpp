@@ -35,6 +35,8 @@
 #include "engine/platform/resources.h"
 #include "engine/platform/storage.h"
 #include "engine/threads.h"
+#include "game/level/map_data.h"
+#include "game/map/progress_save.h"
 #include "runtime/node_port.h"
 
 namespace {
@@ -43,6 +45,7 @@ namespace {
 // 128 + the signal's number, as a shell reports a program ended by it.
 constexpr int kExitStartFailed = 1;
 constexpr int kExitUsage = 2;
+constexpr int kExitNotSaved = 3;
 
 constexpr std::int64_t kMaxFrames = 2147483647;
 
@@ -123,37 +126,44 @@ CLI::Validator LevelRange() {
       "");
 }
 
-// Finite seconds from 0 to 1: "-1" and "nan" do not mean "the real clock".
+// Finite seconds above 0, up to 1: "-1" and "nan" do not mean "the real clock", and time must
+// pass, or a headless run never ends.
 CLI::Validator Seconds() {
   return CLI::Validator(
       [](std::string& s) -> std::string {
         double v = 0;
         const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
         const bool whole = ec == std::errc() && end == s.data() + s.size();
-        if (whole && std::isfinite(v) && v >= 0 && v <= 1) return {};
-        return Quote(s) + " is not a number of seconds from 0 to 1";
+        if (whole && std::isfinite(v) && v > 0 && v <= 1) return {};
+        return Quote(s) + " is not a number of seconds above 0 and up to 1";
       },
       "");
 }
 
-// Reads a recording; false with the reason.
+// Reads a recording; false with the reason. Only a regular file is read (a pipe would block).
 bool ReadRecording(const std::string& path, app::InputRecording& into, std::string& why) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) {
-    why = "cannot be read";
+  const engine::Result<std::string> text = engine::FileIO::ReadAllText(path);
+  if (!text) {
+    const std::size_t colon = text.error.rfind(':');
+    why = "cannot be read: " + (colon == std::string::npos ? text.error : text.error.substr(colon + 1));
     return false;
   }
-  std::string text;
-  char buf[65536];
-  while (f.read(buf, sizeof buf) || f.gcount() > 0) {
-    text.append(buf, static_cast<std::size_t>(f.gcount()));
-    if (text.size() > app::kMaxRecordingBytes) break;
-  }
-  if (f.bad()) {
-    why = "cannot be read";
+  if (text.value->size() > app::kMaxRecordingBytes) {
+    why = "larger than " + std::to_string(app::kMaxRecordingBytes) + " bytes";
     return false;
   }
-  return app::ParseRecording(text, into, &why);
+  return app::ParseRecording(*text.value, into, &why);
+}
+
+// Whether any level file is below the assets folder (the reader's own names and extensions).
+bool AnyLevelFile() {
+  const std::string root = engine::Resources::AssetsRoot();
+  for (int level = 1; level <= kLevelCount; ++level) {
+    const std::string base = root + "/" + MapData::ResourcePath(level);
+    for (const char* ext : {".json", ".txt", ""})
+      if (engine::FileIO::Exists(base + ext)) return true;
+  }
+  return false;
 }
 
 // Writes `text` to `path`; false (with a line on stderr) when that fails.
@@ -190,7 +200,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
       ->type_name("N")
       ->default_str("no limit")
       ->check(WholeNumber());
-  cli.add_option("--dt", o.dt, "the fixed delta of every frame in SECONDS (0 to 1)")
+  cli.add_option("--dt", o.dt, "the fixed delta of every frame in SECONDS (above 0, up to 1)")
       ->type_name("SECONDS")
       ->default_str("1/60")
       ->check(Seconds());
@@ -198,7 +208,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
   auto* autoplay =
       cli.add_flag("--autoplay", o.autoplay, "in the window, the automatic player plays, clicking through the window");
   cli.add_option("--screenshot-dir", o.screenshotDir,
-                 "in the window, save map.png, level.png (after the first shot) and victory.png in DIR")
+                 "in the window, save map.png, level-start.png (as the first shot leaves), level.png (after the "
+                 "first shot that scores) and victory.png in DIR")
       ->type_name("DIR");
   autoplay->excludes(cli.get_option("--headless"));
   auto* record = cli.add_option("--record", o.record, "write every pointer event the game takes, with its frame, to FILE")
@@ -218,8 +229,9 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
       "The data folder is --data, else $TOVRIN_DATA_DIR, else $XDG_DATA_HOME/tovrin, else\n"
       "~/.local/share/tovrin; one instance at a time holds it.\n"
       "SIGINT, SIGTERM and SIGHUP quit through the shutdown; a second one ends the program at once.\n"
-      "Exit codes: 0 done; 1 could not start (data folder in use, first scene missing); 2 bad command\n"
-      "line; 128 + the signal after a quit on a signal: 130 SIGINT, 143 SIGTERM, 129 SIGHUP.");
+      "Exit codes: 0 done; 1 could not start (data folder in use, no level files, first scene missing);\n"
+      "2 bad command line; 3 something was not saved (the progress, the settings, --record or --summary);\n"
+      "128 + the signal after a quit on a signal: 130 SIGINT, 143 SIGTERM, 129 SIGHUP.");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -307,6 +319,12 @@ int main(int argc, char** argv) {
   // The build's own assets wherever the program is started from, unless the variable names others.
   if (const char* assets = std::getenv("TOVRIN_ASSETS_DIR"); !assets || !*assets)
     engine::Resources::SetAssetsRoot(TOVRIN_DEFAULT_ASSETS_DIR);
+  // Nothing to play: refused before the data folder is touched.
+  if (!AnyLevelFile()) {
+    std::fprintf(stderr, "tovrin: no level files in the assets folder %s (TOVRIN_ASSETS_DIR)\n",
+                 ("'" + Printable(engine::Resources::AssetsRoot(), 200) + "'").c_str());
+    return kExitStartFailed;
+  }
   app::DataFolderLock lock;
   std::string why;
   if (!lock.Acquire(engine::Application::persistentDataPath(), &why)) {
@@ -402,9 +420,12 @@ int main(int argc, char** argv) {
   engine::Engine::Shutdown();
   window.reset();
   // Destruction entries may still set keys; the store is written only by Save.
-  engine::PlayerPrefs::Save();
+  const engine::FileResult prefs = engine::PlayerPrefs::Save();
+  if (!prefs) std::fprintf(stderr, "tovrin: the settings could not be saved: %s\n", Printable(prefs.error, 200).c_str());
+  if (ProgressSave::FailedSaves() > 0)
+    std::fprintf(stderr, "tovrin: %d save(s) of the progress failed (see above)\n", ProgressSave::FailedSaves());
   std::puts("tovrin: shut down cleanly");
   const int sig = g_quitSignal;
   if (sig != 0) return 128 + sig;
-  return written ? 0 : kExitStartFailed;
+  return written && prefs && ProgressSave::FailedSaves() == 0 ? 0 : kExitNotSaved;
 }

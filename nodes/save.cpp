@@ -74,7 +74,7 @@ std::string yPersistentData::GetString(const std::string& key) {
 std::optional<std::string> yPersistentData::TryGetString(const std::string& key) {
   const std::string path = PathKey(key);
   if (path.empty()) return std::nullopt;
-  engine::Result<std::string> r = engine::FileIO::ReadAllText(path);
+  engine::Result<std::string> r = engine::FileIO::ReadAllText(path, engine::FileIO::Links::Refuse);
   if (!r) {
     yDebug::LogExceptionFormat("yPersistentData:GetString:{0}", r.error);
     return std::nullopt;
@@ -91,7 +91,8 @@ std::optional<std::string> yPersistentData::TryGetString(const std::string& key)
 
 bool yPersistentData::HasKey(const std::string& key) {
   const std::string path = PathKey(key);
-  return !path.empty() && engine::FileIO::Exists(path);
+  // Anything in the file's place counts, so a folder or a link there is reported, not skipped.
+  return !path.empty() && engine::FileIO::Entry(path) != engine::FileIO::EntryKind::None;
 }
 
 bool yPersistentData::DeleteKey(const std::string& key) {
@@ -132,7 +133,7 @@ bool yPersistentData::SetBytes(const std::string& key, std::span<const std::uint
 std::vector<std::uint8_t> yPersistentData::GetBytes(const std::string& key) {
   const std::string path = PathKey(key);
   if (path.empty()) return {};
-  engine::Result<std::vector<std::uint8_t>> r = engine::FileIO::ReadAllBytes(path);
+  engine::Result<std::vector<std::uint8_t>> r = engine::FileIO::ReadAllBytes(path, engine::FileIO::Links::Refuse);
   if (!r) {
     yDebug::LogExceptionFormat("yPersistentData:GetBytes:{0}", r.error);
     return {};

@@ -66,8 +66,10 @@ class yPersistentData final {
   static bool SetString(const std::string& key, std::string_view data);
   // The whole file as text; "" after a report when it cannot be read.
   static std::string GetString(const std::string& key);
-  // The same, telling a failed read (nullopt, reported) from an empty file.
+  // The same, telling a failed read (nullopt, reported) from an empty file. Only a regular file
+  // is read: a link is not followed.
   static std::optional<std::string> TryGetString(const std::string& key);
+  // Whether anything (a file, a folder, a link) is at the key's path.
   static bool HasKey(const std::string& key);
   // Logs "yPersistentData:DeleteKey:{0}" while yApp::CanDebug, then deletes the file. A missing
   // file counts as deleted.

@@ -8,14 +8,39 @@ packages=(
   clang libclang-rt-14-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev xvfb xauth xdotool fonts-dejavu-core
 )
+# Another package installation (unattended upgrades, a second terminal) may hold apt's or
+# dpkg's lock: wait for it, up to this many seconds, instead of failing.
+lock_wait="${TOVRIN_SETUP_LOCK_WAIT:-900}"
+poll="${TOVRIN_SETUP_LOCK_POLL:-5}"
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+
+apt_get() {
+  local waited=0 out rc
+  while :; do
+    rc=0
+    out="$($SUDO env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout="$lock_wait" "$@" 2>&1)" || rc=$?
+    if [ "$rc" -eq 0 ]; then
+      [ -n "$out" ] && printf '%s\n' "$out"
+      return 0
+    fi
+    if [ "$waited" -lt "$lock_wait" ] && grep -qE "Could not get lock|Unable to acquire|Unable to lock" <<<"$out"; then
+      [ "$waited" -eq 0 ] && echo "setup: another package installation holds the lock; waiting for it" >&2
+      sleep "$poll"
+      waited=$((waited + (poll > 0 ? poll : 1)))
+      continue
+    fi
+    printf '%s\n' "$out" >&2
+    return "$rc"
+  done
+}
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
   echo "setup: installing ${missing[*]}"
-  SUDO=""
-  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}"
+  apt_get update -qq
+  apt_get install -y -qq "${missing[@]}"
 fi

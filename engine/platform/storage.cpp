@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
@@ -51,10 +52,10 @@ std::atomic<std::uint64_t> g_maxReadBytes{0};  // 0: the environment, else the d
 // Reads the whole file; errno-style failure text in *error. The open does not wait (a pipe
 // without writer would block it), and only a regular file is read, so a device or a pipe can
 // neither hang the read nor feed it without end.
-bool ReadFile(const std::string& path, std::string& out, std::string& error) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+bool ReadFile(const std::string& path, std::string& out, std::string& error, FileIO::Links links) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (links == FileIO::Links::Refuse ? O_NOFOLLOW : 0));
   if (fd < 0) {
-    error = ErrnoText(errno);
+    error = errno == ELOOP && links == FileIO::Links::Refuse ? "a symbolic link, not followed" : ErrnoText(errno);
     return false;
   }
   struct FdCloser {
@@ -270,10 +271,10 @@ std::uint64_t FileIO::MaxReadBytes() {
 
 void FileIO::SetMaxReadBytes(std::uint64_t bytes) { g_maxReadBytes.store(bytes); }
 
-Result<std::string> FileIO::ReadAllText(const std::string& path) {
+Result<std::string> FileIO::ReadAllText(const std::string& path, Links links) {
   Result<std::string> r;
   std::string text, error;
-  if (!ReadFile(path, text, error)) {
+  if (!ReadFile(path, text, error, links)) {
     r.error = Failure("ReadAllText", path, error);
     return r;
   }
@@ -284,10 +285,10 @@ Result<std::string> FileIO::ReadAllText(const std::string& path) {
   return r;
 }
 
-Result<std::vector<std::uint8_t>> FileIO::ReadAllBytes(const std::string& path) {
+Result<std::vector<std::uint8_t>> FileIO::ReadAllBytes(const std::string& path, Links links) {
   Result<std::vector<std::uint8_t>> r;
   std::string data, error;
-  if (!ReadFile(path, data, error)) {
+  if (!ReadFile(path, data, error, links)) {
     r.error = Failure("ReadAllBytes", path, error);
     return r;
   }
@@ -296,6 +297,43 @@ Result<std::vector<std::uint8_t>> FileIO::ReadAllBytes(const std::string& path) 
   } catch (const std::exception& e) {
     r.error = Failure("ReadAllBytes", path, e.what());
   }
+  return r;
+}
+
+FileIO::EntryKind FileIO::Entry(const std::string& path) {
+  struct stat st {};
+  if (path.empty() || ::lstat(path.c_str(), &st) != 0) return EntryKind::None;
+  if (S_ISREG(st.st_mode)) return EntryKind::Regular;
+  if (S_ISDIR(st.st_mode)) return EntryKind::Directory;
+  if (S_ISLNK(st.st_mode)) return EntryKind::Link;
+  return EntryKind::Other;
+}
+
+FileResult FileIO::MoveNoReplace(const std::string& from, const std::string& to, bool* taken) {
+  FileResult r;
+  if (taken) *taken = false;
+  if (from.empty() || to.empty()) {
+    r.error = Failure("MoveNoReplace", from, "empty path");
+    return r;
+  }
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+    r.ok = true;
+    return r;
+  }
+  int err = errno;
+  // A file system without the no-replace rename: check, then rename (one process per folder).
+  if (err == EINVAL || err == ENOSYS) {
+    if (Entry(to) != EntryKind::None) {
+      err = EEXIST;
+    } else if (::rename(from.c_str(), to.c_str()) == 0) {
+      r.ok = true;
+      return r;
+    } else {
+      err = errno;
+    }
+  }
+  if (err == EEXIST && taken) *taken = true;
+  r.error = Failure("MoveNoReplace", from, ErrnoText(err));
   return r;
 }
 

@@ -41,8 +41,10 @@ class FileIO {
   static bool Exists(const std::string& path);
   static bool DirectoryExists(const std::string& path);
 
-  // Reads take only regular files (a link is followed): a pipe, a device or a socket is refused
-  // without waiting on it, and so is a file larger than MaxReadBytes().
+  // Reads take only regular files: a pipe, a device or a socket is refused without waiting on
+  // it, and so is a file larger than MaxReadBytes(). A link is followed unless Links::Refuse
+  // (save files: a link in the data folder could point anywhere).
+  enum class Links { Follow, Refuse };
   static constexpr std::uint64_t kDefaultMaxReadBytes = 64ull * 1024 * 1024;
   // The set limit, else $TOVRIN_MAX_FILE_BYTES when it is a positive whole number, else the
   // default. Read on each call.
@@ -51,8 +53,15 @@ class FileIO {
   static void SetMaxReadBytes(std::uint64_t bytes);
 
   // UTF-8 text; a leading UTF-8 byte-order mark is skipped. The bytes are not validated.
-  static Result<std::string> ReadAllText(const std::string& path);
-  static Result<std::vector<std::uint8_t>> ReadAllBytes(const std::string& path);
+  static Result<std::string> ReadAllText(const std::string& path, Links links = Links::Follow);
+  static Result<std::vector<std::uint8_t>> ReadAllBytes(const std::string& path, Links links = Links::Follow);
+
+  // What is at path itself; a link is not followed.
+  enum class EntryKind { None, Regular, Directory, Link, Other };
+  static EntryKind Entry(const std::string& path);
+  // Renames whatever is at `from` (a link, a folder) to `to`, only when nothing is at `to`:
+  // *taken tells that case from other failures. The bytes move untouched.
+  static FileResult MoveNoReplace(const std::string& from, const std::string& to, bool* taken = nullptr);
 
   // Create or replace atomically: a reader sees the old or the new content, never a mix, and a
   // failed write leaves the old file. The folder must exist. Text is written as given (no BOM).

@@ -12,6 +12,7 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/platform/device.h"
+#include "engine/sdl/display_watch.h"
 #include "engine/sdl/draw_list.h"
 
 namespace engine::sdl {
@@ -90,6 +91,7 @@ Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0
 }  // namespace
 
 struct Window::Impl {
+  bool lostReported = false;
   WindowOptions options;
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
@@ -116,6 +118,8 @@ struct Window::Impl {
 
   ~Impl() {
     if (hook >= 0) Engine::RemoveHook(hook);
+    // Every X call on a broken connection ends the process: what SDL holds goes with the process.
+    if (DisplayLost()) return;
     for (auto& [name, e] : art) {
       if (e.texture) SDL_DestroyTexture(e.texture);
       if (e.pixels) SDL_FreeSurface(e.pixels);
@@ -436,6 +440,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
   impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
                                   options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!impl->window) return fail("no window");
+  WatchDisplay(impl->window);
   Uint32 flags = options.software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
   if (options.vsync && !options.software) flags |= SDL_RENDERER_PRESENTVSYNC;
   // The software renderer shows its frame through the display's own surface; left to itself SDL
@@ -461,6 +466,11 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
 }
 
 bool Window::PumpEvents() {
+  if (DisplayLost()) {
+    if (!impl_->lostReported) Debug::LogWarning("window: the connection to the display was lost; quitting");
+    impl_->lostReported = true;
+    return false;
+  }
   bool open = true;
   const Viewport v = impl_->Port();
   SDL_Event e;

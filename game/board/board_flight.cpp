@@ -37,21 +37,24 @@ void BubbleBoard::Update() {
     UpdateProcessList();
     UpdateWinLose();
   }
-  if (needUpdateMoving) StartRequestedScroll();
+  // One glide at a time: a request made while one runs is served when it ends.
+  if (needUpdateMoving && !isMoving) StartRequestedScroll();
   if (!c->_flyingBubbles.empty()) UpdateFlyingBubble();
 }
 
 void BubbleBoard::StartRequestedScroll() {
-  if (!needMovingBack) {
+  // Cleared first: a glide with nothing to do ends inside its start and looks at the requests.
+  const bool back = needMovingBack;
+  needMovingBack = false;
+  needUpdateMoving = false;
+  if (!back) {
     UpdateBoardedBubbles();
-    StartCoroutine(UpdateMoving(distance));
     if (GameplayController* c = Controller()) c->needUpdateArrowPosition = true;
+    StartCoroutine(UpdateMoving(distance));
   } else {
     isMovingBack = true;
     StartCoroutine(UpdateMoving(-distance));
   }
-  needMovingBack = false;
-  needUpdateMoving = false;
 }
 
 void BubbleBoard::UpdateFlyingBubble() {
@@ -291,10 +294,13 @@ void BubbleBoard::AppendFlyingBubble(Bubble* root, int x, int y, int indY) {
       if (!Bubble::IsBounceID(root->ID)) animator->Play("Touched");
     }
   }
-  distance = 0;
+  // An out and back glide under way keeps its distance until it is back; a landing above the
+  // top wall meanwhile joins it.
+  const bool overshootUnderway = isMoving || needMovingBack;
+  if (!overshootUnderway) distance = 0;
   if (root->effectID >= 1) {
     const float height = t->position().y;
-    if (height > GameplayController::TopWall) {
+    if (height > GameplayController::TopWall && !overshootUnderway) {
       distance = height - GameplayController::TopWall;
       needUpdateMoving = true;
     }

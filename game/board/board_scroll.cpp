@@ -14,11 +14,6 @@ namespace {
 
 GameplayController* Controller() { return GameplayController::ins.get(); }
 
-void EndScroll(bool& isMoving) {
-  isMoving = false;
-  if (GameplayController* ctrl = Controller()) ctrl->isShooting = false;
-}
-
 }  // namespace
 
 engine::Transform* BubbleBoard::BoardTransform() const {
@@ -37,6 +32,15 @@ void BubbleBoard::SetBoardHeight(float y) {
     p.y = y;
     t->position(p);
   }
+}
+
+void BubbleBoard::EndScroll() {
+  isMoving = false;
+  // The launch ends with its last glide: none asked for after it, no turn of it left to resolve
+  // and no shot of it in flight.
+  GameplayController* ctrl = Controller();
+  const bool turnDue = needUpdateBoard && _lastFlyingBubble;
+  if (ctrl && !needUpdateMoving && !turnDue && ctrl->_flyingBubbles.empty()) ctrl->isShooting = false;
 }
 
 bool BubbleBoard::GlideStep(float destination) {
@@ -81,7 +85,7 @@ engine::Routine BubbleBoard::UpdateMoving(float d) {
   if (d == 0) {
     const float destination = FitDestination();
     if (BoardHeight() - destination == 0) {
-      EndScroll(isMoving);
+      EndScroll();
       co_return;
     }
     const float wait = needDelay ? movingDelay + drop_time : 0.0f;
@@ -91,7 +95,7 @@ engine::Routine BubbleBoard::UpdateMoving(float d) {
     movingDelay = 0;
     while (!GlideStep(destination)) co_await engine::NextFrame();
     UpdateBoardedBubbles();
-    EndScroll(isMoving);
+    EndScroll();
     co_return;
   }
 
@@ -116,7 +120,7 @@ engine::Routine BubbleBoard::UpdateMoving(float d) {
   needUpdateMoving = true;
   isMovingBack = false;
   UpdateBoardedBubbles();
-  EndScroll(isMoving);
+  EndScroll();
 }
 
 void BubbleBoard::MovingBack(float d) {

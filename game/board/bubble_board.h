@@ -198,6 +198,7 @@ class BubbleBoard : public IBubbleBoard {
   // One frame of a glide toward `destination`: a step of movingspeed, or the snap onto it when
   // it is that close; true once there.
   bool GlideStep(float destination);
+  void EndScroll();
   // Where the fit scroll puts the board for the current lowest row.
   float FitDestination() const;
 

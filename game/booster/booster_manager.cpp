@@ -98,7 +98,8 @@ void BoosterManager::UseBooster(engine::GameObject* booster) {
   switch (index) {
     case kRainbow:
     case kDragonEgg:
-      if (c->State() == kBoosterInUse || c->State() == kLanternInUse) return;
+      // A swap's last step moves the loaded slot's parts: a part given meanwhile would be lost.
+      if (c->State() == kBoosterInUse || c->State() == kLanternInUse || c->bubbleSwapping) return;
       if (!UseLoadedPart(index == kDragonEgg ? 15 : 9, index == kDragonEgg)) return;
       break;
     case kSuperAim:

@@ -215,8 +215,17 @@ bool Bubble::IsCannon() const { return IsCannonID(ID); }
 
 engine::Routine Bubble::Move() {
   engine::Ref<Bubble> self = this;
+  int steps = 0;
   while (self && self->isMoving) {
     Bubble& b = *self;
+    if (++steps > kMaxFlightSteps) {
+      if (GameplayController* c = GameplayController::ins.get()) {
+        c->ShotFellOut(&b);
+      } else {
+        b.isMoving = false;
+      }
+      co_return;
+    }
     engine::Transform* t = b.transform();
     if (auto* collider = b.GetComponent<engine::Collider2D>()) {
       const engine::Vector3 punch = ArrowController::punchPosition;

@@ -32,6 +32,9 @@ class Bubble : public rEri::BaseM {
   static inline float BUBBLE_SCALE = 1.0f;
   // A flight moves this many times the shot's velocity a frame.
   static constexpr float kFlightFactor = 1.2f;
+  // A flight that has not landed after this many steps (20 s at 60 frames a second; the lowest
+  // aim crosses a tall field in a few) falls out, so no turn waits for ever.
+  static constexpr int kMaxFlightSteps = 1200;
 
   bool isVisited = false;
   bool isAddedToContainer = false;

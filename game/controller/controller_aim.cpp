@@ -195,7 +195,10 @@ void GameplayController::UpdateArrow() {
 
 float GameplayController::AimAngle(engine::Vector3 point) const {
   const engine::Vector3 from = LoadedPosition ? LoadedPosition->position() : engine::Vector3{0, 0, 0};
-  return std::atan2(point.y - from.y, point.x - from.x) * 57.29578f;
+  const float a = std::atan2(point.y - from.y, point.x - from.x) * 57.29578f;
+  // A shot always rises: a level or downward one would bounce between the walls below the field.
+  if (a >= kMinAimElevation && a <= 180 - kMinAimElevation) return a;
+  return a > 90 || a < -90 ? 180 - kMinAimElevation : kMinAimElevation;
 }
 
 int GameplayController::GetStateIndex(float angle) {

@@ -15,6 +15,7 @@
 #include "game/controller/mn_sfx.h"
 #include "game/level/global_data.h"
 #include "game/map/level_progress.h"
+#include "game/map/progress_save.h"
 
 namespace {
 
@@ -105,6 +106,8 @@ engine::Routine GameplayController::StartVictorySequence() {
 
   co_await engine::WaitForSeconds{1.5f};
   if (MnProject* p = MnProject::ins.get()) {
+    // Score and stars are saved together: a kill between two saves kept the score alone.
+    const ProgressSave::Batch oneSave;
     const int level = ReadInt(p->selectedLevel);
     const int score = ReadInt(p->scoreCurrent);
     const int storedScore = level_progress::At(p->arrayLevelScore.get(), level);
@@ -164,6 +167,9 @@ engine::Routine GameplayController::StartDefeatSequence() {
     co_return;
   }
   gameEnded = false;
+  // The launch that ended the game never reached its turn's glide (a death touch leaves the turn
+  // unresolved), so it ends here.
+  isShooting = false;
   BigCatState = 1;
   State(0);
   SetAnimation(1, stateIdx);

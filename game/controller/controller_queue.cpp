@@ -1,5 +1,9 @@
 #include "game/controller/gameplay_controller.h"
 
+#include <algorithm>
+#include <initializer_list>
+#include <utility>
+
 #include "core/ext.h"
 #include "engine/platform/renderer.h"
 #include "game/aim/arrow_controller.h"
@@ -232,7 +236,23 @@ engine::Routine GameplayController::SwappingBubble() {
     _waitingBubble = old;
   }
   _loadedBubble = waiting;
+  // A minus-two or a defeat may empty slots while the swap waits; then the swap ends, and what
+  // is left of it goes straight to its own slot.
+  const engine::Ref<Bubble> waitingAfter = _waitingBubble, postAfter = _postWaitingBubble;
+  auto slotsKept = [&] {
+    return _loadedBubble == waiting && _waitingBubble == waitingAfter && (!threeWay || _postWaitingBubble == postAfter);
+  };
+  auto endEarly = [&] {
+    PlaceSwapLeftovers({waiting, old, postAfter});
+    bubbleSwapping = false;
+    // The player did swap; a hint that waits for a swap must not wait on a swap now impossible.
+    TutorialController::isWaitingSwap = false;
+  };
   co_await engine::WaitForSeconds{0.2f};
+  if (!slotsKept()) {
+    endEarly();
+    co_return;
+  }
 
   // The bubble that left the loaded slot shows its plain colour.
   if (old) {
@@ -257,6 +277,10 @@ engine::Routine GameplayController::SwappingBubble() {
     if (_loadedBubble) old->transform()->localScale(_loadedBubble->transform()->localScale());
   }
   co_await engine::WaitForSeconds{0.25f};
+  if (!slotsKept()) {
+    endEarly();
+    co_return;
+  }
 
   Bubble* loaded = _loadedBubble.get();
   if (loaded) loaded->transform()->localScale(oldScale);
@@ -284,6 +308,18 @@ engine::Routine GameplayController::SwappingBubble() {
   }
   bubbleSwapping = false;
   TutorialController::isWaitingSwap = false;
+}
+
+void GameplayController::PlaceSwapLeftovers(std::initializer_list<engine::Ref<Bubble>> swapped) {
+  const std::pair<engine::Ref<Bubble>*, const engine::Ref<engine::Transform>*> slots[] = {
+      {&_loadedBubble, &LoadedPosition}, {&_waitingBubble, &WaitingPosition}, {&_postWaitingBubble, &PosWaitingPosition}};
+  for (const auto& [slot, place] : slots) {
+    Bubble* b = slot->get();
+    if (!b || !*place || !b->gameObject()->activeInHierarchy()) continue;
+    if (std::find(swapped.begin(), swapped.end(), *slot) == swapped.end()) continue;
+    const engine::Vector3 to = At(*place);
+    if (b->transform()->position() != to) b->moveTo(to, 0.12f, kNoArc);
+  }
 }
 
 void GameplayController::SwapShowingPartChild(engine::GameObject* obj) {

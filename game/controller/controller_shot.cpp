@@ -1,5 +1,6 @@
 #include "game/controller/gameplay_controller.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -14,6 +15,10 @@
 #include "game/tutorial/tutorial_controller.h"
 
 namespace {
+
+// The shot's bend detector, in world units: a circle a little below the shot's centre.
+constexpr float kBendDetectorRadius = 0.15f;
+constexpr float kBendDetectorOffset = 0.01f;
 
 void TurnTo(ArrowController* arrow, float angle) {
   if (arrow) arrow->transform()->eulerAngles({0, 0, angle});
@@ -64,7 +69,8 @@ int GameplayController::onBubbleMove(const engine::Vector3& position, Bubble* b)
 void GameplayController::ShotFellOut(Bubble* b) {
   if (!b) return;
   NeedExecutingBubbleList = true;
-  isShooting = false;
+  // The launch ends with the glide after its turn; without a board there is no turn to wait for.
+  if (!bubbleBoard) isShooting = false;
   b->isMoving = false;
   b->isForceKill = true;
   ref_list::Remove(_flyingBubbles, b);
@@ -89,11 +95,22 @@ bool GameplayController::ShootBubble(engine::Vector3 pos) {
   loaded->velocity = GetVelocity(a);
   loaded->isMoving = true;
   const engine::Vector3 punch = ArrowController::punchPosition;
-  if (!loaded->GetComponent<engine::Collider2D>() && !(punch.x == 0 && punch.y == 0 && punch.z == 0)) {
-    // The small detector with which the flight finds the bend point.
-    auto* detector = loaded->gameObject()->AddComponent<engine::CircleCollider2D>();
-    detector->offset({0, -0.01f});
-    detector->radius(0.15f);
+  if (!(punch.x == 0 && punch.y == 0 && punch.z == 0)) {
+    // The small detector with which the flight finds the bend point. A queue bubble already
+    // carries its larger bubble collider, which would turn the shot before the guide's bend;
+    // in flight the collider serves only this test, and the landing removes it.
+    auto* detector = loaded->GetComponent<engine::CircleCollider2D>();
+    if (!detector && !loaded->GetComponent<engine::Collider2D>())
+      detector = loaded->gameObject()->AddComponent<engine::CircleCollider2D>();
+    if (detector) {
+      // Sized in world units: shrunk by the bubble's scale, its reach (about 0.1) would be less
+      // than the 0.1 by which a flight step can pass the guide's bend, and the shot would miss it.
+      const engine::Vector3 s = loaded->transform()->lossyScale();
+      const float scale = std::max(std::fabs(s.x), std::fabs(s.y));
+      const float unit = scale > 0 ? 1 / scale : 1;
+      detector->offset({0, -kBendDetectorOffset * unit});
+      detector->radius(kBendDetectorRadius * unit);
+    }
   }
   _flyingBubbles.emplace_back(loaded);
 

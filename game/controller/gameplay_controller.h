@@ -8,6 +8,7 @@
 // controller_lantern.cpp (lanterns, the loaded element), controller_booster.cpp (booster effects),
 // controller_triggers.cpp (shot triggers, question, smoke, cannons) and controller_end.cpp
 // (victory, defeat, the object mover).
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,8 @@ class GameplayController : public rEri::SingletonM<GameplayController> {
   static inline float DROP_DELAY_TIME = 0;
   static inline bool WAIT_TO_KILL = false;
   static constexpr float SHOOT_DELAY_TIME = 0.5f;
+  // Degrees above the horizontal: every aim rises at least this much.
+  static constexpr float kMinAimElevation = 8.0f;
   static constexpr float _FlyingSpeedDiv = 4;
 
   // ---- scene data ----
@@ -156,6 +159,8 @@ class GameplayController : public rEri::SingletonM<GameplayController> {
   std::vector<engine::Ref<Bubble>>& GetQueueBubble() { return lstQueueBubble; }
   engine::Routine SwappingBubble();
   void SwapShowingPartChild(engine::GameObject* obj);
+  // Sends each of `swapped` still in a slot to that slot's place (a swap cut short).
+  void PlaceSwapLeftovers(std::initializer_list<engine::Ref<Bubble>> swapped);
   void SetBubbleSwapping(bool swapping) { bubbleSwapping = swapping; }
   // The queue exists once InitPoolingBubble made it (never with 0 moves or fewer).
   bool hasQueue = false;

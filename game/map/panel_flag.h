@@ -13,6 +13,9 @@ class PanelFlag : public rEri::BaseM {
 
   engine::Ref<NodeBool> flag;
   engine::Ref<engine::GameObject> panel;
+  // While the panel shows it counts itself in MnProject::menuCount, which holds the aim, the
+  // lanterns and the boosters; every panel does unless its scene data turns this off.
+  bool holdsInput = true;
 
   void Close();
 
@@ -21,7 +24,11 @@ class PanelFlag : public rEri::BaseM {
   void OnDisable() override;
 
  private:
+  using NodeInt = rEri::yNode::NodeObject::NodeInt;
   void Changed(bool value);
+  // Raises the open-panel count once when the panel opens and lowers it once when it closes.
+  void Hold(bool open);
+  engine::Ref<NodeInt> holding_;  // the count this panel raised, until it lowers it
 };
 
 // Loads one scene of the build list when called (scene wiring of a button).

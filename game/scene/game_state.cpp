@@ -75,6 +75,9 @@ ProgressSave* BuildGameState(MnProject& p, engine::GameObject* parent) {
   p.arrayLevelScore = score;
   p.arrayLevelStar = stars;
   p.selectedMapNode = state->AddComponent<MnProject::MonoTransform>();
+  // Counts the saves, so an older copy of the file is told from a newer one.
+  auto* generation = state->AddComponent<rEri::yNode::NodeObject::MonoLong>();
+  generation->nodeValue.nodeSetting.key = "generation";
 
   auto* group = state->AddComponent<ProgressSave::Group>();
   group->nodeValue.nodeSetting.key = kProgressGroup;
@@ -84,10 +87,11 @@ ProgressSave* BuildGameState(MnProject& p, engine::GameObject* parent) {
        std::initializer_list<engine::Object*>{score, stars, p.maxLevel.get(), p.selectedLevel.get(), p.playerCoin.get(),
                                               p.itemSuperSwap.get(), p.itemRainbow.get(), p.itemSuperAim.get(),
                                               p.itemDragonEgg.get(), p.itemAntiVillain.get(), p.itemAntiDeath.get(),
-                                              p.itemAntiDrain.get()})
+                                              p.itemAntiDrain.get(), generation})
     members.emplace_back(member);
   auto* save = state->AddComponent<ProgressSave>();
   save->group = group;
+  save->generation = generation;
   save->saveOnChange = {score, stars};
   return save;
 }

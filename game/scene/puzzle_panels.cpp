@@ -10,6 +10,7 @@
 #include "game/map/progress_save.h"
 #include "game/scene/puzzle_scene.h"
 #include "game/scene/ui_art.h"
+#include "game/tutorial/tutorial_controller.h"
 #include "runtime/kit/kit.h"
 
 namespace {
@@ -87,7 +88,9 @@ void CloseAndLoad(engine::Button* b, PanelFlag* panel, int buildIndex) {
 
 void BuildPanels(PuzzleScene& scene, engine::GameObject* root) {
   MnProject& project = *scene.project;
-  BuildGameState(project, root)->loadOnCreation = true;
+  ProgressSave* progress = BuildGameState(project, root);
+  progress->loadOnCreation = true;
+  if (auto* tutorial = root->GetComponentInChildren<TutorialController>(true)) tutorial->progress = progress;
 
   engine::GameObject* panels = SceneChild("Panels", root);
   PanelFlag* win = Panel("MenuWin", panels, project.menuWin);

@@ -14,6 +14,7 @@
 #include "game/controller/mn_project.h"
 #include "game/lantern/bottle.h"
 #include "game/level/global_data.h"
+#include "game/map/progress_save.h"
 
 namespace {
 
@@ -170,6 +171,10 @@ void TutorialController::GiveFreeBooster(const std::string& sui) {
   if (!CheckFreeUse(*button)) return;
   MnProject* project = MnProject::ins.get();
   if (project && project->*(row->count)) (project->*(row->count))->ValueAdd(1);
+  // The mark alone on disk would lose the booster if the program ended before the next save of
+  // the progress; the count goes first, so a crash between the two can only give it again.
+  if (ProgressSave* save = progress.get()) save->Save();
+  engine::PlayerPrefs::Save();
 }
 
 bool TutorialController::CheckFreeUse(const engine::GameObject& button) {

@@ -21,6 +21,8 @@ class Sprite;
 class Text;
 }  // namespace engine
 
+class ProgressSave;
+
 class TutorialController : public rEri::SingletonM<TutorialController> {
  public:
   const char* TypeName() const override { return "TutorialController"; }
@@ -48,6 +50,8 @@ class TutorialController : public rEri::SingletonM<TutorialController> {
   // The arrow template: the first child of the arrow layer; every other child is a shown arrow.
   engine::Ref<engine::GameObject> objArrow;
   std::vector<engine::Ref<engine::Sprite>> TutorialIcon;
+  // The scene's progress: a free booster is written with its mark.
+  engine::Ref<ProgressSave> progress;
 
   // ---- state ----
   // Some hint is shown and its dismissal has not begun.

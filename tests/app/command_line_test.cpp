@@ -30,6 +30,8 @@ TEST(CommandLineTest, BadCommandLineGetsOneLineNamingTheOptionAndExitCode2) {
       {{"--dt", "nan"}, "--dt"},
       {{"--dt", "inf"}, "--dt"},
       {{"--dt", "1e300"}, "--dt"},
+      {{"--dt", "0"}, "--dt"},  // a headless run would never end
+      {{"--dt", "-0"}, "--dt"},
       {{"--dt"}, "--dt"},
       {{"--bogus"}, "--bogus"},
       {{"--level", "0"}, "--level"},
@@ -76,13 +78,13 @@ TEST(CommandLineTest, HelpListsEveryOptionWithItsDefault) {
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(r.err, "");
   for (const char* text : {"--level", "--levels", "A-B", "--seed", "--data", "--frames", "no limit", "--dt", "1/60",
-                           "--help", "Exit codes"})
+                           "--help", "Exit codes", "map.png", "level-start.png", "level.png", "victory.png"})
     EXPECT_NE(r.out.find(text), std::string::npos) << text << " in:\n" << r.out;
 }
 
 TEST(CommandLineTest, GoodCommandLinesRun) {
   for (const std::vector<std::string>& args : {std::vector<std::string>{"--frames", "3", "--dt", "0.02"},
-                                               std::vector<std::string>{"--frames=3", "--dt=0"}}) {
+                                               std::vector<std::string>{"--frames=3", "--dt=1"}}) {
     const Ran r = RunProgram(args, FreshDataDir());
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.out.find("tovrin: ran 3 frames"), std::string::npos) << r.out;

@@ -14,6 +14,9 @@
 #include "engine/sdl/art.h"
 #include "program_support.h"
 
+#include <spawn.h>
+#include <sys/wait.h>
+
 namespace app::testing {
 namespace {
 
@@ -75,6 +78,69 @@ TEST(WindowPlay, TheWindowOpensWhereADisplayExistsUnlessTheRunIsHeadless) {
     EXPECT_EQ(p.out.find("tovrin: playing in a window") != std::string::npos, c.window) << p.out;
     EXPECT_NE(p.out.find(kShutDown), std::string::npos) << p.out;
   }
+}
+
+// A virtual display of our own, so that a test can end it under the program.
+class OwnDisplay {
+ public:
+  OwnDisplay() {
+    int ready[2];
+    if (::pipe2(ready, O_CLOEXEC) != 0) return;
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, ready[1], 3);
+    const int devnull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    posix_spawn_file_actions_adddup2(&fa, devnull, 2);
+    std::vector<std::string> args = {"Xvfb", "-displayfd", "3", "-screen", "0", "540x960x24", "-nolisten", "tcp"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    if (posix_spawnp(&pid_, "Xvfb", &fa, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&fa);
+    ::close(devnull);
+    ::close(ready[1]);
+    // Xvfb writes its display number once it takes connections.
+    char buf[32] = {};
+    std::size_t got = 0;
+    pollfd p{ready[0], POLLIN, 0};
+    while (pid_ > 0 && got < sizeof buf - 1 && ::poll(&p, 1, 20000) > 0) {
+      const ssize_t n = ::read(ready[0], buf + got, sizeof buf - 1 - got);
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+      if (std::string_view(buf, got).find('\n') != std::string_view::npos) break;
+    }
+    ::close(ready[0]);
+    if (got > 0) name_ = ":" + std::string(buf, std::strcspn(buf, "\n"));
+  }
+  ~OwnDisplay() { End(); }
+  const std::string& name() const { return name_; }
+  void End() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::string name_;
+};
+
+// The display goes away under a running game: the program quits through its shutdown, as on a
+// quit, and the settings are written.
+TEST(WindowPlay, LosingTheDisplayQuitsThroughTheShutdown) {
+  if (!HasCommand("Xvfb")) GTEST_SKIP() << "Xvfb is not installed (scripts/setup.sh installs it); no virtual display";
+  OwnDisplay display;
+  ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+  const std::string data = FreshDataDir();
+  Program p({}, data, {}, {"DISPLAY=" + display.name(), "SDL_AUDIODRIVER=dummy", "SDL_RENDER_DRIVER=software",
+                           WindowAsanOptions()});
+  ASSERT_TRUE(p.WaitForOutput("tovrin: playing in a window")) << p.out << p.err;
+  display.End();
+  EXPECT_EQ(p.Finish(), 0) << p.out << p.err;
+  EXPECT_NE(p.err.find("the connection to the display was lost"), std::string::npos) << p.err;
+  EXPECT_NE(p.out.find(kShutDown), std::string::npos) << p.out;
+  EXPECT_TRUE(fs::exists(fs::path(data) / "prefs.json"));
 }
 
 TEST(WindowPlay, AutomaticPlayerClicksThroughALevelAndTheScreenshotsShowIt) {

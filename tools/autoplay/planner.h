@@ -11,14 +11,16 @@
 // when it clears strictly more than the plain one (kids first, then bubbles popped and dropped).
 #include <vector>
 
+#include "game/controller/gameplay_controller.h"
 #include "tools/autoplay/board_model.h"
 #include "tools/autoplay/simulate.h"
 
 namespace autoplay {
 
 struct PlanOptions {
-  float minAngle = 8.0f;
-  float maxAngle = 172.0f;
+  // The game raises every lower aim to its minimum elevation.
+  float minAngle = GameplayController::kMinAimElevation;
+  float maxAngle = 180.0f - GameplayController::kMinAimElevation;
   float step = 0.5f;
   bool allowSwap = true;
   bool lookahead = true;

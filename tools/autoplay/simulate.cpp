@@ -12,7 +12,8 @@
 namespace autoplay {
 namespace {
 
-constexpr int kMaxFrames = 3000;
+// A flight the game gives up on falls out.
+constexpr int kMaxFrames = Bubble::kMaxFlightSteps;
 constexpr int kMinusTwoSub = 14;
 constexpr int kPlusTwoSub = 15;
 constexpr int kCloudID = 63;

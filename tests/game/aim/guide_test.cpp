@@ -10,6 +10,7 @@
 #include "game/bubble/bubble.h"
 #include "game/controller/aim_support.h"
 #include "game/controller/gameplay_controller.h"
+#include "game/support/input_driver.h"
 #include "game/support/puzzle_rig.h"
 
 namespace {
@@ -264,6 +265,61 @@ TEST_F(GuideTest, TheShotFiredThroughTheControllerFollowsTheDrawnBend) {
   EXPECT_NEAR(flying->velocity.x, expected.x, 1e-4f);
   EXPECT_NEAR(flying->velocity.y, expected.y, 1e-4f);
   EXPECT_TRUE(flying->isBounced);
+}
+
+// Over a fan of aims at bumpers, through the pointer: every drawn bend is taken, and the shot
+// turns where its small detector (radius 0.15, 0.01 below its centre) first covers the bend
+// point, so its new way runs along the guide's second arm.
+TEST_F(GuideTest, ShotsTurnWhereTheirDetectorMeetsTheDrawnBend) {
+  struct Case {
+    std::vector<std::string> rows;  // below the full top row
+    int column, y;
+  };
+  const Case cases[] = {{{" . . . . . . . 29"}, 7, 9},
+                        {{" . . . 30"}, 3, 9},
+                        {{" . . . . . . 22"}, 6, 9},
+                        {{"", ". . . . . . . . 33"}, 8, 8},
+                        {{"", "", " . . 34"}, 2, 7}};
+  int bends = 0;
+  for (const Case& k : cases) {
+    for (float offset = -6; offset <= 6; offset += 0.75f) {
+      std::vector<std::string> rows{kTopRow};
+      rows.insert(rows.end(), k.rows.begin(), k.rows.end());
+      PuzzleRig rig(rows);
+      GameplayController* c = rig.controller();
+      rig.Step(60);
+      engine::Ref<Bubble> shot = c->_loadedBubble;
+      ASSERT_TRUE(shot);
+      ASSERT_NE(rig.At(k.column, k.y), nullptr);
+      const float aim = AngleTo(Launcher(c), rig.At(k.column, k.y)->transform()->position()) + offset;
+      const engine::Vector3 touch = Toward(c, aim);
+      input_driver::Press(touch);
+      rig.Step();
+      const engine::Vector3 bend = ArrowController::punchPosition;
+      const float angle = ArrowController::anglee;
+      input_driver::Release(touch);
+      if (IsZero(bend)) continue;
+      const std::string what = rows.back() + " at " + std::to_string(aim);
+      for (int frame = 0; frame < 60 && shot && !shot->isMoving; ++frame) rig.Step();
+      ASSERT_TRUE(shot && shot->isMoving) << what;
+      bool bent = false;
+      for (int frame = 0; frame < 300 && shot && shot->isMoving && !bent; ++frame) {
+        rig.Step();
+        bent = shot && IsZero(ArrowController::punchPosition);
+      }
+      ASSERT_TRUE(bent) << "the shot missed the drawn bend, " << what;
+      ASSERT_TRUE(shot->isBounced) << what;
+      ++bends;
+      // The step that turned it started from here.
+      const engine::Vector2 v = GameplayController::GetVelocity(angle);
+      EXPECT_NEAR(shot->velocity.x, v.x, 1e-4f) << what;
+      const engine::Vector3 at = shot->transform()->position() - engine::Vector3{v.x, v.y, 0} * Bubble::kFlightFactor;
+      const engine::Vector3 detector = at + engine::Vector3{0, -0.01f, 0};
+      EXPECT_LT((engine::Vector3{bend.x, bend.y, 0} - engine::Vector3{detector.x, detector.y, 0}).magnitude(), 0.15f)
+          << "turned before its detector reached the bend, " << what;
+    }
+  }
+  EXPECT_GT(bends, 20);
 }
 
 TEST_F(GuideTest, DotsTakeTheLoadedBubblesColour) {

@@ -14,6 +14,7 @@
 #include "game/controller/aim_support.h"
 #include "game/controller/gameplay_controller.h"
 #include "game/controller/mn_project.h"
+#include "game/support/input_driver.h"
 #include "game/support/puzzle_rig.h"
 
 namespace {
@@ -304,6 +305,42 @@ TEST(BoosterBar, InteractableReachesEveryButtonAndLabelsShowTheCounts) {
   Count("SuperAim")->Value(7);
   rig.Step();
   EXPECT_EQ(Button("SuperAim")->GetComponent<BoosterButton>()->label->text, "7");
+}
+
+}  // namespace
+
+namespace {
+
+// A press and release at a world point through the pointer, one frame each.
+void PointerTap(PuzzleRig& rig, engine::Vector3 at) {
+  input_driver::Press(at);
+  rig.Step();
+  input_driver::Release(at);
+  rig.Step();
+}
+
+// The swap replaces the loaded slot under a loaded part: a press while it runs spends nothing.
+TEST(BoosterPress, APressDuringASwapIsRefusedAndSpendsNothing) {
+  for (const char* name : {"RainbowBubble", "DragonEgg"}) {
+    PuzzleRig rig({"0 1 2 3"});
+    GameplayController* c = rig.controller();
+    rig.StepSeconds(0.5f);
+    ASSERT_TRUE(c->_loadedBubble && c->_waitingBubble) << name;
+    Count(name)->Value(1);
+    PointerTap(rig, c->swapBubbleArea->transform()->position());
+    ASSERT_TRUE(c->bubbleSwapping) << name;
+    PointerTap(rig, Button(name)->transform()->position());
+    rig.StepSeconds(1);
+    ASSERT_FALSE(c->bubbleSwapping) << name;
+    EXPECT_EQ(Count(name)->Value(), 1) << name;
+    EXPECT_NE(c->State(), 100) << name;
+    ASSERT_TRUE(c->_loadedBubble) << name;
+    EXPECT_EQ(c->_loadedBubble->effectID, 0) << name;
+    // After the swap the press works.
+    PointerTap(rig, Button(name)->transform()->position());
+    EXPECT_EQ(Count(name)->Value(), 0) << name;
+    EXPECT_NE(c->_loadedBubble->effectID, 0) << name;
+  }
 }
 
 }  // namespace

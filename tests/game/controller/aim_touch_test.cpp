@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 #include "engine/input.h"
 #include "game/aim/arrow_controller.h"
@@ -33,9 +34,11 @@ TEST_F(AimTouchTest, AimAngleAndDirectionIndex) {
   }
   PuzzleRig rig({"0 1 2 3"});
   GameplayController* c = rig.controller();
-  // The angle is not limited: below the launcher it is negative.
-  for (float angle : {90.0f, 30.0f, 150.0f, 0.0f, -60.0f, -120.0f}) {
-    EXPECT_NEAR(c->AimAngle(Toward(c, angle)), angle, 1e-3f) << angle;
+  // A level or lower aim is raised to the minimum elevation on its side.
+  const float low = GameplayController::kMinAimElevation;
+  for (const auto& [toward, aim] : {std::pair{90.0f, 90.0f}, {30.0f, 30.0f}, {150.0f, 150.0f}, {0.0f, low},
+                                    {-60.0f, low}, {-120.0f, 180 - low}}) {
+    EXPECT_NEAR(c->AimAngle(Toward(c, toward)), aim, 1e-3f) << toward;
   }
 }
 
@@ -98,7 +101,7 @@ TEST_F(AimTouchTest, AimFollowsTheFingerAndLinesAreRecomputedOncePerFrame) {
   in::Touch(0, engine::TouchPhase::Moved, Toward(c, -30, 0.8f));  // below the launcher, still inside
   rig.Step();
   EXPECT_TRUE(line->highlightVisible);
-  EXPECT_NEAR(LineAngle(line), 330, 1e-3f);
+  EXPECT_NEAR(LineAngle(line), GameplayController::kMinAimElevation, 1e-3f) << "raised to the lowest aim";
 }
 
 TEST_F(AimTouchTest, EndOutsideThePlayAreaCancelsTheAim) {

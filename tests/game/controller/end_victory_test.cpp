@@ -16,6 +16,7 @@
 #include "game/controller/mn_project.h"
 #include "game/support/end_support.h"
 #include "game/support/puzzle_rig.h"
+#include "nodes/save.h"
 
 namespace {
 
@@ -215,6 +216,34 @@ TEST_F(VictoryTest, TheRecordedArraysReachTheirListeners) {
   EXPECT_EQ(starWrites.last, (std::vector<std::int32_t>{1, 3}));
   // The arrays the game held before are left as they were.
   EXPECT_EQ(*scores, (std::vector<std::int32_t>{100, 200}));
+}
+
+// The progress file as each array write left it.
+struct FileAtWrite {
+  void On(std::shared_ptr<std::vector<std::int32_t>>) {
+    seen.push_back(rEri::yPersistentData::TryGetString("progress").value_or(""));
+  }
+  std::vector<std::string> seen;
+};
+
+// A win's score and stars reach the progress file in one save, so a kill at any moment keeps
+// both or neither.
+TEST_F(VictoryTest, AWinSavesScoreAndStarsTogether) {
+  p->arrayLevelScore->Value(Array({1, 0}));  // saved: the file is in place
+  const std::string before = rEri::yPersistentData::TryGetString("progress").value_or("");
+  ASSERT_NE(before, "");
+  FileAtWrite atScore, atStars;
+  using Callback = MnProject::MonoIntArray::Callback;
+  p->arrayLevelScore->Listener(true, Callback::Bind(&atScore, &FileAtWrite::On), false);
+  p->arrayLevelStar->Listener(true, Callback::Bind(&atStars, &FileAtWrite::On), false);
+  WinWithScore(rig, 3500);
+  ASSERT_EQ(atScore.seen.size(), 1u);
+  ASSERT_EQ(atStars.seen.size(), 1u);
+  EXPECT_EQ(atScore.seen[0], before) << "the score was saved alone";
+  EXPECT_EQ(atStars.seen[0], before) << "the stars were saved alone";
+  const std::string after = rEri::yPersistentData::TryGetString("progress").value_or("");
+  EXPECT_NE(after.find("3500"), std::string::npos) << after;
+  EXPECT_NE(after, before);
 }
 
 TEST(VictoryPlayTest, FreeingTheLastKidRunsTheWholeVictoryToTheWinPanel) {

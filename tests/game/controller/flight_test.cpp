@@ -101,7 +101,7 @@ TEST(ControllerFlightTest, BouncedShotFallingOutBelowIsPoppedOnItsOwn) {
   EXPECT_EQ(c->onBubbleMove(below, second), 4);
   EXPECT_FALSE(second->isMoving);
   EXPECT_TRUE(second->isForceKill);
-  EXPECT_FALSE(c->isShooting);
+  EXPECT_TRUE(c->isShooting) << "the first shot still flies";
   EXPECT_TRUE(c->NeedExecutingBubbleList);
   EXPECT_TRUE(rig.board()->needUpdateBoard);
   ASSERT_EQ(c->KillList.size(), 1u);

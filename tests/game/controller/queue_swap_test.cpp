@@ -7,6 +7,8 @@
 #include "engine/platform/renderer.h"
 #include "game/bubble/bubble.h"
 #include "game/controller/gameplay_controller.h"
+#include "game/support/input_driver.h"
+#include "game/tutorial/tutorial_controller.h"
 #include "game/support/puzzle_rig.h"
 
 namespace {
@@ -114,6 +116,65 @@ TEST(SwapParts, FireAndSunGoToTheNewLoadedBubbleAndAbsentPartsStayAbsent) {
   EXPECT_FALSE(next->rainbowPart);
   EXPECT_FALSE(next->dragonPart);
   EXPECT_TRUE(log.Texts(engine::LogType::Exception).empty()) << ::testing::PrintToString(log.Texts(engine::LogType::Exception));
+}
+
+// A minus-two or a defeat that empties launcher slots in the middle of a swap ends the swap: no
+// hidden bubble is moved or rescaled, a bubble left in a slot reaches its place, and a later tap
+// may swap again.
+TEST(SwapInterrupted, SlotsEmptiedMidSwapEndTheSwap) {
+  struct Case {
+    const char* what;
+    int moves;
+    bool defeat;  // else a minus-two
+    bool loadedLeft;  // the loaded slot still holds a bubble afterwards
+  };
+  for (const Case& k : {Case{"minus-two, one queued", 3, false, true}, Case{"minus-two, none queued", 2, false, false},
+                        Case{"defeat", 30, true, false}}) {
+    SCOPED_TRACE(k.what);
+    PuzzleRig rig({"0 1 2 3", "0 1 2 3"}, {.moves = k.moves});
+    rig.Step(30, kDt);
+    GameplayController* c = rig.controller();
+    const engine::Ref<Bubble> bubbles[] = {c->_loadedBubble, c->_waitingBubble};
+    ASSERT_TRUE(bubbles[0] && bubbles[1]);
+    engine::LogSink log;
+    TutorialController::isWaitingSwap = true;  // a hint asks for this swap
+    const engine::Vector3 launcher = c->LoadedPosition->position();
+    input_driver::Press(launcher);
+    rig.Step(1, kDt);
+    input_driver::Release(launcher);
+    ASSERT_TRUE(c->bubbleSwapping);
+
+    if (k.defeat) {
+      c->gameEnded = true;
+      c->StartCoroutine(c->StartDefeatSequence());
+    } else {
+      c->StartCoroutine(c->ReduceShootTrigger(launcher));
+    }
+    rig.Step(2, kDt);
+    struct Hidden {
+      engine::Ref<Bubble> b;
+      engine::Vector3 at, scale;
+    };
+    std::vector<Hidden> hidden;
+    for (const auto& b : bubbles) {
+      if (!b->gameObject()->activeSelf()) hidden.push_back({b, b->transform()->position(), b->transform()->localScale()});
+    }
+    ASSERT_FALSE(hidden.empty());
+    rig.StepSeconds(1.0f, kDt);
+
+    EXPECT_EQ(log.Count(engine::LogType::Warning), 0u) << (log.Entries().empty() ? "" : log.Entries()[0].text);
+    EXPECT_FALSE(c->bubbleSwapping);
+    EXPECT_FALSE(TutorialController::isWaitingSwap);
+    for (const Hidden& h : hidden) {
+      EXPECT_FALSE(h.b->gameObject()->activeSelf());
+      EXPECT_EQ(h.b->transform()->position(), h.at);
+      EXPECT_EQ(h.b->transform()->localScale(), h.scale);
+    }
+    ASSERT_EQ(static_cast<bool>(c->_loadedBubble), k.loadedLeft);
+    if (k.loadedLeft) {
+      EXPECT_TRUE(Near(c->_loadedBubble->transform()->position(), launcher));
+    }
+  }
 }
 
 }  // namespace

@@ -157,15 +157,24 @@ TEST_F(ShotLaunchTest, RefusedLaunchLeavesTheBubbleAndCountsNoThrow) {
 }
 
 TEST_F(ShotLaunchTest, ShotAimedDownwardEnds) {
-  PuzzleRig rig({"0 1 2 3"});
+  // A kid to free keeps the level in play after the first turn.
+  PuzzleRig rig({"0/51 1 2 3"});
   GameplayController* c = rig.controller();
   Bubble* loaded = FillLauncher(c);
+  // An aim below the launcher is raised; a shot that heads down (after a bumper) falls out.
   ASSERT_TRUE(c->ShootBubble(Toward(c, -70)));
+  EXPECT_GT(loaded->velocity.y, 0.0f);
   EXPECT_TRUE(rig.StepUntilLanded(300));
-  EXPECT_FALSE(loaded->isMoving);
-  EXPECT_TRUE(loaded->isForceKill);
+  EXPECT_FALSE(loaded->isForceKill);
+  rig.StepSeconds(1);
+
+  Bubble* down = rig.Launch(1, Launcher(c), GameplayController::GetVelocity(-70));
+  EXPECT_TRUE(rig.StepUntilLanded(300));
+  EXPECT_FALSE(down->isMoving);
+  EXPECT_TRUE(down->isForceKill);
+  EXPECT_EQ(rig.board()->_lastFlyingBubble.get(), down);
+  rig.Step();  // the turn pass, and its glide ends the launch
   EXPECT_FALSE(c->isShooting);
-  EXPECT_EQ(rig.board()->_lastFlyingBubble.get(), loaded);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // the level arrays and the map shown again by re-enabling the buttons' parent.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "game/map/select_level.h"
 #include "game/scene/puzzle_scene.h"
 #include "game/support/puzzle_rig.h"
+#include "core/app.h"
 #include "nodes/save.h"
 
 class MapTest : public ::testing::Test {
@@ -30,16 +32,25 @@ class MapTest : public ::testing::Test {
     GlobalData::DataLoaded = true;
     GlobalData::lstTutorial.emplace_back();
   }
-  // As a new run of the program: a fresh engine, the files as they were.
+  // As a new run of the program: a fresh engine, the files as they were, byte for byte (links
+  // and folders as they are).
   void Restart() {
-    std::vector<std::pair<std::string, std::string>> files;
-    for (const char* key : kProgressFiles)
-      if (auto text = rEri::yPersistentData::TryGetString(key)) files.emplace_back(key, *text);
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(rEri::yApp::yPersistentDataPath()).parent_path();
+    const fs::path kept = folder.parent_path() / (folder.filename().string() + ".restart");
+    fs::remove_all(kept);
+    const bool any = fs::exists(folder);
+    if (any) fs::copy(folder, kept, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
     Reset();
-    for (const auto& [key, text] : files) rEri::yPersistentData::SetString(key, text);
+    if (!any) return;
+    fs::remove_all(folder);
+    fs::copy(kept, folder, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    fs::remove_all(kept);
   }
-  static constexpr const char* kProgressFiles[] = {"progress", "progress_last_good", "progress.bad",
-                                                   "progress_last_good.bad"};
+  // The data folder's file of a key.
+  static std::filesystem::path FileOf(const std::string& key) {
+    return std::filesystem::path(rEri::yApp::yPersistentDataPath()) / (key + ".save");
+  }
   void Build(int levels = 10) { map = BuildMapScene(levels); }
 
   MnProject* project() const { return map.project; }

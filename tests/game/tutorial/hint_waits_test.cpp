@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/log.h"
 #include "game/booster/booster_manager.h"
 #include "game/controller/mn_project.h"
 #include "game/lantern/bottle.h"
+#include "game/scene/puzzle_scene.h"
+#include "nodes/save.h"
 #include "tutorial_support.h"
 
 namespace tutorial_test {
@@ -148,6 +153,32 @@ TEST_F(FreeBooster, MarkOutlivesTheProcess) {
   const int count = rig_->project()->itemSuperAim->Value();
   TutorialController::ShowTutorial(1, TutorialController::afterFirstThrow);
   EXPECT_EQ(rig_->project()->itemSuperAim->Value(), count);
+}
+
+// The program may end between the hint and the next show of the map: the count comes back
+// with the mark, so the free booster is neither lost nor given twice.
+TEST_F(FreeBooster, CountIsSavedWithTheMark) {
+  Play({});
+  Button(&BoosterManager::rainBow, "RainbowBubble", {1.5f, -4.5f, 0});
+  GlobalData::lstTutorial = {Hint({.appear = TutorialAppear::afterFirstThrow, .sui = "RainbowBubble"})};
+  const int before = rig_->project()->itemRainbow->Value();
+  TutorialController::ShowTutorial(1, TutorialController::afterFirstThrow);
+  ASSERT_EQ(rig_->project()->itemRainbow->Value(), before + 1);
+
+  // The shutdown saves the key-value store; a new run reads the files as they are.
+  ASSERT_TRUE(engine::PlayerPrefs::Save().ok);
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const char* key : {"progress", "progress_last_good"})
+    if (auto text = rEri::yPersistentData::TryGetString(key)) files.emplace_back(key, *text);
+  rig_.reset();
+  for (const auto& [key, text] : files) rEri::yPersistentData::SetString(key, text);
+  engine::PlayerPrefs::ReloadForTests();
+  GlobalData::DataLoaded = true;
+  GlobalData::lstTutorial.emplace_back();
+  const MapScene map = BuildMapScene(3);
+  EXPECT_EQ(engine::PlayerPrefs::GetInt("Promotion-RainbowBubble"), 1);
+  EXPECT_EQ(map.project->itemRainbow->Value(), before + 1);
+  PuzzleRig::ResetGameState();
 }
 
 }  // namespace
