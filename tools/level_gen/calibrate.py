@@ -2,8 +2,8 @@
 """Turns the automatic player's results over several seeds into the level generator's tables.
 
   calibrate.py oneshot TABLE...  # tables played with --moves 999: levels after the first world
-                                 # won in one shot on some seed, and levels not won on most
-                                 # seeds, are drawn again (variants.txt)
+                                 # won in one shot on some seed, levels not won on most seeds
+                                 # and levels needing over 150 shots are drawn again (variants.txt)
   calibrate.py moves TABLE...    # tables played with --moves 999: moves per level
   calibrate.py stars TABLE...    # tables played with those moves: star thresholds
   calibrate.py report TABLE...   # tables played with those moves: win rate per world
@@ -34,6 +34,7 @@ TUNING = os.path.join(HERE, "tuning.txt")
 VARIANTS = os.path.join(HERE, "variants.txt")
 LEVELS = 560
 TUTORIAL_LEVELS = 10  # the first world teaches; a one-shot win there is fine
+MOST_SHOTS = 150  # a level whose won games need more than this (median) is drawn again
 
 
 def level_file(level):
@@ -109,10 +110,12 @@ def main():
     mode, results = sys.argv[1], read_results(sys.argv[2:])
     if mode == "oneshot":
         variants = read_table(VARIANTS, 2)
-        # Also a level the player does not win on most seeds even with every shot it wants.
+        # Also a level the player does not win on most seeds even with every shot it wants, and
+        # one that wants more shots than a player would take (cannons refilling it for ever).
         again = sorted(l for l, runs in results.items()
                        if (l > TUTORIAL_LEVELS and any(won and shots <= 1 for won, shots, _ in runs))
-                       or sum(1 for r in runs if r[0]) * 2 < len(runs))
+                       or sum(1 for r in runs if r[0]) * 2 < len(runs)
+                       or percentile([s for won, s, _ in runs if won] or [0], 0.5) > MOST_SHOTS)
         for level in again:
             variants[level] = [variants.get(level, [0])[0] + 1]
         write_table(VARIANTS, "# level variant: levels drawn again from another stream (calibrate.py oneshot)", variants)
