@@ -175,7 +175,7 @@ struct HeadlessPlay::Impl {
         }
         current = LevelOutcome{level};
         if (!o.table) std::fprintf(out, "level %d: selected on the map\n", level);
-        if (!Click("Map", "Levels/" + std::to_string(level))) {
+        if (!Click("Levels", std::to_string(level))) {
           std::fprintf(out, "level %d: no such button on the map\n", level);
           step = Step::Done;
           return;

@@ -60,6 +60,7 @@ struct Options {
   bool headless = false;
   bool autoplay = false;
   bool dtGiven = false;
+  bool verbose = false;
   std::string screenshotDir;
   std::string record, replay, summary;
   app::InputRecording replayed;
@@ -205,11 +206,13 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
       ->default_str("1/60")
       ->check(Seconds());
   cli.add_flag("--headless", o.headless, "play headless even where a display exists");
+  cli.add_flag("--verbose", o.verbose, "show every log line on the terminal, not only warnings and errors");
   auto* autoplay =
       cli.add_flag("--autoplay", o.autoplay, "in the window, the automatic player plays, clicking through the window");
   cli.add_option("--screenshot-dir", o.screenshotDir,
                  "in the window, save map.png, level-start.png (as the first shot leaves), level.png (after the "
-                 "first shot that scores) and victory.png in DIR")
+                 "first shot that scores), victory.png and each shop panel when it opens (shop.png, "
+                 "lantern-shop.png, store.png) in DIR")
       ->type_name("DIR");
   autoplay->excludes(cli.get_option("--headless"));
   auto* record = cli.add_option("--record", o.record, "write every pointer event the game takes, with its frame, to FILE")
@@ -227,7 +230,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
       ->type_name("FILE");
   cli.footer(
       "The data folder is --data, else $TOVRIN_DATA_DIR, else $XDG_DATA_HOME/tovrin, else\n"
-      "~/.local/share/tovrin; one instance at a time holds it.\n"
+      "~/.local/share/tovrin; one instance at a time holds it. Every log line goes to tovrin.log there\n"
+      "(the run before is tovrin.log.1, then .2; each at most 4 MiB).\n"
       "SIGINT, SIGTERM and SIGHUP quit through the shutdown; a second one ends the program at once.\n"
       "Exit codes: 0 done; 1 could not start (data folder in use, no level files, first scene missing);\n"
       "2 bad command line; 3 something was not saved (the progress, the settings, --record or --summary);\n"
@@ -298,6 +302,18 @@ void InstallQuitSignals() {
   }
 }
 
+// Every log line goes to a bounded log file in the data folder, the run before kept beside it.
+constexpr std::size_t kLogFileBytes = 4u << 20;
+constexpr int kLogFilesKept = 2;
+
+void OpenLog() {
+  std::string why;
+  const std::string path = engine::Application::persistentDataPath() + "/tovrin.log";
+  if (!engine::Debug::OpenLogFile(path, kLogFileBytes, kLogFilesKept, &why))
+    std::fprintf(stderr, "tovrin: the log file %s cannot be written (%s); logging to the terminal only\n",
+                 Quote(path).c_str(), Printable(why, 100).c_str());
+}
+
 const char* SignalName(int sig) {
   switch (sig) {
     case SIGINT: return "SIGINT";
@@ -334,6 +350,8 @@ int main(int argc, char** argv) {
   InstallQuitSignals();
   engine::MainThread::Bind();
   engine::Debug::SetConsoleOutput(true);
+  engine::Debug::SetConsoleQuiet(!opt.verbose);
+  OpenLog();
   rEri::InstallNodePort();
   app::RegisterScenes();
   if (!engine::SceneManager::LoadScene(0)) {
@@ -412,7 +430,11 @@ int main(int argc, char** argv) {
   }
   std::string lines;
   for (const std::string& line : summary.Lines()) lines += line + "\n";
-  std::printf("tovrin: summary\n%s", lines.c_str());
+  // A range's table already shows every level on the terminal; the log keeps the summary.
+  if (opt.play.table)
+    engine::Debug::Log("tovrin: summary\n" + lines);
+  else
+    std::printf("tovrin: summary\n%s", lines.c_str());
   if (!opt.summary.empty()) written = WriteText("--summary", opt.summary, lines) && written;
   if (opt.play.table) (window && window->autoplay() ? *window->autoplay() : play).PrintTable();
   std::printf("tovrin: ran %lld frames; active scene %d \"%s\"\n", static_cast<long long>(ran),

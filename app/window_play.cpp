@@ -41,6 +41,16 @@ constexpr double kLongestFrame = 0.1;
 constexpr int kMapSettle = 30;
 constexpr int kShotsSettle = 90;
 constexpr int kVictorySettle = 45;
+// The shop panels, each saved once the first time it has been open this long (they show at once;
+// the automatic player's purchase closes the fill popup a few frames after it opens).
+constexpr int kPanelSettle = 2;
+struct PanelShot {
+  engine::Ref<MnProject::NodeBool> MnProject::*flag;
+  const char* file;
+};
+constexpr PanelShot kPanelShots[] = {{&MnProject::menuShop, "shop.png"},
+                                     {&MnProject::menuBoosterShop, "lantern-shop.png"},
+                                     {&MnProject::menuStore, "store.png"}};
 constexpr int kShotsBeforeScreenshot = 1;
 // The automatic player presses a button this many frames after it asks to, as a person takes a
 // moment to read a panel before clicking.
@@ -66,6 +76,8 @@ struct WindowPlay::Impl {
   bool mapShot = false, startShot = false, levelShot = false, victoryShot = false;
   int shotsSeenAt = -1;  // scene frame the first scoring throw was seen
   int victoryFrames = 0;
+  int panelFrames[std::size(kPanelShots)] = {};
+  bool panelShot[std::size(kPanelShots)] = {};
   std::uint64_t frame = 0;
   struct PendingPress {
     engine::Ref<engine::Button> button;
@@ -85,8 +97,9 @@ struct WindowPlay::Impl {
     engine::GameObject* map = engine::GameObject::Find("Map");
     if (!cam || !map) return;
     float top = 0;
-    if (engine::Transform* levels = map->transform()->Find("Levels"))
-      for (int i = 0; i < levels->childCount(); ++i) top = std::max(top, levels->GetChild(i)->position().y);
+    if (engine::GameObject* levels = engine::GameObject::Find("Levels"))
+      for (int i = 0; i < levels->transform()->childCount(); ++i)
+        top = std::max(top, levels->transform()->GetChild(i)->position().y);
     engine::Transform* t = cam->transform();
     engine::Vector3 p = t->position();
     p.y = std::clamp(y, 0.0f, std::max(top - 3.5f, 0.0f));
@@ -96,8 +109,8 @@ struct WindowPlay::Impl {
 
   // The first level still to win, in the middle of the view.
   void CentreMapOnNextLevel() {
-    engine::GameObject* map = engine::GameObject::Find("Map");
-    engine::Transform* levels = map ? map->transform()->Find("Levels") : nullptr;
+    engine::GameObject* found = engine::GameObject::Find("Map") ? engine::GameObject::Find("Levels") : nullptr;
+    engine::Transform* levels = found ? found->transform() : nullptr;
     if (!levels) return;
     for (int i = 0; i < levels->childCount(); ++i) {
       engine::Transform* b = levels->GetChild(i);
@@ -187,6 +200,13 @@ struct WindowPlay::Impl {
       levelShot = true;
       Capture("level.png");
       pendingCells = true;
+    }
+    for (std::size_t i = 0; i < std::size(kPanelShots); ++i) {
+      panelFrames[i] = Flag(p->*kPanelShots[i].flag) ? panelFrames[i] + 1 : 0;
+      if (!panelShot[i] && panelFrames[i] == kPanelSettle) {
+        panelShot[i] = true;
+        Capture(kPanelShots[i].file);
+      }
     }
     victoryFrames = Flag(p->menuWin) ? victoryFrames + 1 : 0;
     if (!victoryShot && victoryFrames == kVictorySettle) {

@@ -4,7 +4,10 @@
 // - LevelReplay: simulated game seconds per wall second (target at least 1000), with the
 //   automatic player's thinking time per shot from the recording run (target under 50 ms).
 // - GameFrame: one frame of the full game scene (board, controller, queue, aim, flights, pops)
-//   during play, in microseconds (target under 1% of a 16.7 ms frame: 167 us).
+//   during play, in microseconds (target under 1% of a 16.7 ms frame: 167 us), with its heap
+//   allocations (target: none in a steady frame).
+// - SteadyFrame: a frame with the board at rest while the player aims, and one with the pointer
+//   held still, with their heap allocations (target: none).
 // - HeapOverTenThousandFrames: replays back to back for 10,000 frames; the live heap at the same
 //   point of every replay must not grow.
 // The progress saves of a won level (two atomic writes, each with its fsync) go to a data folder in
@@ -160,23 +163,66 @@ BENCHMARK(BM_LevelReplay)->Unit(benchmark::kMillisecond)->Iterations(5);
 void BM_GameFrame(benchmark::State& state) {
   const Recording& rec = Recorded();
   double stepSeconds = 0;
-  std::int64_t frames = 0;
+  std::int64_t frames = 0, framesAllocating = 0;
+  std::uint64_t allocs = 0;
   for (auto _ : state) {
     Replay(rec, [&](int) {
       const bool playing = GameplayController::ins && GameplayController::ins->gameStarted;
+      const std::uint64_t a0 = bench::AllocCount();
       const auto t0 = std::chrono::steady_clock::now();
       engine::Engine::Step(kFrame);
       if (playing) {
         stepSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         ++frames;
+        const std::uint64_t made = bench::AllocCount() - a0;
+        allocs += made;
+        framesAllocating += made > 0;
       }
     });
     PuzzleRig::ResetGameState();
   }
-  state.counters["frame_us"] = frames ? stepSeconds * 1e6 / static_cast<double>(frames) : 0;
+  const double timed = frames ? static_cast<double>(frames) : 1.0;
+  state.counters["frame_us"] = frames ? stepSeconds * 1e6 / timed : 0;
   state.counters["frames_timed"] = static_cast<double>(frames);
+  // Heap allocations a frame of play, and the share of frames that make any (a shot's landing,
+  // pops and effects may; a steady frame makes none). Target: 0 a steady frame.
+  state.counters["allocs_per_frame"] = static_cast<double>(allocs) / timed;
+  state.counters["allocating_frame_share"] = static_cast<double>(framesAllocating) / timed;
 }
 BENCHMARK(BM_GameFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Steady frames of a level in play: the board at rest and the player aiming (the pointer held on
+// the play area and moving, so the aim guide probes the board every frame), then idle frames.
+// allocs_per_frame: heap allocations a frame (target 0).
+void BM_SteadyFrame(benchmark::State& state) {
+  const Recording& rec = Recorded();
+  const Event* press = nullptr;
+  for (const Event& e : rec.events)
+    if (e.kind == Event::Down) {
+      press = &e;
+      break;
+    }
+  if (!press) {
+    state.SkipWithError("the recording has no shot");
+    return;
+  }
+  OpenLevel();
+  for (int f = 0; f < press->frame; ++f) engine::Engine::Step(kFrame);
+  engine::Input::MouseDown(0, press->at);
+  for (int f = 0; f < 30; ++f) engine::Engine::Step(kFrame);  // every buffer of the aim has grown
+  const bool aim = state.range(0) == 1;
+  std::uint64_t frames = 0;
+  const std::uint64_t before = bench::AllocCount();
+  for (auto _ : state) {
+    if (aim) engine::Input::MouseMove({press->at.x + static_cast<float>(frames % 40) - 20.0f, press->at.y});
+    engine::Engine::Step(kFrame);
+    ++frames;
+  }
+  bench::ReportAllocations(state, before, "allocs_per_frame");
+  state.SetLabel(aim ? "aiming" : "pointer held still");
+  PuzzleRig::ResetGameState();
+}
+BENCHMARK(BM_SteadyFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 void BM_HeapOverTenThousandFrames(benchmark::State& state) {
   const Recording& rec = Recorded();

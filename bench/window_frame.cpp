@@ -1,6 +1,8 @@
 // One drawn frame of a full level (the reported time is milliseconds per frame) in the window at
-// 540 x 960 on SDL's software renderer: the scene's draw list through the main camera, every
-// picture, text and line, and the present. Run by hand on a display, e.g.
+// 540 x 960 on the renderer the program takes (its label names it; under a display without a GPU
+// that is SDL's software renderer): the scene's draw list through the main camera, every
+// picture, text and line, and the present. cpu_ms_per_frame is the processor time of the whole
+// process, every thread, per frame. Run by hand on a display, e.g.
 //   xvfb-run -a -s "-screen 0 540x960x24" build/release/bench/bench_window_frame
 // not part of CI. Target: under 4 ms a frame, and no live heap growth once the first frames have
 // filled the window's caches (growth_bytes_per_frame: 0).
@@ -12,6 +14,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+
+#include <time.h>
 
 #include "bench/alloc_count.h"
 #include "engine/engine.h"
@@ -28,6 +32,13 @@ namespace {
 
 constexpr int kLevel = 25;
 
+// A GL that draws on the processor spreads a frame over many threads: the wall time hides it.
+double ProcessCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 void WindowFrame(benchmark::State& state) {
   engine::Resources::SetAssetsRoot(TOVRIN_ASSETS_ROOT);
   const std::filesystem::path data = std::filesystem::temp_directory_path() / "tovrin-bench-window-frame";
@@ -36,7 +47,6 @@ void WindowFrame(benchmark::State& state) {
   engine::sdl::WindowOptions o;
   o.artDir = std::string(TOVRIN_ASSETS_ROOT) + "/art";
   o.vsync = false;  // the frame's own cost, not the display's rate
-  o.software = true;
   std::string why;
   std::unique_ptr<engine::sdl::Window> window = engine::sdl::Window::Open(o, &why);
   if (!window) {
@@ -63,15 +73,19 @@ void WindowFrame(benchmark::State& state) {
   }
   const std::int64_t before = bench::LiveBytes();
   const std::uint64_t allocsBefore = bench::AllocCount();
+  const double cpuBefore = ProcessCpuSeconds();
   for (auto _ : state) {
     window->Draw();
     window->PumpEvents();
   }
+  const double cpu = ProcessCpuSeconds() - cpuBefore;
   // Read before the counters, which allocate.
   const std::int64_t growth = bench::LiveBytes() - before;
   const double frames = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
   bench::ReportAllocations(state, allocsBefore, "allocs_per_frame");
   state.counters["growth_bytes_per_frame"] = static_cast<double>(growth) / frames;
+  state.counters["cpu_ms_per_frame"] = cpu * 1000.0 / frames;
+  state.SetLabel(window->rendererName());
   window.reset();
   engine::Engine::Reset();
 }

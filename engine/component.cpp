@@ -22,7 +22,14 @@ void Component::enabled(bool v) {
   Lifecycle::SetEnableState(this, v && go_->activeInHierarchy());
 }
 
-int Component::ExecutionOrder() const { return ExecutionOrder::Get(typeid(*this)); }
+int Component::ExecutionOrder() const {
+  const std::uint64_t version = ExecutionOrder::Version();
+  if (orderVersion_ != version) {
+    order_ = ExecutionOrder::Get(typeid(*this));
+    orderVersion_ = version;
+  }
+  return order_;
+}
 
 Coroutine Component::StartCoroutine(Routine r) { return Routines::Start(this, std::move(r)); }
 void Component::StopCoroutine(const Coroutine& c) { Routines::Stop(c); }

@@ -106,6 +106,10 @@ struct State {
   std::uint64_t compactedAt = ~std::uint64_t{0};  // controls cleared when the lists were last compacted
   std::vector<Ref<Component>> starts;
   std::vector<PendingDestroy> destroys;
+  // Emptied buffers of the phases that take a list over, kept for their capacity: a frame with a
+  // start or a delayed destroy waiting then allocates nothing.
+  std::vector<Ref<Component>> spareStarts;
+  std::vector<PendingDestroy> spareDestroys, spareLater;
   HookList inputHooks, physicsHooks, renderHooks;
   int nextHook = 1;
   std::uint64_t orderVersion = 0;  // the execution orders the update list is sorted by
@@ -203,8 +207,9 @@ void FixedSteps() {
 }
 
 void StartPhase() {
-  auto starts = std::move(g_state.starts);
-  g_state.starts.clear();
+  std::vector<Ref<Component>> starts = std::move(g_state.spareStarts);
+  starts.clear();
+  starts.swap(g_state.starts);
   bool resort = false;
   for (auto& r : starts)
     if (Component* c = r.get()) {
@@ -219,13 +224,17 @@ void StartPhase() {
         JoinCalls(c);
     }
   if (resort) RebuildCalls();
+  starts.clear();
+  g_state.spareStarts = std::move(starts);
 }
 
 void DestroyPhase() {
   const double now = g_clock.time;
-  auto list = std::move(g_state.destroys);
-  g_state.destroys.clear();
-  std::vector<PendingDestroy> later;
+  std::vector<PendingDestroy> list = std::move(g_state.spareDestroys);
+  list.clear();
+  list.swap(g_state.destroys);
+  std::vector<PendingDestroy> later = std::move(g_state.spareLater);
+  later.clear();
   for (auto& d : list) {
     if (!d.target) continue;
     if (d.due > now) {
@@ -237,7 +246,11 @@ void DestroyPhase() {
   }
   // Destroys queued by the entries just run wait for the next frame's end.
   for (auto& d : g_state.destroys) later.push_back(std::move(d));
-  g_state.destroys = std::move(later);
+  g_state.destroys.clear();
+  g_state.destroys.swap(later);
+  list.clear();
+  g_state.spareDestroys = std::move(list);
+  g_state.spareLater = std::move(later);
 }
 
 // Every frame ends here; only a frame in which some object died has dead entries to drop.

@@ -1,7 +1,10 @@
 #include "engine/log.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -27,7 +30,62 @@ struct LogState {
   std::vector<std::shared_ptr<HookSlot>> hooks;   // in the order added
   LogHook::Id nextId = 1;
   std::atomic<bool> console{true};
+  std::atomic<bool> quiet{false};
 };
+
+// The log file: its own lock, so a slow disk never holds up the hooks' state.
+struct LogFile {
+  std::mutex mutex;
+  std::FILE* file = nullptr;
+  std::string path;
+  std::size_t maxBytes = 0;
+  std::size_t written = 0;
+  int keep = 0;
+
+  // path.keep is dropped, each path.i becomes path.(i+1), path becomes path.1.
+  void Shift() const {
+    if (keep <= 0) {
+      std::remove(path.c_str());
+      return;
+    }
+    std::remove((path + "." + std::to_string(keep)).c_str());
+    for (int i = keep - 1; i >= 1; --i)
+      std::rename((path + "." + std::to_string(i)).c_str(), (path + "." + std::to_string(i + 1)).c_str());
+    std::rename(path.c_str(), (path + ".1").c_str());
+  }
+
+  bool Open(std::string* why) {
+    file = std::fopen(path.c_str(), "w");
+    written = 0;
+    if (!file && why) *why = std::strerror(errno);
+    return file != nullptr;
+  }
+
+  void Write(const std::string& line) {
+    if (!file) return;
+    if (written > 0 && written + line.size() > maxBytes) {
+      std::fclose(file);
+      file = nullptr;
+      Shift();
+      if (!Open(nullptr)) return;
+    }
+    // A line longer than the whole file's bound is cut, so the bound holds.
+    if (line.size() <= maxBytes) {
+      std::fwrite(line.data(), 1, line.size(), file);
+      written += line.size();
+    } else {
+      std::fwrite(line.data(), 1, maxBytes - 1, file);
+      std::fputc('\n', file);
+      written += maxBytes;
+    }
+    std::fflush(file);
+  }
+};
+
+LogFile& File() {
+  static LogFile* f = new LogFile();
+  return *f;
+}
 
 // Never destroyed: detached workers may log while the program exits.
 LogState& State() {
@@ -51,12 +109,17 @@ const char* TypeTag(LogType type) {
   return "[log] ";
 }
 
-void WriteConsole(const LogEntry& entry) {
+std::string LineOf(const LogEntry& entry) {
   std::string line = TypeTag(entry.type);
   line += entry.text;
   line += '\n';
-  // One write per line so lines from several threads do not interleave.
-  std::fwrite(line.data(), 1, line.size(), stderr);
+  return line;
+}
+
+void WriteFile(const std::string& line) {
+  LogFile& f = File();
+  std::lock_guard lock(f.mutex);
+  f.Write(line);
 }
 
 void Emit(LogType type, std::string_view text, const Object* context) noexcept {
@@ -66,7 +129,13 @@ void Emit(LogType type, std::string_view text, const Object* context) noexcept {
     entry.text = std::string(text);
     entry.context = context;
     if (context) entry.contextName = DescribeObject(context);
-    if (State().console.load(std::memory_order_relaxed)) WriteConsole(entry);
+    const LogState& s = State();
+    const bool console = s.console.load(std::memory_order_relaxed) &&
+                         !(entry.type == LogType::Log && s.quiet.load(std::memory_order_relaxed));
+    const std::string line = LineOf(entry);
+    WriteFile(line);
+    // One write per line so lines from several threads do not interleave.
+    if (console) std::fwrite(line.data(), 1, line.size(), stderr);
     if (MainThread::IsMain()) {
       DeliverLogEntry(entry);
     } else {
@@ -127,6 +196,26 @@ void Debug::LogException(const Exception& e, const Object* context) {
 
 void Debug::SetConsoleOutput(bool on) { State().console.store(on, std::memory_order_relaxed); }
 bool Debug::ConsoleOutput() { return State().console.load(std::memory_order_relaxed); }
+void Debug::SetConsoleQuiet(bool quiet) { State().quiet.store(quiet, std::memory_order_relaxed); }
+
+bool Debug::OpenLogFile(const std::string& path, std::size_t maxBytes, int keep, std::string* why) {
+  LogFile& f = File();
+  std::lock_guard lock(f.mutex);
+  if (f.file) std::fclose(f.file);
+  f.file = nullptr;
+  f.path = path;
+  f.maxBytes = std::max<std::size_t>(maxBytes, 2);
+  f.keep = std::max(keep, 0);
+  f.Shift();
+  return f.Open(why);
+}
+
+void Debug::CloseLogFile() {
+  LogFile& f = File();
+  std::lock_guard lock(f.mutex);
+  if (f.file) std::fclose(f.file);
+  f.file = nullptr;
+}
 
 LogHook::Id LogHook::Add(LogHandler handler) {
   if (!handler) return 0;

@@ -40,6 +40,17 @@ class Debug {
   // Writes to stderr when on (the program); tests turn it off and read a sink.
   static void SetConsoleOutput(bool on);
   static bool ConsoleOutput();
+  // With true only warnings, errors, asserts and exceptions reach stderr; plain entries go to the
+  // log file alone.
+  static void SetConsoleQuiet(bool quiet);
+
+  // Writes every entry, one line each, to `path`. A file left by an earlier run becomes
+  // `path`.1 (older ones move up to `path`.`keep`, the oldest is dropped); the file is rotated
+  // the same way once the next line would take it past `maxBytes`, so the files never hold more
+  // than (keep + 1) x maxBytes. False, with the reason, when the file cannot be opened; logging
+  // then goes on without it.
+  static bool OpenLogFile(const std::string& path, std::size_t maxBytes, int keep, std::string* why = nullptr);
+  static void CloseLogFile();
 };
 
 // The log-message hook. Handlers run on the main thread; an entry logged on another thread is

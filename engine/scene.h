@@ -98,6 +98,10 @@ class Component : public Object {
   bool destroyed_ = false;    // OnDestroy ran or the component is being removed
   bool inUpdateList_ = false;
   std::uint64_t seq_ = 0;     // creation sequence: the default per-frame order
+  // The class's execution order as of registration version orderVersion_: sorting compares
+  // orders many times, and the registration table is keyed by type.
+  mutable int order_ = 0;
+  mutable std::uint64_t orderVersion_ = ~std::uint64_t{0};
 
  public:
   static constexpr std::uint8_t kSkipUpdate = 1, kSkipLateUpdate = 2, kSkipFixedUpdate = 4;
@@ -186,10 +190,26 @@ class Transform : public Component {
   // The newest stamp any transform took: while it stands, no placement anywhere has changed.
   static std::uint64_t NewestStamp() { return stampCounter_; }
 
+  // While noting is on, each transform written (a local value or its parent) is listed once
+  // until TakeWritten hands the list over, so a user can revisit only what is at or below them.
+  // TakeWritten returns false when writes went unlisted (noting was off, or the list was full):
+  // then anything may have moved.
+  static void NoteWrites(bool on);
+  static bool TakeWritten(std::vector<Ref<Transform>>& out);
+  // How many components on this object follow its placement: a walk over written subtrees
+  // looks at the components of these objects only.
+  int followers() const { return followers_; }
+  void followers(int n) { followers_ = n; }
+
  private:
   static inline std::uint64_t stampCounter_ = 0;
+  static inline bool noteWrites_ = false;
   static std::uint64_t NextStamp() { return ++stampCounter_; }
-  void Touch() { stamp_ = NextStamp(); }
+  void Touch() {
+    stamp_ = NextStamp();
+    if (noteWrites_) NoteWrite();
+  }
+  void NoteWrite();
   friend class GameObject;
   friend class Engine;
   friend class Lifecycle;
@@ -209,6 +229,8 @@ class Transform : public Component {
   mutable std::uint64_t rotationStamp_ = 0;
   mutable Vector3 worldScale_;
   mutable std::uint64_t scaleStamp_ = 0;
+  std::uint64_t writeRound_ = 0;  // the TakeWritten round this transform was last listed in
+  int followers_ = 0;
 };
 
 // ---------------------------------------------------------------------------------------------

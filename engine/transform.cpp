@@ -10,6 +10,41 @@ Vector3 SafeDiv(Vector3 a, Vector3 b) {
 }
 }  // namespace
 
+namespace {
+// Enough for every bubble of a full board and its parts; beyond it a user revisits everything.
+constexpr std::size_t kMaxNotedWrites = 4096;
+std::vector<Ref<Transform>> g_written;
+std::uint64_t g_writeRound = 1;
+bool g_writesLost = true;  // noting was off: earlier writes are unknown
+}  // namespace
+
+void Transform::NoteWrites(bool on) {
+  if (on == noteWrites_) return;
+  noteWrites_ = on;
+  g_written.clear();
+  ++g_writeRound;
+  g_writesLost = true;
+}
+
+void Transform::NoteWrite() {
+  if (writeRound_ == g_writeRound) return;
+  writeRound_ = g_writeRound;
+  if (g_written.size() >= kMaxNotedWrites) {
+    g_writesLost = true;
+    return;
+  }
+  g_written.emplace_back(this);
+}
+
+bool Transform::TakeWritten(std::vector<Ref<Transform>>& out) {
+  out.clear();
+  out.swap(g_written);
+  ++g_writeRound;
+  const bool complete = noteWrites_ && !g_writesLost;
+  g_writesLost = !noteWrites_;
+  return complete;
+}
+
 Vector3 Transform::localEulerAngles() const { return localRotation_.eulerAngles(); }
 void Transform::localEulerAngles(const Vector3& e) { localRotation(Quaternion::Euler(e)); }
 

@@ -64,8 +64,13 @@ std::vector<std::string> MediaRecord::StampedTexts() const {
   return out;
 }
 
+void MediaRecord::Add(MediaCall c) {
+  if (calls_.size() >= kMaxCalls) calls_.erase(calls_.begin());
+  calls_.push_back(std::move(c));
+}
+
 namespace {
-bool g_recording = true;
+bool g_recording = false;
 MediaSink* g_sink = nullptr;
 std::array<MediaBackend*, kMediaKindCount> g_backends{};
 }  // namespace
@@ -82,7 +87,11 @@ void MediaRecorder::Submit(MediaComponent& source, const MediaCall& call) {
   if (!g_recording) return;
   source.record().Add(call);
   if (g_sink) {
-    g_sink->entries_.push_back({source.ownerName(), call});
+    auto& entries = g_sink->entries_;
+    // A quarter at a time, so a full sink costs no more per call than a growing one.
+    if (entries.size() >= MediaSink::kMaxEntries)
+      entries.erase(entries.begin(), entries.begin() + MediaSink::kMaxEntries / 4);
+    entries.push_back({source.ownerName(), call});
   }
 }
 

@@ -51,10 +51,12 @@ struct MediaCall {
   std::string StampedText() const;
 };
 
-// A component's ordered record of calls. A copy starts empty: a copied component has been asked
-// nothing yet.
+// A component's ordered record of its newest calls (at most kMaxCalls: older ones are dropped, so
+// a long game does not grow it). A copy starts empty: a copied component has been asked nothing yet.
 class MediaRecord {
  public:
+  static constexpr std::size_t kMaxCalls = 1024;
+
   MediaRecord() = default;
   MediaRecord(const MediaRecord&) {}
   MediaRecord& operator=(const MediaRecord&) { return *this; }
@@ -64,7 +66,7 @@ class MediaRecord {
   std::vector<std::string> StampedTexts() const;  // MediaCall::StampedText of each call
   bool empty() const { return calls_.empty(); }
   void Clear() { calls_.clear(); }
-  void Add(MediaCall c) { calls_.push_back(std::move(c)); }
+  void Add(MediaCall c);
 
  private:
   std::vector<MediaCall> calls_;
@@ -79,9 +81,9 @@ class MediaBackend {
   virtual void Submit(MediaComponent& source, const MediaCall& call) = 0;
 };
 
-// The default back end of every kind: adds the call to the source's record while recording is on
-// (it is by default; a program with real back ends may turn it off so records do not grow) and
-// hands it to the innermost MediaSink.
+// The default back end of every kind: while recording is on, adds the call to the source's record
+// and hands it to the innermost MediaSink. It is off unless turned on (the test binaries do): a
+// program keeps no log of what it played.
 class MediaRecorder : public MediaBackend {
  public:
   static MediaRecorder& Instance();
@@ -101,6 +103,8 @@ class Media {
 // order (the innermost sink only), e.g. to assert the order of sounds and animations across objects.
 class MediaSink {
  public:
+  static constexpr std::size_t kMaxEntries = 1 << 16;  // beyond it, the oldest quarter goes
+
   struct Entry {
     std::string source;  // the component's object name at the call
     MediaCall call;

@@ -132,6 +132,8 @@ struct Physics2DWorld {
   std::vector<Ref<Collider2D>> colliders;  // enabled, in creation of their fixtures' order
   std::vector<Ref<Rigidbody2D>> bodies;    // enabled
   std::vector<Pending> pending;
+  std::vector<Pending> spareEvents;
+  std::vector<Collider2D*> firstFound;  // the buffer of the queries that return one collider
   Listener listener;
   // Something in the world was made, moved or removed since its last step. A world of static
   // bodies only, unchanged since a step, steps to nothing (no contact can exist, no proxy moved),
@@ -141,6 +143,10 @@ struct Physics2DWorld {
   // both stand nothing can have moved, so the walk over every collider is left out.
   std::uint64_t syncedStamp = 0;
   bool settingsChanged = true;
+  // Scratch of the sync, kept for their capacity.
+  std::vector<Ref<Transform>> written;
+  std::vector<Transform*> walk;
+  std::vector<Collider2D*> found;
 
   b2World& Acquire() {
     if (!world) {
@@ -153,6 +159,7 @@ struct Physics2DWorld {
       world->SetContinuousPhysics(false);
       changed = true;
       settingsChanged = true;
+      Transform::NoteWrites(true);
     }
     if (hook == 0)
       hook = Engine::AddHook(FramePhase::Physics, "2D physics", [] { Get().Step(Time::fixedDeltaTime()); });
@@ -166,6 +173,7 @@ struct Physics2DWorld {
     hook = 0;
     world.reset();
     pending.clear();
+    Transform::NoteWrites(false);
   }
 
   template <class T>
@@ -183,14 +191,48 @@ struct Physics2DWorld {
   void Sync() {
     if (!world) return;
     if (!settingsChanged && syncedStamp == Transform::NewestStamp()) return;
+    const bool listed = Transform::TakeWritten(written);
     for (const auto& r : bodies)
       if (r) r->SyncFromTransform();
-    for (const auto& r : colliders)
-      if (r) Place(*r);
+    if (settingsChanged || !listed || !PlaceBelowWritten()) {
+      for (const auto& r : colliders)
+        if (r) Place(*r);
+    }
     for (const auto& r : bodies)
       if (r && r->massDirty_) r->ApplyMass();
+    written.clear();
     syncedStamp = Transform::NewestStamp();
     settingsChanged = false;
+  }
+
+  // Places the colliders at or below the transforms written since the last sync. False when the
+  // walk grows past a few times the colliders (a written root over a large scene): then the walk
+  // over every collider is the cheaper one.
+  bool PlaceBelowWritten() {
+    const std::size_t budget = 4 * colliders.size() + 64;
+    std::size_t visited = 0;
+    found.clear();
+    for (const Ref<Transform>& r : written) {
+      Transform* top = r.get();
+      if (!top) continue;
+      walk.clear();
+      walk.push_back(top);
+      while (!walk.empty()) {
+        Transform* t = walk.back();
+        walk.pop_back();
+        if (++visited > budget) return false;
+        if (t->followers() > 0)
+          for (Component* c : t->gameObject()->components())
+            if (auto* collider = dynamic_cast<Collider2D*>(c); collider && collider->registered_) found.push_back(collider);
+        for (Transform* child : t->children()) walk.push_back(child);
+      }
+    }
+    // Creation order, as the walk over every collider places them.
+    std::sort(found.begin(), found.end(),
+              [](const Collider2D* a, const Collider2D* b) { return a->GetInstanceID() < b->GetInstanceID(); });
+    found.erase(std::unique(found.begin(), found.end()), found.end());  // nested written subtrees
+    for (Collider2D* c : found) Place(*c);
+    return true;
   }
 
   void Place(Collider2D& c) {
@@ -247,12 +289,16 @@ struct Physics2DWorld {
   }
 
   void Dispatch() {
-    auto events = std::move(pending);
-    pending.clear();
+    // Two buffers take turns, so contacts cost no allocation once both have grown.
+    std::vector<Pending> events = std::move(spareEvents);
+    events.clear();
+    events.swap(pending);
     for (const Pending& e : events) {
       Deliver(e.objectA, Contact2D{e.a, e.b, e.objectB}, e);
       Deliver(e.objectB, Contact2D{e.b, e.a, e.objectA}, e);
     }
+    events.clear();
+    spareEvents = std::move(events);
   }
 
   static void Deliver(const Ref<GameObject>& self, const Contact2D& contact, const Pending& e) {
@@ -264,8 +310,17 @@ struct Physics2DWorld {
     const char* what = e.trigger ? (e.enter ? "OnTriggerEnter2D" : "OnTriggerExit2D")
                                  : (e.enter ? "OnCollisionEnter2D" : "OnCollisionExit2D");
     // The components as they are now; one destroyed or an object deactivated by an earlier
-    // receiver gets nothing more.
-    std::vector<Ref<Component>> receivers(go->components().begin(), go->components().end());
+    // receiver gets nothing more. The list's buffer is kept (a nested delivery makes its own).
+    static std::vector<Ref<Component>> spare;
+    std::vector<Ref<Component>> receivers = std::move(spare);
+    receivers.assign(go->components().begin(), go->components().end());
+    struct KeepBuffer {
+      std::vector<Ref<Component>>& list;
+      ~KeepBuffer() {
+        list.clear();
+        spare = std::move(list);
+      }
+    } keep{receivers};
     for (const auto& r : receivers) {
       Component* c = r.get();
       auto* receiver = dynamic_cast<ContactReceiver2D*>(c);
@@ -277,7 +332,15 @@ struct Physics2DWorld {
 
   std::vector<Collider2D*> Query(std::string_view what, Vector2 lo, Vector2 hi, int layerMask, const auto& exact) {
     std::vector<Collider2D*> found;
-    if (!Accept(nullptr, what, lo, hi) || !world) return found;
+    QueryInto(found, what, lo, hi, layerMask, exact);
+    return found;
+  }
+
+  // The colliders found, in creation order, into `found` (its buffer reused).
+  void QueryInto(std::vector<Collider2D*>& found, std::string_view what, Vector2 lo, Vector2 hi, int layerMask,
+                 const auto& exact) {
+    found.clear();
+    if (!Accept(nullptr, what, lo, hi) || !world) return;
     Sync();
     struct Callback : b2QueryCallback {
       std::vector<Collider2D*>* out;
@@ -296,7 +359,6 @@ struct Physics2DWorld {
     });
     std::sort(found.begin(), found.end(),
               [](const Collider2D* a, const Collider2D* b) { return a->GetInstanceID() < b->GetInstanceID(); });
-    return found;
   }
 };
 
@@ -336,6 +398,7 @@ void Collider2D::OnEnable() {
   w.colliders.emplace_back(this);
   registered_ = true;
   dirty_ = true;
+  transform()->followers(transform()->followers() + 1);
 }
 
 // The engine runs the disable entry before the destruction of an enabled component, so the
@@ -346,6 +409,7 @@ void Collider2D::OnDisable() {
   DropFixture();
   Physics2DWorld::Erase(w.colliders, this);
   registered_ = false;
+  transform()->followers(transform()->followers() - 1);
   w.settingsChanged = true;
   w.ReleaseIfEmpty();
 }
@@ -653,9 +717,10 @@ void Physics2D::gravity(Vector2 g) {
 }
 
 Collider2D* Physics2D::OverlapPoint(Vector2 point, int layerMask) {
-  auto all = Physics2DWorld::Get().Query("Physics2D:OverlapPoint", point, point, layerMask,
-                                         [&](const Collider2D& c) { return c.ContainsPoint(c.WorldPose(), point); });
-  return all.empty() ? nullptr : all.front();
+  Physics2DWorld& w = Physics2DWorld::Get();
+  w.QueryInto(w.firstFound, "Physics2D:OverlapPoint", point, point, layerMask,
+              [&](const Collider2D& c) { return c.ContainsPoint(c.WorldPose(), point); });
+  return w.firstFound.empty() ? nullptr : w.firstFound.front();
 }
 
 std::vector<Collider2D*> Physics2D::OverlapCircleAll(Vector2 center, float radius, int layerMask) {
@@ -666,8 +731,12 @@ std::vector<Collider2D*> Physics2D::OverlapCircleAll(Vector2 center, float radiu
 }
 
 Collider2D* Physics2D::OverlapCircle(Vector2 center, float radius, int layerMask) {
-  auto all = OverlapCircleAll(center, radius, layerMask);
-  return all.empty() ? nullptr : all.front();
+  radius = std::max(radius, 0.0f);
+  const Vector2 r(radius, radius);
+  Physics2DWorld& w = Physics2DWorld::Get();
+  w.QueryInto(w.firstFound, "Physics2D:OverlapCircle", center - r, center + r, layerMask,
+              [&](const Collider2D& c) { return c.TouchesCircle(c.WorldPose(), center, radius); });
+  return w.firstFound.empty() ? nullptr : w.firstFound.front();
 }
 
 int Physics2D::bodyCount() {

@@ -4,7 +4,9 @@
 #include <SDL2/SDL_ttf.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -88,7 +90,26 @@ void DropUnused(Map& entries, std::uint64_t frame) {
 
 Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
 
+// The GL's own name for a GL renderer's context ("" for other renderers or when unknown).
+std::string GlRendererName(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || SDL_strncmp(info.name, "opengl", 6) != 0) return {};
+  using GetString = const unsigned char* (*)(unsigned int);
+  auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  constexpr unsigned int kGlRenderer = 0x1F01;
+  const unsigned char* name = get ? get(kGlRenderer) : nullptr;
+  return name ? std::string(reinterpret_cast<const char*>(name)) : std::string();
+}
+
 }  // namespace
+
+bool IsSoftwareGlRenderer(std::string_view glRenderer) {
+  std::string lower(glRenderer);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* mark : {"llvmpipe", "softpipe", "software", "swrast"})
+    if (lower.find(mark) != std::string::npos) return true;
+  return lower.rfind("swr", 0) == 0;
+}
 
 struct Window::Impl {
   bool lostReported = false;
@@ -410,6 +431,11 @@ Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 Window::~Window() = default;
 
+std::string Window::rendererName() const {
+  SDL_RendererInfo info{};
+  return SDL_GetRendererInfo(impl_->renderer, &info) == 0 && info.name ? info.name : "";
+}
+
 std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* why) {
   auto fail = [&](const std::string& what) {
     if (why) *why = what + ": " + SDL_GetError();
@@ -448,6 +474,17 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
   auto software = [] { SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0"); };
   if (options.software) software();
   impl->renderer = SDL_CreateRenderer(impl->window, -1, flags);
+  // A GL that rasterises on the processor (a display without a GPU) spends many times what SDL's
+  // own software renderer spends on the same frame, over every core: take the software one. The
+  // window goes too, as the GL renderer made it a GL window.
+  if (impl->renderer && !options.software && IsSoftwareGlRenderer(GlRendererName(impl->renderer))) {
+    SDL_DestroyRenderer(impl->renderer);
+    impl->renderer = nullptr;
+    SDL_DestroyWindow(impl->window);
+    impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    options.width, options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!impl->window) return fail("no window");
+  }
   if (!impl->renderer) {
     software();
     impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);

@@ -4,6 +4,7 @@
 // and screenshots of what it shows.
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/sdl/art.h"
 #include "engine/sdl/input_map.h"
@@ -19,6 +20,9 @@ struct WindowOptions {
   bool vsync = true;
   bool software = false;  // the software renderer, e.g. under a virtual display
 };
+
+// Whether a GL renderer's name (GL_RENDERER) is one that rasterises on the processor.
+bool IsSoftwareGlRenderer(std::string_view glRenderer);
 
 class Window {
  public:
@@ -43,6 +47,8 @@ class Window {
   int TakeWheel();
 
   Viewport viewport() const;
+  // SDL's name of the renderer in use ("software", "opengl", ...).
+  std::string rendererName() const;
   // A click at engine screen pixels, through SDL's own event queue (as a user's click comes).
   void PushClick(Vector2 screen);
   // The left button's press, a move and the release, each through the queue on its own.

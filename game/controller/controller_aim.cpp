@@ -119,7 +119,8 @@ void GameplayController::TouchBegan(engine::Vector3 touch) {
   }
   engine::Collider2D* at = AreaAt(*this, touch);
   if (!at || at != touchableArea.get() || bubbleSwapping) {
-    if (at && at == swapBubbleArea.get() && !bubbleSwapping && _waitingBubble && _loadedBubble) {
+    // A throw waiting to launch keeps its slots: a swap now would launch from mid-swap.
+    if (at && at == swapBubbleArea.get() && !bubbleSwapping && !isThrowing && _waitingBubble && _loadedBubble) {
       bubbleSwapping = true;
       StartCoroutine(SwappingBubble());
     }

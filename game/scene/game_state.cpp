@@ -6,6 +6,7 @@
 #include "game/controller/mn_project.h"
 #include "game/map/progress_save.h"
 #include "game/scene/puzzle_scene.h"
+#include "game/scene/ui_art.h"
 #include "runtime/kit/kit.h"
 
 namespace {
@@ -23,12 +24,6 @@ MonoIntArray* Array(engine::GameObject* go, const char* key, std::vector<std::in
   a->nodeValue.nodeSetting.key = key;
   a->nodeValue.value = std::make_shared<std::vector<std::int32_t>>(std::move(values));
   return a;
-}
-
-engine::Ref<engine::Sprite> StarSprite(const char* name) {
-  engine::Sprite* s = engine::New<engine::Sprite>();
-  s->name(name);
-  return s;
 }
 
 }  // namespace
@@ -62,8 +57,8 @@ void WireSharedNodes(MnProject& p) {
   p.itemAntiVillain = Shared(kItemAntiVillain, 0);
   p.itemAntiDeath = Shared(kItemAntiDeath, 0);
   p.itemAntiDrain = Shared(kItemAntiDrain, 0);
-  p.spriteStarOff = StarSprite("star_off");
-  p.spriteStarOn = StarSprite("star_on");
+  p.spriteStarOff = NamedSprite("star_off");
+  p.spriteStarOn = NamedSprite("star_on");
 }
 
 ProgressSave* BuildGameState(MnProject& p, engine::GameObject* parent) {

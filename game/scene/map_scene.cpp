@@ -72,9 +72,27 @@ engine::Button* DialogButton(const char* name, engine::GameObject* dialog, float
   return b;
 }
 
-}  // namespace
+// The level buttons, built with the first map and kept across loads: building and tearing down
+// one per level at every visit was a fifth of a headless run.
+engine::Ref<engine::GameObject> g_keptButtons;
 
-MapScene BuildMapScene(int levels) {
+
+// The level buttons under a new root of their own, kept across loads unless `keep` is false.
+engine::GameObject* BuildButtons(int levels, ProgressSave* progress, engine::GameObject* root, bool keep) {
+  engine::GameObject* buttons = keep ? engine::GameObject::Create("Levels") : SceneChild("Levels", root);
+  if (keep) {
+    engine::DontDestroyOnLoad(buttons);
+    g_keptButtons = buttons;
+  }
+  auto* map = buttons->AddComponent<LevelMap>();
+  map->progress = progress;
+  map->levelCount = levels;
+  for (int level = 1; level <= levels; ++level) LevelButton(level, buttons);
+  return buttons;
+}
+
+// Everything but kept buttons, in one creation batch.
+MapScene BuildMapRoot(int levels, LevelMap* kept) {
   rEri::kit::BuildScope build;
   MapScene scene;
   engine::GameObject* root = engine::GameObject::Create("Map");
@@ -88,12 +106,19 @@ MapScene BuildMapScene(int levels) {
   ProgressSave* progress = BuildGameState(*project, root);
 
   // The map's show comes first: its creation and enable entries run before the buttons'.
-  engine::GameObject* buttons = SceneChild("Levels", root);
-  scene.buttons = buttons;
-  auto* map = buttons->AddComponent<LevelMap>();
-  map->progress = progress;
-  map->levelCount = levels;
-  for (int level = 1; level <= levels; ++level) LevelButton(level, buttons);
+  if (kept) {
+    kept->progress = progress;
+    scene.buttons = kept->gameObject();
+  } else {
+    // A second map while the kept buttons still show gets buttons of its own.
+    const bool keep = !g_keptButtons;
+    scene.buttons = BuildButtons(levels, progress, root, keep);
+  }
+  if (scene.buttons->transform()->parent() == nullptr) {
+    auto* keeper = SceneChild("LevelButtons", root)->AddComponent<MapButtonsKeeper>();
+    keeper->buttons = scene.buttons;
+    keeper->showAtCreation = kept != nullptr;
+  }
 
   engine::GameObject* holder = SceneChild("PlayDialog", root);
   engine::GameObject* dialog = Part("Dialog", holder, false);
@@ -110,4 +135,17 @@ MapScene BuildMapScene(int levels) {
   Connect(play->onClick, loader, &SceneLoader::Load);
   Connect(DialogButton("Close", dialog, -0.9f)->onClick, panel, &PanelFlag::Close);
   return scene;
+}
+
+}  // namespace
+
+MapScene BuildMapScene(int levels) {
+  engine::GameObject* kept = g_keptButtons.get();
+  LevelMap* keptMap = kept ? kept->GetComponent<LevelMap>() : nullptr;
+  const bool inUse = kept && kept->activeSelf();
+  if (kept && !inUse && (!keptMap || keptMap->levelCount != levels)) {
+    engine::DestroyImmediate(kept);
+    keptMap = nullptr;
+  }
+  return BuildMapRoot(levels, keptMap && !inUse ? keptMap : nullptr);
 }

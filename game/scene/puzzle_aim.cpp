@@ -79,11 +79,7 @@ void BuildAimArea(PuzzleScene& scene, engine::GameObject* gameplay) {
   AddSprite(dot, "AimDot");
   dot->SetActive(false);
   std::vector<engine::Ref<engine::Sprite>> sprites;
-  for (const char* colour : kDotColours) {
-    engine::Sprite* s = engine::New<engine::Sprite>();
-    s->name(std::string("aim_dot_") + colour);
-    sprites.emplace_back(s);
-  }
+  for (const char* colour : kDotColours) sprites.push_back(NamedSprite(std::string("aim_dot_") + colour));
 
   engine::GameObject* main = SceneChild("ShootArrow", arrows);
   main->transform()->localEulerAngles({0, 0, 90});

@@ -11,6 +11,8 @@
 
 namespace {
 
+constexpr float kHudBandY = 4.55f;
+
 // A floating text template: its 3D text reads the template's words in the template's colour.
 engine::GameObject* TextTemplate(const char* name, engine::Transform* parent, engine::Color colour) {
   rEri::kit::Template text(name, parent);
@@ -46,6 +48,9 @@ NumberText* ShowNumber(engine::GameObject* on, engine::Ref<MnProject::NodeInt> M
 void BuildHud(PuzzleScene& scene, engine::GameObject* gameplay) {
   GameplayController* c = scene.controller;
   engine::GameObject* hud = SceneChild("Hud", gameplay);
+  // The star bar and the score stand on their own band: on a tall board the top rows pass
+  // under it instead of over the texts. Drawn first, so everything of the HUD is above it.
+  AddPicture(SceneChild("Band", hud, {0, kHudBandY, 0}), "HudBand");
   engine::GameObject* counter = SceneChild("BubbleCounter", hud, {1.6f, -4.6f, 0});
   AddPicture(counter, "CounterBox");
   c->transformBubbleCounter = counter->transform();
@@ -60,5 +65,6 @@ void BuildHud(PuzzleScene& scene, engine::GameObject* gameplay) {
   SceneChild("KitList", hud);
   engine::GameObject* saved = SceneChild("KidSaved", hud, {0, 1, 0});
   auto* anim = saved->AddComponent<engine::Animation>();
-  anim->clips.emplace_back(engine::New<engine::AnimationClip>("KidsaveAppear", 1.0f));
+  anim->clips.push_back(SharedByName<engine::AnimationClip>(
+      "KidsaveAppear", [] { return engine::New<engine::AnimationClip>("KidsaveAppear", 1.0f); }));
 }

@@ -1,15 +1,12 @@
 // The lantern bar: four lanterns with their clips, water images, glows, particles and drain
-// explosions, the fill particles' templates, and the lantern-fill popup with the coin store.
+// explosions, and the fill particles' templates.
 #include <string>
 
 #include "engine/platform/animation.h"
 #include "engine/platform/particles.h"
 #include "engine/platform/ui.h"
 #include "game/controller/mn_prefab.h"
-#include "game/controller/mn_project.h"
 #include "game/lantern/bottle.h"
-#include "game/lantern/cart_controller.h"
-#include "game/map/panel_flag.h"
 #include "game/scene/puzzle_scene.h"
 #include "game/scene/ui_art.h"
 #include "runtime/kit/kit.h"
@@ -54,9 +51,8 @@ void Lantern(const std::string& colour, int type, float x, engine::GameObject* b
   parts.object = lantern;
   auto* anim = lantern->AddComponent<engine::Animation>();
   for (const char* suffix : {"Appear", "Active", "Deactive"}) {
-    engine::AnimationClip* clip = engine::New<engine::AnimationClip>();
-    clip->name(colour + suffix);
-    anim->clips.emplace_back(clip);
+    anim->clips.push_back(
+        SharedByName<engine::AnimationClip>(colour + suffix, [] { return engine::New<engine::AnimationClip>(); }));
   }
   parts.anim = anim;
   auto* water = AddPicture(SceneChild((colour + "Water").c_str(), lantern), "LanternWater" + colour);
@@ -81,21 +77,9 @@ MnPrefab::Tpl FillParticle(const std::string& colour, engine::Transform* parent)
   return t.root();
 }
 
-PanelFlag* Popup(const char* name, engine::GameObject* parent, const engine::Ref<PanelFlag::NodeBool>& flag) {
-  engine::GameObject* holder = SceneChild(name, parent);
-  auto* p = holder->AddComponent<PanelFlag>();
-  p->flag = flag;
-  p->panel = Hidden("Panel", holder);
-  return p;
-}
-
-engine::Button* PopupButton(const char* name, PanelFlag* popup) {
-  return SceneChild(name, popup->panel.get())->AddComponent<engine::Button>();
-}
-
 }  // namespace
 
-void BuildLanterns(PuzzleScene& scene, engine::GameObject* root, MnPrefab& prefabs) {
+void BuildLanterns(PuzzleScene&, engine::GameObject* root, MnPrefab& prefabs) {
   engine::GameObject* bar = SceneChild("Lanterns", root, {0, kBarY, 0});
   auto* bottle = bar->AddComponent<Bottle>();
   Bottle& b = *bottle;
@@ -114,15 +98,4 @@ void BuildLanterns(PuzzleScene& scene, engine::GameObject* root, MnPrefab& prefa
   prefabs.BlueParticle = FillParticle("Blue", templates);
   prefabs.YellowParticle = FillParticle("Yellow", templates);
   prefabs.GreenParticle = FillParticle("Green", templates);
-
-  MnProject& project = *scene.project;
-  engine::GameObject* popups = SceneChild("LanternShop", root);
-  PanelFlag* shop = Popup("MenuBoosterShop", popups, project.menuBoosterShop);
-  auto* cart = shop->gameObject()->AddComponent<CartController>();
-  cart->price = SceneChild("Price", shop->panel.get())->AddComponent<engine::Text>();
-  cart->desc = SceneChild("Desc", shop->panel.get())->AddComponent<engine::Text>();
-  Connect(PopupButton("Buy", shop)->onClick, cart, &CartController::BuyBooster);
-  Connect(PopupButton("Close", shop)->onClick, shop, &PanelFlag::Close);
-  PanelFlag* store = Popup("MenuStore", popups, project.menuStore);
-  Connect(PopupButton("Close", store)->onClick, store, &PanelFlag::Close);
 }

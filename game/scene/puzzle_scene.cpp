@@ -31,9 +31,7 @@ engine::GameObject* Child(const char* name, engine::GameObject* parent, engine::
 
 void WireProject(MnProject& p) {
   WireSharedNodes(p);
-  engine::Sprite* transparent = engine::New<engine::Sprite>();
-  transparent->name("bubble_transparent");
-  p.transparentBubble = transparent;
+  p.transparentBubble = NamedSprite("bubble_transparent");
 }
 
 engine::Transform* Wall(const char* name, engine::GameObject* parent, float x) {
@@ -63,9 +61,7 @@ engine::GameObject* SceneCamera(engine::GameObject* root, const char* backdrop) 
 
 void BuildSoundClips(MnSfx& sfx) {
   auto clip = [](const char* name) {
-    engine::AudioClip* c = engine::New<engine::AudioClip>(0.1f);
-    c->name(name);
-    return engine::Ref<engine::AudioClip>(c);
+    return SharedByName<engine::AudioClip>(name, [] { return engine::New<engine::AudioClip>(0.1f); });
   };
   sfx.sfxPop = clip("Pop");
   sfx.sfxMetalPop = clip("MetalPop");
@@ -143,5 +139,6 @@ PuzzleScene BuildPuzzleScene() {
   BuildStarBar(scene, game);
   BuildTutorial(scene, root);
   BuildPanels(scene, root);
+  BuildShop(scene, root);
   return scene;
 }

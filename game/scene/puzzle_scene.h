@@ -85,8 +85,7 @@ void BuildStarBar(PuzzleScene& scene, engine::GameObject* gameplay);
 void BuildBoosters(PuzzleScene& scene, engine::GameObject* root);
 
 class MnPrefab;
-// The lantern bar, the fill particles' templates in `prefabs`, and the lantern-fill popup with
-// the coin store (puzzle_lanterns.cpp).
+// The lantern bar and the fill particles' templates in `prefabs` (puzzle_lanterns.cpp).
 void BuildLanterns(PuzzleScene& scene, engine::GameObject* root, MnPrefab& prefabs);
 // The tutorial: its controller with the cat figure, the picture panel, the help text and the
 // arrow layer (puzzle_tutorial.cpp).
@@ -104,6 +103,9 @@ ProgressSave* BuildGameState(MnProject& project, engine::GameObject* parent);
 // The end-of-level panels (win, lose, extra-bubble offer) and the progress load at the game's
 // start (puzzle_panels.cpp); the last part BuildPuzzleScene builds.
 void BuildPanels(PuzzleScene& scene, engine::GameObject* root);
+// The booster shop, the lantern-fill popup and the coin store (puzzle_shop.cpp), over the
+// end-of-level panels.
+void BuildShop(PuzzleScene& scene, engine::GameObject* root);
 
 // The level map: `levels` buttons named by their level numbers, the play dialog, the map's show
 // and the progress (map_scene.cpp).

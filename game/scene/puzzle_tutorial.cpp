@@ -44,8 +44,6 @@ void BuildTutorial(PuzzleScene&, engine::GameObject* root) {
   tutorial->objArrow = arrow;
 
   for (const char* name : kPictures) {
-    engine::Sprite* picture = engine::New<engine::Sprite>();
-    picture->name(name);
-    tutorial->TutorialIcon.emplace_back(picture);
+    tutorial->TutorialIcon.push_back(NamedSprite(name));
   }
 }

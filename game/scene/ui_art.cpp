@@ -1,9 +1,7 @@
 #include "game/scene/ui_art.h"
 
 engine::Ref<engine::Sprite> NamedSprite(const std::string& name) {
-  engine::Sprite* s = engine::New<engine::Sprite>();
-  s->name(name);
-  return s;
+  return SharedByName<engine::Sprite>(name, [] { return engine::New<engine::Sprite>(); });
 }
 
 engine::Image* AddPicture(engine::GameObject* go, const std::string& sprite) {

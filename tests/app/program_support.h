@@ -8,6 +8,8 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -22,6 +24,12 @@
 extern char** environ;
 
 namespace app::testing {
+
+// A file's whole content, byte for byte (empty when it cannot be read).
+inline std::string Bytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 // The line the program writes once its first scene is open (lock and signal handlers in place),
 // and its last.

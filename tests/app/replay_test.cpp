@@ -103,7 +103,8 @@ TEST(Replay, APersonsMouseRecordingReplaysHeadlessToTheSameGame) {
   // The program runs in the background of a shell on the virtual display, which tells the test
   // the display and the program's process.
   const std::string shell = "\"$0\" \"$@\" & echo \"person: display $DISPLAY pid $! auth $XAUTHORITY\"; wait $!";
-  Program w({"--record", rec, "--summary", recorded}, FreshDataDir("person"),
+  // --verbose: the test follows the game by its log lines.
+  Program w({"--record", rec, "--summary", recorded, "--verbose"}, FreshDataDir("person"),
             {"xvfb-run", "-a", "-s", "-screen 0 540x960x24", "sh", "-c", shell},
             {"SDL_AUDIODRIVER=dummy", "SDL_RENDER_DRIVER=software", WindowAsanOptions()}, std::chrono::seconds(200));
   ASSERT_TRUE(w.WaitForOutput(" auth ")) << w.out << w.err;

@@ -95,11 +95,13 @@ TEST_F(ScenesTest, BootOpensTheMapWhoseDialogPlaysTheLevelAndTheWinPanelGoesBack
   ASSERT_TRUE(StepUntilScene(puzzle_nodes::kMapSceneIndex));
   EXPECT_EQ(SceneManager::activeSceneName(), "Map");
 
-  Click("Map/Levels/1");
+  Click("Levels/1");
+  const engine::GameObject* buttons = engine::GameObject::Find("Levels");
   for (int frame = 0; frame < 61; ++frame) Engine::Step(1.0f / 60);
   ASSERT_TRUE(MnProject::ins->showPlayDialog->Value());
   Click("Map/PlayDialog/Dialog/Play");
   ASSERT_TRUE(StepUntilScene(puzzle_nodes::kGameSceneIndex));
+  EXPECT_EQ(engine::GameObject::Find("Levels"), nullptr) << "the level buttons leave with the map";
   EXPECT_EQ(MnProject::ins->selectedLevel->Value(), 1);
   EXPECT_FALSE(MnProject::ins->showPlayDialog->Value());
   for (int frame = 0; frame < 10; ++frame) Engine::Step(1.0f / 60);
@@ -107,6 +109,7 @@ TEST_F(ScenesTest, BootOpensTheMapWhoseDialogPlaysTheLevelAndTheWinPanelGoesBack
   MnProject::ins->menuWin->Value(true);
   Click("Puzzle/Panels/MenuWin/Panel/Continue");
   ASSERT_TRUE(StepUntilScene(puzzle_nodes::kMapSceneIndex));
+  EXPECT_EQ(engine::GameObject::Find("Levels"), buttons) << "the map is built again around the same buttons";
   EXPECT_FALSE(MnProject::ins->menuWin->Value());
   EXPECT_EQ(Problems(sink), "");
   rEri::yPersistentData::DeleteAll();
@@ -126,7 +129,7 @@ TEST_F(ScenesTest, TheCounterShowsTheShotsLeftTheHudTheScoreAndThePanelsTheirTex
   rEri::yPersistentData::DeleteAll();
   ASSERT_TRUE(SceneManager::LoadScene(puzzle_nodes::kBootSceneIndex));
   ASSERT_TRUE(StepUntilScene(puzzle_nodes::kMapSceneIndex));
-  Click("Map/Levels/1");
+  Click("Levels/1");
   for (int frame = 0; frame < 61; ++frame) Engine::Step(1.0f / 60);
   Click("Map/PlayDialog/Dialog/Play");
   ASSERT_TRUE(StepUntilScene(puzzle_nodes::kGameSceneIndex));

@@ -110,7 +110,10 @@ class OwnDisplay {
       if (std::string_view(buf, got).find('\n') != std::string_view::npos) break;
     }
     ::close(ready[0]);
-    if (got > 0) name_ = ":" + std::string(buf, std::strcspn(buf, "\n"));
+    if (got > 0) {
+      name_.assign(1, ':');
+      name_.append(buf, std::strcspn(buf, "\n"));
+    }
   }
   ~OwnDisplay() { End(); }
   const std::string& name() const { return name_; }

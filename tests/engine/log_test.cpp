@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -191,6 +194,71 @@ TEST_F(LogTest, ConsoleOffWritesNothing) {
   Debug::Log("quiet");
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
   EXPECT_EQ(sink.Count(LogType::Log), 1u);
+}
+
+TEST_F(LogTest, AQuietConsoleShowsOnlyWarningsAndWorse) {
+  LogSink sink;
+  Debug::SetConsoleOutput(true);
+  Debug::SetConsoleQuiet(true);
+  ::testing::internal::CaptureStderr();
+  Debug::Log("Sfx-Throw");
+  Debug::LogWarning("low fuel");
+  Debug::LogError("no fuel");
+  Debug::LogException({"Exception", "broken"});
+  const std::string out = ::testing::internal::GetCapturedStderr();
+  Debug::SetConsoleQuiet(false);
+  Debug::SetConsoleOutput(false);
+  EXPECT_EQ(out, "[warning] low fuel\n[error] no fuel\n[exception] Exception: broken\n");
+  EXPECT_EQ(sink.Count(LogType::Log), 1u) << "the entry itself is still delivered";
+}
+
+std::string ReadFile(const std::filesystem::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+// Every entry reaches the file; the files rotate before the next line would pass the bound, an
+// earlier run's file is kept as .1, and the oldest beyond `keep` is dropped.
+TEST_F(LogTest, TheLogFileTakesEveryEntryAndRotatesWithinItsBound) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(::testing::TempDir()) / "log_file_test";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path log = dir / "run.log";
+  {
+    std::ofstream(log) << "earlier run\n";
+  }
+  constexpr std::size_t kBound = 100;
+  ASSERT_TRUE(Debug::OpenLogFile(log.string(), kBound, 2));
+  EXPECT_EQ(ReadFile(dir / "run.log.1"), "earlier run\n");
+  Debug::Log("first");  // "[log] first\n": 12 bytes
+  Debug::LogWarning("second");
+  EXPECT_EQ(ReadFile(log), "[log] first\n[warning] second\n");
+
+  for (int i = 0; i < 40; ++i) Debug::Log("line " + std::to_string(i) + " of the flood");
+  Debug::Log(std::string(500, 'x'));  // longer than a whole file: cut to the bound
+  Debug::Log("last");
+  Debug::CloseLogFile();
+  int files = 0;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    ++files;
+    EXPECT_LE(fs::file_size(e.path()), kBound) << e.path();
+  }
+  EXPECT_EQ(files, 3) << "the file and two older ones";
+  EXPECT_EQ(ReadFile(log), "[log] last\n");
+  EXPECT_EQ(ReadFile(dir / "run.log.1"), std::string("[log] ") + std::string(kBound - 7, 'x') + "\n");
+  EXPECT_NE(ReadFile(dir / "run.log.2").find("of the flood"), std::string::npos);
+  Debug::Log("after the close");
+  EXPECT_EQ(ReadFile(log), "[log] last\n");
+}
+
+TEST_F(LogTest, ALogFileThatCannotBeOpenedIsReported) {
+  std::string why;
+  EXPECT_FALSE(Debug::OpenLogFile("/nonexistent-folder/run.log", 100, 1, &why));
+  EXPECT_FALSE(why.empty());
+  Debug::Log("goes on without a file");
 }
 
 }  // namespace

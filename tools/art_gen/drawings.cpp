@@ -814,6 +814,13 @@ void AddUi(Table& t) {
   t["MapButtonLocked"] = {0.8f, 0.8f, [](Canvas& cv) { MapButton(cv, Hex(0x8d8a9c), 1); }};
   t["MapButtonWon"] = {0.8f, 0.8f, [](Canvas& cv) { MapButton(cv, Hex(0xf3a21b), 2); }};
   t["Panel"] = {4.0f, 3.0f, [](Canvas& cv) { RoundedPanel(cv, kCream, Hex(0x7b4fd6), 0.3f); }, 2};
+  t["ShopPanel"] = {5.4f, 6.6f, [](Canvas& cv) { RoundedPanel(cv, kCream, Hex(0x7b4fd6), 0.3f); }, 2};
+  t["StorePanel"] = {5.4f, 3.4f, [](Canvas& cv) { RoundedPanel(cv, kCream, Hex(0x7b4fd6), 0.3f); }, 2};
+  // Behind the star bar and the score: the board's top rows pass under it, never over the HUD.
+  t["HudBand"] = {5.8f, 1.0f, [](Canvas& cv) {
+    cv.Fill([](V2 p) { return Box(p, {}, {2.9f, 0.5f}, 0); }, Vertical(Hex(0x24173a), Hex(0x3b2760), -0.5f, 0.5f));
+    cv.Fill([](V2 p) { return Box(p, {0, -0.47f}, {2.9f, 0.03f}, 0); }, Hex(0x7b4fd6));
+  }, 2};
   t["PanelButton"] = {1.6f, 0.5f, [](Canvas& cv) {
     const V2 half{0.77f, 0.22f};
     cv.Fill([=](V2 p) { return Box(p, {0, -0.02f}, half, 0.22f); }, Hex(0x1f7a34));

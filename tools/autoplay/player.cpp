@@ -15,6 +15,7 @@
 #include "engine/platform/storage.h"
 #include "engine/platform/ui.h"
 #include "engine/platform/random.h"
+#include "tools/autoplay/fresh_installation.h"
 #include "tools/autoplay/requests.h"
 #include "game/board/bubble_board.h"
 #include "game/booster/booster_manager.h"
@@ -228,6 +229,7 @@ void Player::Frame() {
     case Phase::Idle: {
       if (!Ready()) {
         waitFrames_ = 0;
+        if (const GameRequest buy = PurchaseRequest(); buy.kind != GameRequest::Kind::None) Tap(buy.screen, Phase::RequestWait);
         return;
       }
       if (const GameRequest request = PendingRequest(); request.kind != GameRequest::Kind::None) {
@@ -281,7 +283,8 @@ void Player::Frame() {
     case Phase::RequestWait:
       // Until the swap or the lantern's part has been given (bounded: a request the tap did not
       // meet is tried again).
-      if (++waitFrames_ > kSwapTimeoutFrames * 4 || (waitFrames_ > 2 && Ready())) {
+      if (++waitFrames_ > kSwapTimeoutFrames * 4 ||
+          (waitFrames_ > 2 && (Ready() || PurchaseRequest().kind != GameRequest::Kind::None))) {
         phase_ = Phase::Idle;
         waitFrames_ = 0;
       }
@@ -437,32 +440,6 @@ bool Player::PressTookEffect() const {
 
 namespace {
 
-// Each game is played as on a fresh installation, in a data folder of its own: no progress an
-// earlier game saved, no free booster already given, and nothing written to the player's folder.
-class FreshInstallation {
- public:
-  FreshInstallation()
-      : previous_(engine::Application::persistentDataPath()),
-        folder_((std::filesystem::temp_directory_path() / ("tovrin-autoplay-" + std::to_string(::getpid()))).string()) {
-    engine::Application::SetPersistentDataPath(folder_);
-    Clear();
-  }
-  ~FreshInstallation() {
-    Clear();
-    engine::Application::SetPersistentDataPath(previous_);
-  }
-  FreshInstallation(const FreshInstallation&) = delete;
-  FreshInstallation& operator=(const FreshInstallation&) = delete;
-
- private:
-  void Clear() {
-    engine::FileIO::DeleteDirectory(folder_);
-    engine::PlayerPrefs::ReloadForTests();
-  }
-  std::string previous_;
-  std::string folder_;
-};
-
 bool MenuSet(engine::Ref<rEri::yNode::NodeObject::NodeBool> MnProject::*node) {
   MnProject* p = MnProject::ins.get();
   return p && (p->*node) && (p->*node)->Value();
@@ -478,12 +455,19 @@ PlayResult PlayLevel(int level, const PlayOptions& options) {
     GlobalData::LoadLevelData();
     return GlobalData::PreloadedMapData;
   }();
+  // So is the tutorial list: every game starts from the same parsed list.
+  static const std::vector<TutorialItem> tutorial = [] {
+    GlobalData::lstTutorial.clear();
+    GlobalData::LoadTutorial();
+    return GlobalData::lstTutorial;
+  }();
   const auto record = records.find(level);
   if (record == records.end()) return result;
 
   // Nothing of an earlier game reaches this one.
   const FreshInstallation installation;
   ResetGameRun();
+  GlobalData::lstTutorial = tutorial;
   GlobalData::PreloadedMapData[level] = record->second;
   if (options.moves > 0) GlobalData::PreloadedMapData[level].moves = options.moves;
   GlobalData::DataLoaded = true;

@@ -954,7 +954,7 @@ struct TutorialArrowStep {
 struct TutorialStep {
   int level;
   int appear;   // 0 after "Ready Go!", 1 after the first throw, 3 lantern fill, 6 lantern full
-  int dismiss;  // 0 after five seconds, 1 a touch, 2 either, 11 a swap, 12 the lantern spent
+  int dismiss;  // 0 after five seconds, 1 a touch, 2 either, 11 a swap, 12 the lantern spent, 13 a purchase
   const char* text;
   const char* picture;  // a picture panel, or "" for a help text
   std::vector<TutorialArrowStep> arrows;
@@ -968,8 +968,8 @@ struct TutorialStep {
 };
 
 constexpr int kReadyGo = 0, kFirstThrow = 1, kLanternFillMoment = 3, kLanternFull = 6;
-// A swap and a lantern spent dismiss their hints; aiming waits for them meanwhile.
-constexpr int kFiveSeconds = 0, kTouch = 1, kEither = 2, kSwapDone = 11, kLanternUsed = 12;
+// A swap, a lantern spent and a purchase dismiss their hints; aiming waits for them meanwhile.
+constexpr int kFiveSeconds = 0, kTouch = 1, kEither = 2, kSwapDone = 11, kLanternUsed = 12, kBought = 13;
 
 const TutorialArrowStep kAtLauncher{1, "0", "-2.9", "Launcher"};
 const TutorialArrowStep kAtWaiting{1, "-0.9", "-3.1", "Launcher"};
@@ -1041,6 +1041,10 @@ std::vector<TutorialStep> TutorialSteps() {
       {yellow, kFirstThrow, kLanternUsed,
        "Your yellow lantern is full! Tap it for a sun bubble that bursts all around.",
        "Lantern", {kAtLanterns}, "", FillIndex(kLanterns[3].colour)},
+      // Once every lantern is known: the fill shop, its first purchase free while the hint waits.
+      {yellow + 2, kReadyGo, kBought,
+       "A lantern that is not full can be filled in its shop. Tap one: this fill is free!",
+       "Lantern", {kAtLanterns}},
       {FirstLevel(kLock), kReadyGo, kTouch,
        "A lock pops with a group of the colour inside it.",
        "Lock", {}},

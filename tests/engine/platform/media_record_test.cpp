@@ -134,4 +134,20 @@ TEST_F(MediaRecordTest, SinkSeesEveryObjectInOrderAndTheSwitchStopsRecording) {
   EXPECT_EQ(a->record().calls().size(), 4u);
 }
 
+// A long game must not grow the records: each keeps its newest calls, and so does a sink.
+TEST_F(MediaRecordTest, RecordsAndSinksKeepOnlyTheirNewestCalls) {
+  Probe* p = Make("probe");
+  p->record().Clear();
+  MediaSink sink;
+  const std::size_t extra = 76;
+  for (std::size_t i = 0; i < MediaRecord::kMaxCalls + extra; ++i) p->Call(std::to_string(i));
+  ASSERT_EQ(p->record().calls().size(), MediaRecord::kMaxCalls);
+  EXPECT_EQ(p->record().calls().front().arg, std::to_string(extra));
+  EXPECT_EQ(p->record().calls().back().arg, std::to_string(MediaRecord::kMaxCalls + extra - 1));
+  for (std::size_t i = 0; i < MediaSink::kMaxEntries; ++i) p->Call("s");
+  EXPECT_LE(sink.entries().size(), MediaSink::kMaxEntries);
+  EXPECT_GE(sink.entries().size(), MediaSink::kMaxEntries * 3 / 4);
+  EXPECT_EQ(sink.entries().back().call.arg, "s");
+}
+
 }  // namespace

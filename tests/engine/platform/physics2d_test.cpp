@@ -405,6 +405,60 @@ TEST_F(Physics2DTest, ChangedShapesTakeEffectAtTheNextQuery) {
 
 // A query right after another sees every change made between them, also changes that move no
 // transform.
+// A settled world revisits only what was written; whatever the write, and however many, the
+// next query sees the collider where its transform chain now puts it.
+TEST_F(Physics2DTest, EveryWriteAlongTheChainMovesTheColliderForTheNextQuery) {
+  Physics2D::gravity({0, 0});
+  struct Chain {
+    Transform *root, *mid;
+    CircleCollider2D* leaf;
+  };
+  struct Case {
+    const char* change;
+    std::function<void(Chain&)> apply;
+  };
+  const Case cases[] = {
+      {"its own position", [](Chain& c) { c.leaf->transform()->position({5, 0, 0}); }},
+      {"its parent", [](Chain& c) { c.mid->localPosition({5, 0, 0}); }},
+      {"its root", [](Chain& c) { c.root->localPosition({5, 0, 0}); }},
+      {"its root's scale", [](Chain& c) {
+         c.root->localScale({2, 2, 2});
+         c.mid->localPosition({2.5f, 0, 0});
+       }},
+      {"a new parent", [](Chain& c) {
+         GameObject* other = GameObject::Create("other");
+         other->transform()->localPosition({5, 0, 0});
+         c.leaf->transform()->SetParent(other->transform(), false);
+       }},
+      {"more writes than are listed", [](Chain& c) {
+         for (int i = 0; i < 5000; ++i) GameObject::Create("idle")->transform()->localPosition({-50, 0, 0});
+         c.mid->localPosition({5, 0, 0});
+       }},
+      {"a root over a large scene", [](Chain& c) {
+         for (int i = 0; i < 300; ++i) GameObject::Create("part")->transform()->SetParent(c.root, false);
+         Physics2D::OverlapPoint({0, 0});
+         c.root->localPosition({5, 0, 0});
+       }},
+  };
+  for (const Case& k : cases) {
+    Engine::Reset();
+    Chain c;
+    c.root = GameObject::Create("root")->transform();
+    c.mid = GameObject::Create("mid")->transform();
+    c.mid->SetParent(c.root, false);
+    c.leaf = Circle("leaf", {0, 0}, 0.5f);
+    c.leaf->transform()->SetParent(c.mid, false);
+    for (int i = 0; i < 8; ++i) Circle("elsewhere", {20.0f + static_cast<float>(i), 20}, 0.5f);
+    Engine::Step(kDt);
+    ASSERT_EQ(Physics2D::OverlapPoint({0, 0}), c.leaf) << k.change;
+    k.apply(c);
+    EXPECT_EQ(Physics2D::OverlapPoint({0, 0}), nullptr) << k.change;
+    EXPECT_EQ(Physics2D::OverlapPoint({5, 0}), c.leaf) << k.change;
+    Engine::Step(kDt);
+    EXPECT_EQ(Physics2D::OverlapPoint({5, 0}), c.leaf) << k.change << ", after a step";
+  }
+}
+
 TEST_F(Physics2DTest, AQueryRightAfterAnotherSeesWhatChangedBetweenThem) {
   Physics2D::gravity({0, 0});
   struct Case {

@@ -275,3 +275,27 @@ TEST_F(WindowTest, AResizedWindowDrawsAtItsNewSize) {
 }
 
 }  // namespace
+
+namespace {
+
+// Names GL drivers give; the processor-drawn ones make the window take SDL's software renderer.
+TEST(WindowRendererChoice, GlThatDrawsOnTheProcessorIsRecognised) {
+  struct Case {
+    const char* name;
+    bool software;
+  };
+  const Case cases[] = {
+      {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+      {"softpipe", true},
+      {"Software Rasterizer", true},
+      {"Mesa X11 swrast", true},
+      {"SWR (LLVM 12.0.0, 256 bits)", true},
+      {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+      {"NVIDIA GeForce RTX 3060/PCIe/SSE2", false},
+      {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)", false},
+      {"", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(engine::sdl::IsSoftwareGlRenderer(c.name), c.software) << c.name;
+}
+
+}  // namespace

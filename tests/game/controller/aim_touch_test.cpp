@@ -148,6 +148,32 @@ TEST_F(AimTouchTest, BeginInTheSwapAreaSwapsAndDoesNotAim) {
   EXPECT_FALSE(c->bubbleSwapping);
 }
 
+// A tap on the swap area between the release and the launch would swap the slots under the
+// throw: the shot would leave from the middle of the swap, without the loaded bubble's part.
+TEST_F(AimTouchTest, ASwapTapWhileTheThrowWaitsIsRefused) {
+  PuzzleRig rig({"0 1 2 3"});
+  GameplayController* c = rig.controller();
+  Bubble* loaded = FillLauncher(c);
+  loaded->effectID = 16;
+  const engine::Vector3 start = Launcher(c);
+  in::Press(Toward(c, 90));
+  rig.Step();
+  in::Release(Toward(c, 90));
+  rig.Step();
+  ASSERT_TRUE(c->isThrowing);
+  ASSERT_FALSE(c->isShooting);
+  in::Press(Launcher(c));
+  rig.Step();
+  EXPECT_FALSE(c->bubbleSwapping);
+  in::Release(Launcher(c));
+  rig.StepSeconds(0.25f);
+  ASSERT_FALSE(c->_flyingBubbles.empty());
+  const Bubble* shot = c->_flyingBubbles.front().get();
+  EXPECT_EQ(shot, loaded);
+  EXPECT_EQ(shot->effectID, 16);
+  EXPECT_NEAR(shot->transform()->position().x, start.x, 0.3f);
+}
+
 TEST_F(AimTouchTest, BeginIsIgnoredWhileSomethingElseHoldsTheInput) {
   struct Case {
     const char* what;

@@ -161,3 +161,75 @@ TEST_F(MapTest, WinOfTheLastLevelClearsTheFlagAtTheNextShow) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pictures and clips are shared assets: one per name, however often the scenes that show them
+// are built (art_gen and the window read the live sprites by name).
+TEST_F(MapTest, RebuildingTheMapMakesNoNewPictures) {
+  Build(10);
+  engine::Engine::Step(1.0f / 60);
+  const engine::Sprite* locked = Button(1)->objLocked->GetComponent<engine::Image>()->sprite.get();
+  EXPECT_EQ(locked, Button(2)->objLocked->GetComponent<engine::Image>()->sprite.get());
+  const std::size_t live = engine::ObjectStore::LiveCount();
+  for (int i = 0; i < 3; ++i) {
+    engine::DestroyImmediate(map.root);
+    Build(10);
+    engine::Engine::Step(1.0f / 60);
+  }
+  EXPECT_EQ(Button(1)->objLocked->GetComponent<engine::Image>()->sprite.get(), locked);
+  EXPECT_EQ(engine::ObjectStore::LiveCount(), live);
+
+  // The game scene's pictures and clips too.
+  engine::DestroyImmediate(map.root);
+  std::size_t gameLive = 0;
+  for (int i = 0; i < 3; ++i) {
+    PuzzleScene game = BuildPuzzleScene();
+    engine::Engine::Step(1.0f / 60);
+    engine::DestroyImmediate(game.root);
+    engine::Engine::Step(1.0f / 60);
+    if (i == 0) gameLive = engine::ObjectStore::LiveCount();
+    EXPECT_EQ(engine::ObjectStore::LiveCount(), gameLive) << "game scene built " << i + 1 << " times";
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Leaving the map and building it again reuses its level buttons (building and tearing down
+// 560 of them per level played was a fifth of a headless run); a built-again map shows the
+// progress as a new one would, and its buttons are out of sight while the map is gone.
+TEST_F(MapTest, ABuiltAgainMapReusesItsButtonsAndShowsTheNewProgress) {
+  Build(4);
+  Step();
+  SelectLevel* first = Button(1);
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(Active(Button(2)->objLocked));
+  SetScore(1, 300);  // saved: opens level 2
+  SetStars(1, 3);
+  project()->selectedLevel->Value(1);
+  project()->scoreHigh->Value(0);
+  engine::DestroyImmediate(map.root);
+  EXPECT_FALSE(map.buttons->activeInHierarchy()) << "the buttons leave with the map";
+  engine::GameObject* keptButtons = map.buttons;
+
+  Build(4);
+  Step();
+  EXPECT_EQ(map.buttons, keptButtons);
+  EXPECT_TRUE(map.buttons->activeInHierarchy());
+  EXPECT_EQ(Button(1), first);
+  EXPECT_TRUE(Active(Button(2)->objUnlocked));
+  EXPECT_TRUE(Active(Button(1)->objPlayed));
+  EXPECT_EQ(project()->totalStar->Value(), 3);
+  EXPECT_EQ(project()->scoreHigh->Value(), 300) << "the selected level's button selects itself, as at creation";
+
+  // Another number of levels builds them anew.
+  engine::DestroyImmediate(map.root);
+  Build(6);
+  Step();
+  EXPECT_NE(Button(6), nullptr);
+  EXPECT_NE(Button(1), first);
+}
+
+}  // namespace

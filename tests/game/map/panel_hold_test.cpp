@@ -57,7 +57,7 @@ TEST(PanelHold, TheLanternFillPopupHoldsAimLanternsAndBoostersUntilItCloses) {
   EXPECT_EQ(loaded->effectID, 0) << "a lantern or booster acted through the popup";
   EXPECT_EQ(p->itemRainbow->Value(), 1);
 
-  engine::Transform* close = Find(rig, "LanternShop/MenuBoosterShop/Panel/Close");
+  engine::Transform* close = Find(rig, "Shop/MenuBoosterShop/Panel/Close");
   ASSERT_NE(close, nullptr);
   close->gameObject()->GetComponent<engine::Button>()->Click();
   EXPECT_FALSE(p->menuBoosterShop->Value());
@@ -81,7 +81,7 @@ TEST(PanelHold, EachOpenPanelCountsOnceAndGivesItBackOnce) {
   p->menuBoosterShop->Value(false);
   EXPECT_EQ(Menus(rig), 1);
 
-  auto* store = Find(rig, "LanternShop/MenuStore")->gameObject()->GetComponent<PanelFlag>();
+  auto* store = Find(rig, "Shop/MenuStore")->gameObject()->GetComponent<PanelFlag>();
   ASSERT_NE(store, nullptr);
   store->Close();
   store->Close();
@@ -101,7 +101,7 @@ TEST(PanelHold, EachOpenPanelCountsOnceAndGivesItBackOnce) {
 TEST(PanelHold, APanelThatDoesNotHoldInputLeavesTheCountAlone) {
   PuzzleRig rig({"0 1 2 3"});
   MnProject* p = rig.project();
-  auto* store = Find(rig, "LanternShop/MenuStore")->gameObject()->GetComponent<PanelFlag>();
+  auto* store = Find(rig, "Shop/MenuStore")->gameObject()->GetComponent<PanelFlag>();
   store->holdsInput = false;
   p->menuStore->Value(true);
   EXPECT_TRUE(store->panel->activeSelf());

@@ -1,6 +1,6 @@
 // The committed tutorial list against the game: every hint names a picture the scene has and a
-// booster the bar has, waits only for what the player can do (a touch, time, a swap, or spending
-// the lantern the level has just filled), and every mechanic's first level has its hint; level 1's
+// booster the bar has, waits only for what the player can do (a touch, time, a swap, spending
+// the lantern the level has just filled, or buying a lantern's fill), and every mechanic's first level has its hint; level 1's
 // first hint goes at the player's first touch.
 #include <gtest/gtest.h>
 
@@ -68,6 +68,18 @@ TEST_F(TutorialContent, EveryHintFitsTheSceneAndThePlay) {
                  f.fillFirework == h.fillFirework;
         });
         EXPECT_TRUE(fill && filled) << where << ": waits for a lantern level " << level << " does not fill";
+        break;
+      }
+      case DismissMethod::buySomething: {
+        // A purchase in a lantern's fill popup: the level shows a lantern, and the hint comes
+        // before the first shot, which waits for the purchase.
+        EXPECT_EQ(h.tutorialAppear, TutorialAppear::afterReadyGo) << where;
+        engine::Resources::SetAssetsRoot(std::string(TOVRIN_SOURCE_DIR) + "/assets");
+        MapData record;
+        const bool loaded = record.LoadData(level);
+        engine::Resources::SetAssetsRoot("");
+        ASSERT_TRUE(loaded) << where;
+        EXPECT_GT(record.bombFill + record.horzFill + record.snakeFill + record.fireFill, 0) << where << ": no lantern to fill";
         break;
       }
       default: ADD_FAILURE() << where << " waits for what play never gives: " << static_cast<int>(h.dismissMethod);

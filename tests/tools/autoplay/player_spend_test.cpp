@@ -8,6 +8,8 @@
 #include "game/controller/gameplay_controller.h"
 #include "game/controller/mn_project.h"
 #include "game/lantern/bottle.h"
+#include "game/level/global_data.h"
+#include "game/tutorial/tutorial_controller.h"
 #include "game/support/puzzle_rig.h"
 #include "tools/autoplay/player.h"
 
@@ -99,6 +101,40 @@ TEST(PlayerSpending, AFreeRainbowIsUsedWhereItsPairsBeatThePlainShot) {
   EXPECT_GE(shot.report.popped, 3);
   EXPECT_EQ(shot.after, shot.before + 1 - shot.report.popped - shot.report.dropped);
   EXPECT_EQ(rig.project()->itemRainbow->Value(), 0);
+}
+
+// A hint that waits for a purchase: the player taps a lantern that is not full, buys its fill in
+// the popup (free while the hint waits), and only then shoots.
+TEST(PlayerSpending, AHintThatWaitsForAPurchaseIsMetInTheFillPopupBeforeTheFirstShot) {
+  MapData record = PuzzleRig::MakeRecord(kPairs);
+  record.bombFill = record.horzFill = 0.1f;
+  PuzzleRig rig(record, {.play = false});
+  TutorialItem hint;
+  hint.world = hint.level = 1;
+  hint.dismissMethod = DismissMethod::buySomething;
+  hint.text = "Buy a fill";
+  GlobalData::lstTutorial = {hint};
+  MnProject* p = rig.project();
+  Player player;
+  bool popupSeen = false, waitedFirst = false, filled = false;
+  Bottle* bar = Bottle::ins.get();
+  for (int frame = 0; frame < 60 * 60 && p->countBubbleThrow == 0; ++frame) {
+    player.Frame();
+    rig.Step();
+    popupSeen = popupSeen || p->menuBoosterShop->Value();
+    waitedFirst = waitedFirst || TutorialController::isWaitingCoin;
+    filled = filled || bar->Fill(0) >= 0.999f || bar->Fill(1) >= 0.999f;
+    if (TutorialController::isWaitingCoin) {
+      EXPECT_EQ(p->countBubbleThrow, 0) << "no shot before the purchase";
+    }
+  }
+  EXPECT_TRUE(waitedFirst);
+  EXPECT_TRUE(popupSeen);
+  EXPECT_EQ(p->countBubbleThrow, 1);
+  EXPECT_FALSE(TutorialController::isWaitingCoin);
+  EXPECT_FALSE(p->menuBoosterShop->Value());
+  EXPECT_EQ(p->playerCoin->Value(), 0) << "the purchase the hint asked for is free";
+  EXPECT_TRUE(filled);
 }
 
 }  // namespace

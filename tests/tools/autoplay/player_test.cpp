@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <vector>
 
 #include "game/board/bubble_board.h"
 #include "game/controller/gameplay_controller.h"
 #include "game/controller/mn_project.h"
+#include "engine/log.h"
+#include "engine/platform/resources.h"
 #include "game/support/puzzle_rig.h"
 #include "tools/autoplay/player.h"
 
@@ -76,6 +79,27 @@ TEST(Player, EveryGameStartsAsAFreshInstallationAndUsesItsLevelsFreeBooster) {
   ASSERT_EQ(second.log.size(), first.log.size());
   EXPECT_EQ(second.score, first.score);
   EXPECT_EQ(second.frames, first.frames);
+}
+
+// The tutorial list is parsed once per run: a later game plays its hints (level 6's free
+// rainbow) even when the assets can no longer be read.
+TEST(Player, TheTutorialListIsReadOncePerRun) {
+  PlayOptions quick;
+  quick.frameCap = 30;
+  PlayLevel(1, quick);
+  const std::string root = engine::Resources::AssetsRoot();
+  const std::filesystem::path empty = std::filesystem::path(::testing::TempDir()) / "no-assets";
+  std::filesystem::create_directories(empty);
+  engine::Resources::SetAssetsRoot(empty.string());
+  PlayResult r;
+  {
+    engine::LogSink sink;
+    r = PlayLevel(6);
+    EXPECT_FALSE(sink.Contains(engine::LogType::Exception, "LoadTutorial")) << "the list was read again";
+  }
+  engine::Resources::SetAssetsRoot(root);
+  EXPECT_TRUE(r.won);
+  EXPECT_TRUE(std::any_of(r.log.begin(), r.log.end(), [](const ShotReport& s) { return s.booster == kRainbow; }));
 }
 
 TEST(Player, AnUnknownLevelIsNotPlayed) {
