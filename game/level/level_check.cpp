@@ -89,6 +89,26 @@ void CheckChains(const MapData& m, const CellKinds& cells, std::vector<LevelProb
   }
 }
 
+// A freed chain becomes its inner colour, so that colour must be one the launcher deals.
+void CheckChainColours(const MapData& m, const std::vector<int>& colours, std::vector<LevelProblem>& problems) {
+  for (const auto& b : m.bubbleData) {
+    if (!Bubble::IsChainID(b[MapData::kTypeID]) || Holds(colours, b[MapData::kDataValue])) continue;
+    problems.push_back({"chain-colour", Cell(b), "Kind:" + std::to_string(b[MapData::kTypeID]) +
+                                                     ":Colour:" + std::to_string(b[MapData::kDataValue])});
+  }
+}
+
+// What an opened gift may become: kinds whose rules the board applies by their ID alone. A
+// question, smoke, cannon, cloud, lock, chain or random bubble works only when the board sets it up
+// at load, which an opened gift never gets.
+bool GiftResultWorks(const GiftEntry& e, const std::vector<int>& colours) {
+  constexpr std::array kSelfContained{5, 6, 7, 8, 10, 11, 12, 13, 64};
+  if (e.b == -1) return Holds(colours, e.a) || Holds(kSelfContained, e.a);
+  if (!Holds(colours, e.b)) return false;
+  // The lantern sign fills the lantern of its colour, and only four colours have one.
+  return e.a != MapData::kLanternFillSubID || (e.b >= 0 && e.b <= 3);
+}
+
 }  // namespace
 
 std::vector<std::vector<GiftEntry>> ParseGiftTables(std::string_view text, std::vector<LevelProblem>* problems) {
@@ -142,6 +162,10 @@ std::vector<LevelProblem> CheckLevel(std::string_view text) {
 
   int kids = 0;
   std::vector<int> giftKinds;
+  std::vector<int> colours;  // the normal colours on the board
+  for (const auto& b : m.bubbleData) {
+    if (Bubble::IsNormalID(b[MapData::kTypeID]) && !Holds(colours, b[MapData::kTypeID])) colours.push_back(b[MapData::kTypeID]);
+  }
   CellKinds cells;
   for (std::size_t i = 0; i < m.bubbleData.size(); ++i) {
     const auto& b = m.bubbleData[i];
@@ -167,6 +191,7 @@ std::vector<LevelProblem> CheckLevel(std::string_view text) {
   }
   CheckHeld(m, cells, problems);
   CheckChains(m, cells, problems);
+  CheckChainColours(m, colours, problems);
   if (kids == 0) problems.push_back({"kid-count", "Bubble", "Kids:0"});
   if (m.mapSizeY % 2 != 0) problems.push_back({"map-size-even", "Bubble", "TopRow:" + std::to_string(m.mapSizeY)});
 
@@ -184,6 +209,12 @@ std::vector<LevelProblem> CheckLevel(std::string_view text) {
         problems.push_back({"gift-table", where, "Kind:" + std::to_string(kind) + ":Missing"});
       } else if (tables[t].empty()) {
         problems.push_back({"gift-table", where, "Kind:" + std::to_string(kind) + ":NoEntry"});
+      } else {
+        for (const GiftEntry& e : tables[t]) {
+          if (GiftResultWorks(e, colours)) continue;
+          problems.push_back({"gift-result", where, e.b == -1 ? "Kind:" + std::to_string(e.a)
+                                                              : "Kind:" + std::to_string(e.b) + ":Sub:" + std::to_string(e.a)});
+        }
       }
     }
   }

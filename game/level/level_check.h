@@ -21,10 +21,12 @@ std::vector<std::vector<GiftEntry>> ParseGiftTables(std::string_view text, std::
 //   "cannon-entries"  each cannon text has exactly six entries
 //   "connected"       every bubble linked, through neighbours of any kind, to the top row or a cloud
 //   "chain-walk"      every chain on the walk of a lock along that lock's line
+//   "chain-colour"    every chain's inner colour is a normal colour of the board
 //   "kid-colour"      kids only on bubbles of a normal colour
 //   "kid-count"       at least one kid
 //   "map-size-even"   the top row is even
 //   "gift-table"      every gift kind used has its table with at least one kept entry
+//   "gift-result"     every kept entry of those tables opens into a kind that works there
 //   "random-list"     every random kind used has a list with at least one colour
 // Empty: a valid level.
 std::vector<LevelProblem> CheckLevel(std::string_view text);

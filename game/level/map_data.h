@@ -73,6 +73,7 @@ class MapData {
   enum BubbleField : int { kGridX = 0, kGridY = 1, kTypeID = 2, kSubID = 3, kDataValue = 4 };
   static constexpr int kCannonRecords = 6;
   static constexpr int kKidSubID = 51;
+  static constexpr int kLanternFillSubID = 62;
 
   bool isStartWithLeft = false;
   std::array<int, 3> targets{};

@@ -12,7 +12,8 @@ namespace {
 // The pictures the tutorial list's panels name.
 constexpr const char* kPictures[] = {"Plus",   "Minus",  "Lantern",  "Lock",   "Chain",  "Cloud",
                                      "Ice",    "Smoke",  "Bumper",   "Gift",   "Question", "Random",
-                                     "Cannon", "Death",  "Drain",    "Booster"};
+                                     "Cannon", "Death",  "Drain",    "Booster", "Fire",     "Water",
+                                     "Leaf",   "Sun",    "Metal",    "Spike"};
 
 }  // namespace
 

@@ -21,14 +21,15 @@ namespace {
 
 // Kinds the generator places.
 constexpr int kBlue = 0, kRed = 1, kYellow = 2, kGreen = 3, kPurple = 69, kPink = 70;
+constexpr int kFire = 5, kMetal = 10, kSpike = 11;
 constexpr int kIce = 12, kDeath = 13, kQuestion = 26, kCloud = 63, kDrain = 64, kGift = 65, kCannon = 78;
 constexpr int kSmokeShown = 72, kSmokeHidden = 73, kSmokeSmallShown = 76, kSmokeSmallHidden = 77;
-constexpr int kPlusTwo = 15, kMinusTwo = 14, kKid = 51;
+constexpr int kPlusTwo = 15, kMinusTwo = 14, kKid = 51, kLanternFillSub = 62;
 constexpr int kEmpty = -1;
 
 enum Mech : int {
   kPlus, kMinus, kLantern, kLock, kChain, kCloudM, kIceM, kSmoke, kBumper, kGiftM, kQuestionM, kRandomM,
-  kCannonM, kDeathM, kDrainM, kMechCount
+  kCannonM, kDeathM, kDrainM, kElementM, kMetalM, kSpikeM, kLanternFillM, kMechCount
 };
 
 const std::vector<Mechanic> kMechanics = {
@@ -47,7 +48,18 @@ const std::vector<Mechanic> kMechanics = {
     {"cannons", 131},
     {"death", 141},
     {"lantern drain", 151},
+    {"element bubbles", 161},
+    {"metal", 171},
+    {"spike", 181},
+    {"lantern fill", 191},
 };
+
+// The element bubbles on the board, each kind on its own level; the first one is in kMechanics.
+struct ElementStep {
+  int firstLevel;
+  int kind;  // 5 fire, 6 water, 7 vine, 8 sun
+};
+constexpr ElementStep kElements[] = {{161, kFire}, {163, kFire + 1}, {165, kFire + 2}, {167, kFire + 3}};
 
 // The later lanterns, each on its own level; the first one is in kMechanics.
 struct LanternStep {
@@ -56,14 +68,19 @@ struct LanternStep {
 };
 constexpr LanternStep kLanterns[] = {{31, kRed}, {33, kBlue}, {35, kGreen}, {37, kYellow}};
 constexpr int kPurpleLevel = 211, kPinkLevel = 221;
-constexpr int kLastFocusLevel = 160;  // after this, levels mix every mechanic met so far
+constexpr int kLastFocusLevel = 200;  // after this, levels mix every mechanic met so far
 
 // A portable stream: the standard fixes mt19937's words; the range mapping is our own.
 class Stream {
  public:
-  Stream(std::uint32_t seed, int level) {
-    std::seed_seq seq{seed, static_cast<std::uint32_t>(level), 0x6c657665u};
-    g_.seed(seq);
+  Stream(std::uint32_t seed, int level, int variant = 0) {
+    if (variant == 0) {
+      std::seed_seq seq{seed, static_cast<std::uint32_t>(level), 0x6c657665u};
+      g_.seed(seq);
+    } else {
+      std::seed_seq seq{seed, static_cast<std::uint32_t>(level), 0x6c657665u, static_cast<std::uint32_t>(variant)};
+      g_.seed(seq);
+    }
   }
   int Range(int lo, int hiExclusive) {
     if (hiExclusive <= lo) return lo;
@@ -470,7 +487,8 @@ int PlaceChainBar(Board& b, Stream& rng, const Plan& p) {
       const int inner = rng.Pick(p.palette);
       cell = Cell{variant ? 47 : 19, 0, inner};
     } else {
-      cell = Cell{variant ? (c < 5 ? 35 : 38) : 16, 0, -1};
+      // A chain shows, and once freed is, the colour its cell had.
+      cell = Cell{variant ? (c < 5 ? 35 : 38) : 16, 0, IsNormal(cell.kind) ? cell.kind : rng.Pick(p.palette)};
     }
   }
   // Inner colours match on both locks, so either side can open the bar.
@@ -495,8 +513,9 @@ void PlaceChainVee(Board& b, Stream& rng, const Plan& p) {
     rr = b.Rows() - 1 - ur.y;
     rc = ur.x;
     if (!b.Inside(lr, lc) || !b.Inside(rr, rc)) break;
-    b.At(lr, lc) = Cell{17, 0, -1};
-    b.At(rr, rc) = Cell{18, 0, -1};
+    const auto inside = [&](const Cell& cell) { return IsNormal(cell.kind) ? cell.kind : inner; };
+    b.At(lr, lc) = Cell{17, 0, inside(b.At(lr, lc))};
+    b.At(rr, rc) = Cell{18, 0, inside(b.At(rr, rc))};
   }
 }
 
@@ -702,6 +721,34 @@ Board Build(const Plan& p, const Design& design, Stream& rng) {
     });
   }
   if (cnt[kDrainM] > 0) Scatter(b, rng, cnt[kDrainM], p, [](Cell& cell) { cell = Cell{kDrain, 0, -1}; }, 0.4);
+  if (cnt[kElementM] > 0) {
+    std::vector<int> kinds;
+    for (const ElementStep& e : kElements)
+      if (level >= e.firstLevel) kinds.push_back(e.kind);
+    // The newest kind first, so the level that brings a kind in shows it.
+    std::reverse(kinds.begin(), kinds.end());
+    int k = 0;
+    Scatter(b, rng, 1 + cnt[kElementM], p, [&](Cell& cell) {
+      const std::size_t i = k++ == 0 || kinds.size() == 1 ? 0 : static_cast<std::size_t>(rng.Range(0, static_cast<int>(kinds.size())));
+      cell = Cell{kinds[i], 0, -1};
+    }, 0.6);
+  }
+  // Metal and spikes pop with nothing and only fall, so they sit low, where a drop takes them.
+  if (cnt[kMetalM] > 0) Scatter(b, rng, 2 + 2 * cnt[kMetalM], p, [](Cell& cell) { cell = Cell{kMetal, 0, -1}; }, 0.75);
+  if (cnt[kSpikeM] > 0) Scatter(b, rng, 2 + 2 * cnt[kSpikeM], p, [](Cell& cell) { cell = Cell{kSpike, 0, -1}; }, 0.8);
+  if (cnt[kLanternFillM] > 0) {
+    // Only a colour with a lantern of its own can fill one.
+    PlaceMirrored(
+        b, rng, 2 + 2 * cnt[kLanternFillM],
+        [&](Pos q) {
+          const int kind = b.At(q.r, q.c).kind;
+          const bool fills = std::find(p.lanterns.begin(), p.lanterns.end(), kind) != p.lanterns.end();
+          return (fills ? 0.0 : -100.0) - std::abs(q.r - 0.6 * b.Rows()) + rng.Real();
+        },
+        [&](Cell& cell) {
+          if (std::find(p.lanterns.begin(), p.lanterns.end(), cell.kind) != p.lanterns.end()) cell.sub = kLanternFillSub;
+        });
+  }
   if (cnt[kPlus] > 0) Scatter(b, rng, 1 + cnt[kPlus], p, [](Cell& cell) { cell.sub = kPlusTwo; }, 0.3);
   if (cnt[kMinus] > 0) Scatter(b, rng, cnt[kMinus], p, [](Cell& cell) { cell.sub = kMinusTwo; }, 0.5);
   b.Prune();
@@ -715,8 +762,12 @@ const std::vector<Mechanic>& Mechanics() { return kMechanics; }
 
 std::string LevelFile(int level) { return MapData::ResourcePath(level) + ".json"; }
 
-MapData GenerateLevel(int level, std::uint32_t seed, const TuningTable* tuning) {
-  Stream rng(seed, level);
+MapData GenerateLevel(int level, std::uint32_t seed, const TuningTable* tuning, const VariantTable* variants) {
+  int variant = 0;
+  if (variants) {
+    if (const auto it = variants->find(level); it != variants->end()) variant = it->second;
+  }
+  Stream rng(seed, level, variant);
   const Plan p = MakePlan(level, rng);
 
   // The world's designs are dealt out so its ten levels show different shapes.
@@ -738,7 +789,8 @@ MapData GenerateLevel(int level, std::uint32_t seed, const TuningTable* tuning) 
   }
 
   // A lock opens only with a group of its colour, and the launcher deals only colours on the
-  // board: a lock whose colour the board lacks takes the board's commonest colour.
+  // board: a lock or chain whose colour the board lacks takes the board's commonest colour (a
+  // freed chain becomes its colour, which must not bring a new one in).
   {
     std::map<int, int> colours;
     b.ForEach([&](int, int, Cell& cell) {
@@ -749,7 +801,9 @@ MapData GenerateLevel(int level, std::uint32_t seed, const TuningTable* tuning) 
       if (n > most) common = colour, most = n;
     b.ForEach([&](int, int, Cell& cell) {
       const bool lock = (cell.kind >= 19 && cell.kind <= 21) || (cell.kind >= 44 && cell.kind <= 49);
+      const bool chain = (cell.kind >= 16 && cell.kind <= 18) || (cell.kind >= 35 && cell.kind <= 40);
       if (lock && IsNormal(cell.data) && !colours.contains(cell.data)) cell.data = common;
+      if (chain && !colours.contains(cell.data)) cell.data = common;
     });
   }
 
@@ -797,13 +851,22 @@ MapData GenerateLevel(int level, std::uint32_t seed, const TuningTable* tuning) 
   m.forcedFirstBubble = forced();
   m.forcedSecondBubble = forced();
 
-  // Gift tables: 65 colours, 66 plus-two bubbles, 67 colours or a question, 68 ice or a colour.
-  std::string colours, plusTwo, question = "26|-1|1", ice = "12|-1|1";
+  // Gift tables: 65 colours, 66 plus-two bubbles, 67 colours or a lantern-fill bubble, 68 ice or
+  // a colour. Only colours of the board, so an opened gift brings no new colour in, and only
+  // kinds that need nothing the board sets up at load (a question bubble would never change).
+  std::string colours, plusTwo, fill, ice = "12|-1|1";
   for (const int c : p.palette) {
+    const bool onBoard = std::any_of(m.bubbleData.begin(), m.bubbleData.end(),
+                                     [c](const auto& e) { return e[MapData::kTypeID] == c; });
+    if (!onBoard) continue;
     Append(colours, std::to_string(c) + "|-1|1");
     Append(plusTwo, std::to_string(kPlusTwo) + "|" + std::to_string(c) + "|1");
+    if (std::find(p.lanterns.begin(), p.lanterns.end(), c) != p.lanterns.end()) {
+      Append(fill, std::to_string(kLanternFillSub) + "|" + std::to_string(c) + "|1");
+    }
   }
-  m.gift = colours + ":" + plusTwo + ":" + colours + "," + question + ":" + ice + "," + colours;
+  const std::string fillOrColour = fill.empty() ? colours : fill;
+  m.gift = colours + ":" + plusTwo + ":" + colours + "," + fillOrColour + ":" + ice + "," + colours;
 
   // Cannon records: range, shots between firings, colours; records 0 and 1 serve kinds 78, 79.
   std::vector<std::vector<int>> cannonColours(MapData::kCannonRecords);
@@ -1021,6 +1084,27 @@ std::vector<TutorialStep> TutorialSteps() {
       {FirstLevel(kDrainM), kReadyGo, kTouch,
        "A drain bubble empties your lanterns when it is hit. Your free guard keeps them full.",
        "Drain", {kAtBooster, kAtLanterns}, "AntiLanternDrain"},
+      {kElements[0].firstLevel, kReadyGo, kTouch,
+       "A fire bubble! When a shot lands beside it, it burns the bubbles around it.",
+       "Fire", {}},
+      {kElements[1].firstLevel, kReadyGo, kTouch,
+       "A water bubble! When a shot lands beside it, it washes its whole row away.",
+       "Water", {}},
+      {kElements[2].firstLevel, kReadyGo, kTouch,
+       "A vine bubble! When a shot lands beside it, it grows up through the board.",
+       "Leaf", {}},
+      {kElements[3].firstLevel, kReadyGo, kTouch,
+       "A sun bubble! When a shot lands beside it, it bursts everything it touches.",
+       "Sun", {}},
+      {FirstLevel(kMetalM), kReadyGo, kTouch,
+       "Metal bubbles never pop. Clear what holds them up and they fall.",
+       "Metal", {}},
+      {FirstLevel(kSpikeM), kReadyGo, kTouch,
+       "Spikes burst a shot that lands beside them without a colour to match.",
+       "Spike", {}},
+      {FirstLevel(kLanternFillM), kReadyGo, kTouch,
+       "Pop a bubble with a lantern sign and it fills the lantern of its colour.",
+       "Lantern", {kAtLanterns}},
       {kPurpleLevel, kReadyGo, kFiveSeconds,
        "A new colour: purple!",
        "", {}},
@@ -1119,6 +1203,37 @@ std::string WriteTuning(const TuningTable& table) {
            std::to_string(t.targets[1]) + " " + std::to_string(t.targets[2]) + "\n";
   }
   return out;
+}
+
+VariantTable ReadVariants(const std::string& text, std::vector<std::string>* problems) {
+  VariantTable table;
+  std::size_t pos = 0;
+  int lineNo = 0;
+  while (pos <= text.size()) {
+    std::size_t end = text.find('\n', pos);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(pos, end - pos);
+    pos = end + 1;
+    ++lineNo;
+    if (const auto hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+    int level = 0, variant = 0;
+    char extra = 0;
+    const int got = std::sscanf(line.c_str(), "%d %d %c", &level, &variant, &extra);
+    if (got != 2 || level < 1 || level > 560 || variant < 0) {
+      if (problems) problems->push_back("line " + std::to_string(lineNo) + ": not \"level variant\"");
+      continue;
+    }
+    table[level] = variant;
+  }
+  return table;
+}
+
+const VariantTable& CommittedVariants() {
+  static const VariantTable table = ReadVariants(
+#include "tools/level_gen/variants.inc"
+  );
+  return table;
 }
 
 const TuningTable& CommittedTuning() {

@@ -35,9 +35,17 @@ std::string WriteTuning(const TuningTable& table);
 // The committed table, tools/level_gen/tuning.txt, as compiled in.
 const TuningTable& CommittedTuning();
 
+// Levels drawn again from another stream: a level the automatic player won with one shot is
+// drawn again until it asks for more. One line per level: "level variant" (0 is the first draw).
+using VariantTable = std::map<int, int>;
+VariantTable ReadVariants(const std::string& text, std::vector<std::string>* problems = nullptr);
+// The committed table, tools/level_gen/variants.txt, as compiled in.
+const VariantTable& CommittedVariants();
+
 // The record of one level (1..560); every record keeps every rule of CheckLevel. A level in
-// `tuning` takes its moves and thresholds from there.
-MapData GenerateLevel(int level, std::uint32_t seed = kDefaultSeed, const TuningTable* tuning = &CommittedTuning());
+// `tuning` takes its moves and thresholds from there, one in `variants` its stream.
+MapData GenerateLevel(int level, std::uint32_t seed = kDefaultSeed, const TuningTable* tuning = &CommittedTuning(),
+                      const VariantTable* variants = &CommittedVariants());
 
 // A record in the level file format: one attribute a line, one bubble a line.
 std::string WriteLevelText(const MapData& m);

@@ -27,7 +27,9 @@ Json HeldLevel() {
 TEST(LevelCheckTest, WellFormedLevelKeepsEveryRule) {
   EXPECT_EQ(Rules(CheckLevel(HeldLevel().dump())), "");
   Json doc = HeldLevel();
-  doc["Level"]["@giftBubbleDatabase"] = "5|-1|1,1|51|0:0|15|2";
+  // Every kind of gift result that works where it opens: colours of the board, elements, metal,
+  // spike, ice, and a colour with an accessory (a lantern sign only on a lantern's colour).
+  doc["Level"]["@giftBubbleDatabase"] = "5|-1|1,1|51|0,10|-1|1,11|-1|1,12|-1|1,2|-1|1:15|0|2,62|3|1,51|1|1";
   doc["Level"]["Bubble"].push_back(Bubble(10, 1, 65));      // shifted row, last column
   doc["Level"]["Bubble"].push_back(Bubble(11, 0, 66));      // unshifted row, last column
   doc["Level"]["Bubble"].push_back(Bubble(0, 0, 27));       // random kind 0: list {70}
@@ -49,11 +51,12 @@ TEST(LevelCheckTest, GridRulesAcceptWhatTheBoardHolds) {
   const Case cases[] = {
       {"a bubble hanging from a cloud", {Bubble(8, 1, 63), Bubble(8, 0, 1)}},
       {"a lone cloud", {Bubble(8, 0, 63)}},
-      {"row chains on both sides of a lock", {Bubble(7, 2, 19, 0, 1), Bubble(6, 2, 35), Bubble(8, 2, 38), Bubble(9, 2, 16)}},
+      {"row chains on both sides of a lock",
+       {Bubble(7, 2, 19, 0, 1), Bubble(6, 2, 35, 0, 0), Bubble(8, 2, 38, 0, 2), Bubble(9, 2, 16, 0, 3)}},
       // 20 holds along up-left / down-right; 6,1 is shifted, so the next step down-right is 7,0.
-      {"a diagonal chain below its lock", {Bubble(6, 2, 20, 0, 1), Bubble(6, 1, 17), Bubble(5, 1, 1)}},
+      {"a diagonal chain below its lock", {Bubble(6, 2, 20, 0, 1), Bubble(6, 1, 17, 0, 1), Bubble(5, 1, 1)}},
       // 21 on the shifted row 1 holds up-right from 8,2.
-      {"a chain up-right from a lock", {Bubble(7, 1, 21, 0, 2), Bubble(8, 2, 40)}},
+      {"a chain up-right from a lock", {Bubble(7, 1, 21, 0, 2), Bubble(8, 2, 40, 0, 2)}},
   };
   for (const auto& c : cases) {
     Json doc = HeldLevel();
@@ -75,16 +78,16 @@ TEST(LevelCheckTest, GridRulesNameWhatTheBoardWouldDrop) {
       {"a row below the bottom", {Bubble(4, -1, 1)}, "row@Bubble[4]:@grid_y=Row:-1:Rows:0..99;"},
       // A row past the last the game plays is refused and leaves the top row as it was.
       {"the last row number", {Bubble(4, 2147483647, 1)}, "row@Bubble[4]:@grid_y=Row:2147483647:Rows:0..99;"},
-      {"a chain with no lock", {Bubble(8, 2, 16)}, "chain-walk@Cell:8,2=Kind:16:NoLockOnItsLine;"},
-      {"a chain behind a gap", {Bubble(6, 2, 19, 0, 1), Bubble(8, 2, 16), Bubble(9, 2, 1)},
+      {"a chain with no lock", {Bubble(8, 2, 16, 0, 1)}, "chain-walk@Cell:8,2=Kind:16:NoLockOnItsLine;"},
+      {"a chain behind a gap", {Bubble(6, 2, 19, 0, 1), Bubble(8, 2, 16, 0, 1), Bubble(9, 2, 1)},
        "chain-walk@Cell:8,2=Kind:16:NoLockOnItsLine;"},
       // 35 is held only on a lock's left side, 38 only on its right.
-      {"a left-side chain on the right", {Bubble(6, 2, 19, 0, 1), Bubble(7, 2, 35)},
+      {"a left-side chain on the right", {Bubble(6, 2, 19, 0, 1), Bubble(7, 2, 35, 0, 1)},
        "chain-walk@Cell:7,2=Kind:35:NoLockOnItsLine;"},
-      {"a diagonal chain on a row lock", {Bubble(6, 2, 19, 0, 1), Bubble(7, 2, 17)},
+      {"a diagonal chain on a row lock", {Bubble(6, 2, 19, 0, 1), Bubble(7, 2, 17, 0, 1)},
        "chain-walk@Cell:7,2=Kind:17:NoLockOnItsLine;"},
       // The downward walks stop above row 0.
-      {"a chain on row 0", {Bubble(6, 2, 20, 0, 1), Bubble(6, 1, 17), Bubble(7, 0, 17)},
+      {"a chain on row 0", {Bubble(6, 2, 20, 0, 1), Bubble(6, 1, 17, 0, 1), Bubble(7, 0, 17, 0, 1)},
        "chain-walk@Cell:7,0=Kind:17:NoLockOnItsLine;"},
   };
   for (const auto& c : cases) {
@@ -145,6 +148,23 @@ TEST(LevelCheckTest, EachBrokenRuleIsNamed) {
        },
        "gift-entry@@giftBubbleDatabase:Table0:Entry1=Fields:\"7|1\";"
        "gift-entry@@giftBubbleDatabase:Table0:Entry2=NotAnInteger:\"x|2|1\";"},
+      // A freed chain becomes its inner colour: none, or one the board lacks, is no colour to match.
+      {"chain without an inner colour", [](Json& l) { l["Bubble"].push_back(Bubble(7, 2, 19, 0, 1)); l["Bubble"].push_back(Bubble(6, 2, 35)); },
+       "chain-colour@Cell:6,2=Kind:35:Colour:-1;"},
+      {"chain of a colour the board lacks",
+       [](Json& l) { l["Bubble"].push_back(Bubble(7, 2, 19, 0, 1)); l["Bubble"].push_back(Bubble(8, 2, 38, 0, 70)); },
+       "chain-colour@Cell:8,2=Kind:38:Colour:70;"},
+      {"gifts that open into what cannot work there",
+       [](Json& l) {
+         // A question bubble, a colour the board lacks, a lantern sign on a colour without a
+         // lantern, a cloud, a kind without a template; ice and a kid on red work.
+         l["@giftBubbleDatabase"] = "26|-1|1,70|-1|1,12|-1|1:62|69|1,51|1|1,0|63|1,0|24|1";
+         l["Bubble"].push_back(Bubble(6, 2, 65));
+         l["Bubble"].push_back(Bubble(7, 2, 66));
+       },
+       "gift-result@@giftBubbleDatabase:Table0=Kind:26;gift-result@@giftBubbleDatabase:Table0=Kind:70;"
+       "gift-result@@giftBubbleDatabase:Table1=Kind:69:Sub:62;gift-result@@giftBubbleDatabase:Table1=Kind:63:Sub:0;"
+       "gift-result@@giftBubbleDatabase:Table1=Kind:24:Sub:0;"},
       {"random kind with an empty list", [](Json& l) { l["@randomPinkChance"] = "0,0"; l["Bubble"].push_back(Bubble(6, 2, 27)); },
        "random-list@Cell:6,2=Kind:27:List0:Empty;"},
       {"random kind without a list", [](Json& l) { l["Bubble"].push_back(Bubble(6, 2, 12, 0, 50)); },

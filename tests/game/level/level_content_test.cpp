@@ -179,6 +179,13 @@ TEST_F(LevelContentTest, EachThingFirstAppearsAloneWithItsHint) {
       {"cannons", 131, [](const MapData& m) { return HasKind(m, {78, 79, 80, 81, 82, 83}); }},
       {"death", 141, [](const MapData& m) { return HasKind(m, {13}); }},
       {"lantern drain", 151, [](const MapData& m) { return HasKind(m, {64}); }},
+      {"fire bubbles", 161, [](const MapData& m) { return HasKind(m, {5}); }},
+      {"water bubbles", 163, [](const MapData& m) { return HasKind(m, {6}); }},
+      {"vine bubbles", 165, [](const MapData& m) { return HasKind(m, {7}); }},
+      {"sun bubbles", 167, [](const MapData& m) { return HasKind(m, {8}); }},
+      {"metal", 171, [](const MapData& m) { return HasKind(m, {10}); }},
+      {"spikes", 181, [](const MapData& m) { return HasKind(m, {11}); }},
+      {"lantern fill", 191, [](const MapData& m) { return HasSub(m, 62); }},
       {"purple", 211, [](const MapData& m) { return HasColour(m, 69); }},
       {"pink", 221, [](const MapData& m) { return HasColour(m, 70); }},
   };
@@ -206,7 +213,7 @@ TEST_F(LevelContentTest, LaterWorldsAskMore) {
   GlobalData::LoadLevelData();
   ASSERT_EQ(GlobalData::PreloadedMapData.size(), static_cast<std::size_t>(GlobalData::kLevelCount));
   struct Stats {
-    double moves = 0, rows = 0, colours = 0;
+    double moves = 0, rows = 0, colours = 0, bubbles = 0;
   };
   const auto stats = [](int firstLevel, int lastLevel) {
     Stats s;
@@ -220,20 +227,22 @@ TEST_F(LevelContentTest, LaterWorldsAskMore) {
       s.moves += m.moves;
       s.rows += m.mapSizeY + 1;
       s.colours += static_cast<double>(colours.size());
+      s.bubbles += static_cast<double>(m.bubbleData.size());
     }
     const double n = lastLevel - firstLevel + 1;
-    return Stats{s.moves / n, s.rows / n, s.colours / n};
+    return Stats{s.moves / n, s.rows / n, s.colours / n, s.bubbles / n};
   };
   const Stats early = stats(1, 100), late = stats(461, 560);
   // The moves are what the automatic player needed, so they measure how much a level asks.
   EXPECT_GT(late.moves, early.moves * 1.5);
   EXPECT_GT(late.rows, early.rows + 4);
   EXPECT_GT(late.colours, early.colours + 0.8);
-  // Within a world the last level asks more than the first, on most worlds.
+  // Within a world the last level asks more than the first, on most worlds: it holds more. (Its
+  // moves say less here: they leave fewer spare shots towards a world's end.)
   int rising = 0;
   for (int world = 1; world <= 56; ++world) {
     const Stats first = stats(10 * world - 9, 10 * world - 8), last = stats(10 * world - 1, 10 * world);
-    rising += last.moves > first.moves;
+    rising += last.bubbles > first.bubbles;
   }
   EXPECT_GE(rising, 35);
 }

@@ -31,18 +31,26 @@ TEST_P(SampleLevels, EveryTenthLevelIsWonWithItsCommittedMoves) {
 INSTANTIATE_TEST_SUITE_P(Shards, SampleLevels, ::testing::Range(0, 560 / 10 / kShardLevels));
 
 // The first level that shows each late mechanic is won the same way: cannons firing, death
-// bubbles, the lantern drain, question bubbles and kinds drawn at the start.
+// bubbles, the lantern drain, question bubbles, kinds drawn at the start, element bubbles on the
+// board, metal, spikes and lantern signs.
 TEST(LateMechanics, TheFirstLevelOfEachIsWonThroughThePointer) {
   struct Case {
     const char* name;
-    bool (*has)(int id);
+    bool (*has)(int id, int sub);
   };
   const Case cases[] = {
-      {"question", [](int id) { return id == 26; }},
-      {"random", [](int id) { return std::find(kRandomKindIds.begin(), kRandomKindIds.end(), id) != kRandomKindIds.end(); }},
-      {"cannon", [](int id) { return id == 78; }},
-      {"death", [](int id) { return id == 13; }},
-      {"lantern drain", [](int id) { return id == 64; }},
+      {"question", [](int id, int) { return id == 26; }},
+      {"random", [](int id, int) { return std::find(kRandomKindIds.begin(), kRandomKindIds.end(), id) != kRandomKindIds.end(); }},
+      {"cannon", [](int id, int) { return id == 78; }},
+      {"death", [](int id, int) { return id == 13; }},
+      {"lantern drain", [](int id, int) { return id == 64; }},
+      {"fire", [](int id, int) { return id == 5; }},
+      {"water", [](int id, int) { return id == 6; }},
+      {"vine", [](int id, int) { return id == 7; }},
+      {"sun", [](int id, int) { return id == 8; }},
+      {"metal", [](int id, int) { return id == 10; }},
+      {"spike", [](int id, int) { return id == 11; }},
+      {"lantern sign", [](int, int sub) { return sub == MapData::kLanternFillSubID; }},
   };
   GlobalData::Reset();
   GlobalData::LoadLevelData();
@@ -51,7 +59,7 @@ TEST(LateMechanics, TheFirstLevelOfEachIsWonThroughThePointer) {
     int first = 0;
     for (const auto& [level, record] : records) {
       const bool shows = std::any_of(record.bubbleData.begin(), record.bubbleData.end(),
-                                     [&](const auto& b) { return k.has(b[MapData::kTypeID]); });
+                                     [&](const auto& b) { return k.has(b[MapData::kTypeID], b[MapData::kSubID]); });
       if (shows) {
         first = level;
         break;
