@@ -81,6 +81,12 @@ void Bottle::SetFill(int colour, float value) {
   if (engine::Image* w = Water(colour)) w->fillAmount(value);
 }
 
+void Bottle::Charge(int colour) {
+  if (colour < 0 || colour > 3) return;
+  ++charges_[static_cast<std::size_t>(colour)];
+  SetFill(colour, 1);
+}
+
 std::array<float, 4> Bottle::Fills() const { return {Fill(0), Fill(1), Fill(2), Fill(3)}; }
 
 void Bottle::SetFills(const std::array<float, 4>& values) {
@@ -176,7 +182,10 @@ void Bottle::Empty(const engine::Ref<engine::GameObject>& shown, const engine::R
 }
 
 engine::Routine Bottle::Reset(engine::Ref<engine::Image> water) {
-  while (water && water->fillAmount() > 0) {
+  int colour = 0;
+  while (colour < 4 && Water(colour) != water.get()) ++colour;
+  const int charged = colour < 4 ? charges_[static_cast<std::size_t>(colour)] : 0;
+  while (water && water->fillAmount() > 0 && (colour == 4 || charges_[static_cast<std::size_t>(colour)] == charged)) {
     water->fillAmount(water->fillAmount() - 0.02f);
     co_await engine::WaitForSeconds{0.02f};
   }
