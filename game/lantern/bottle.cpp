@@ -115,7 +115,8 @@ void Bottle::UseBottle(int type) {
   const MnProject* p = MnProject::ins.get();
   if (p && p->menuCount && p->menuCount->Value() > 0) return;
   GameplayController* c = GameplayController::ins.get();
-  if (c && (c->isShooting || c->State() == 4 || c->State() == 5)) return;
+  // A throw under way leaves within 0.2 s, long before a part could reach its bubble.
+  if (c && (c->isShooting || c->isThrowing || c->State() == 4 || c->State() == 5)) return;
   MnSfx::LanternTap();
   if (type < 1 || type > 4) return;
   const Button& b = kButtons[type - 1];

@@ -140,17 +140,20 @@ TEST(LanternSpendTest, TapsThatCannotActDoNothing) {
     const char* what;
     int menus;
     bool shooting;
+    bool throwing;  // released, the shot leaves within 0.2 s, before any part could reach it
     int state;
     int type;
     int taps;  // tap sounds
   };
-  for (const Case& k : {Case{"panel open", 1, false, 0, 1, 0}, Case{"shooting", 0, true, 0, 1, 0},
-                        Case{"defeat", 0, false, 4, 1, 0}, Case{"victory", 0, false, 5, 1, 0},
-                        Case{"booster in use", 0, false, 100, 1, 1}, Case{"no such button", 0, false, 0, 7, 1}}) {
+  for (const Case& k : {Case{"panel open", 1, false, false, 0, 1, 0}, Case{"shooting", 0, true, false, 0, 1, 0},
+                        Case{"throwing", 0, false, true, 0, 1, 0}, Case{"defeat", 0, false, false, 4, 1, 0},
+                        Case{"victory", 0, false, false, 5, 1, 0}, Case{"booster in use", 0, false, false, 100, 1, 1},
+                        Case{"no such button", 0, false, false, 0, 7, 1}}) {
     SCOPED_TRACE(k.what);
     sink.Clear();
     p->menuCount->Value(k.menus);
     c->isShooting = k.shooting;
+    c->isThrowing = k.throwing;
     c->State(k.state);
     bar->UseBottle(k.type);
     EXPECT_EQ(Calls(sink, "LanternTap"), k.taps);
@@ -160,6 +163,7 @@ TEST(LanternSpendTest, TapsThatCannotActDoNothing) {
   }
   p->menuCount->Value(0);
   c->isShooting = false;
+  c->isThrowing = false;
   c->State(0);
   rig.StepSeconds(3);
   EXPECT_EQ(c->_loadedBubble->effectID, 0);
