@@ -121,7 +121,7 @@ void GameplayController::TouchBegan(engine::Vector3 touch) {
   if (!at || at != touchableArea.get() || bubbleSwapping) {
     // A throw waiting to launch keeps its slots: a swap now would launch from mid-swap.
     if (at && at == swapBubbleArea.get() && !bubbleSwapping && !isThrowing && _waitingBubble && _loadedBubble) {
-      bubbleSwapping = true;
+      bubbleSwapping = swapHold = true;
       StartCoroutine(SwappingBubble());
     }
     return;

@@ -29,7 +29,7 @@ engine::Routine GameplayController::FillLantern(int colour, float fill, engine::
   float speed = 0.005f;
   if (bottle->Fill(colour) >= 1) co_return;
   if (isForced) {
-    bottle->SetFill(colour, 1);
+    bottle->Charge(colour);
   } else {
     float added = 0;
     while (added <= fill) {

@@ -244,7 +244,7 @@ engine::Routine GameplayController::SwappingBubble() {
   };
   auto endEarly = [&] {
     PlaceSwapLeftovers({waiting, old, postAfter});
-    bubbleSwapping = false;
+    EndSwapHold();
     // The player did swap; a hint that waits for a swap must not wait on a swap now impossible.
     TutorialController::isWaitingSwap = false;
   };
@@ -306,7 +306,7 @@ engine::Routine GameplayController::SwappingBubble() {
     if (IsSuperAim() && loaded->ShowingPart)
       BoosterManager::UpdateColor(loaded->ID, loaded->ShowingPart->name(), loaded->effectID);
   }
-  bubbleSwapping = false;
+  EndSwapHold();
   TutorialController::isWaitingSwap = false;
 }
 

@@ -86,7 +86,11 @@ class GameplayController : public rEri::SingletonM<GameplayController> {
   bool gamePaused = false;
   bool allLoadingDone = false;
   bool callStarted = false;
+  // Set while the swap runs or a lantern's part passes to the loaded bubble; each holds it for
+  // itself, so the end of one does not lift the other's.
   bool bubbleSwapping = false;
+  bool swapHold = false;
+  int lanternHolds = 0;
   bool needUpdateBullet = true;
   bool needUpdateHUD = false;
   bool NeedUpdateQuestionBubble = false;
@@ -161,7 +165,15 @@ class GameplayController : public rEri::SingletonM<GameplayController> {
   void SwapShowingPartChild(engine::GameObject* obj);
   // Sends each of `swapped` still in a slot to that slot's place (a swap cut short).
   void PlaceSwapLeftovers(std::initializer_list<engine::Ref<Bubble>> swapped);
-  void SetBubbleSwapping(bool swapping) { bubbleSwapping = swapping; }
+  // A lantern's hold, taken (true) and given back (false).
+  void SetBubbleSwapping(bool swapping) {
+    lanternHolds = swapping ? lanternHolds + 1 : (lanternHolds > 0 ? lanternHolds - 1 : 0);
+    bubbleSwapping = swapHold || lanternHolds > 0;
+  }
+  void EndSwapHold() {
+    swapHold = false;
+    bubbleSwapping = lanternHolds > 0;
+  }
   // The queue exists once InitPoolingBubble made it (never with 0 moves or fewer).
   bool hasQueue = false;
   // Local scale of a launcher bubble: the board's x scale times BUBBLE_SCALE.

@@ -81,6 +81,12 @@ void Bottle::SetFill(int colour, float value) {
   if (engine::Image* w = Water(colour)) w->fillAmount(value);
 }
 
+void Bottle::Charge(int colour) {
+  if (colour < 0 || colour > 3) return;
+  ++charges_[static_cast<std::size_t>(colour)];
+  SetFill(colour, 1);
+}
+
 std::array<float, 4> Bottle::Fills() const { return {Fill(0), Fill(1), Fill(2), Fill(3)}; }
 
 void Bottle::SetFills(const std::array<float, 4>& values) {
@@ -109,7 +115,8 @@ void Bottle::UseBottle(int type) {
   const MnProject* p = MnProject::ins.get();
   if (p && p->menuCount && p->menuCount->Value() > 0) return;
   GameplayController* c = GameplayController::ins.get();
-  if (c && (c->isShooting || c->State() == 4 || c->State() == 5)) return;
+  // A throw under way leaves within 0.2 s, long before a part could reach its bubble.
+  if (c && (c->isShooting || c->isThrowing || c->State() == 4 || c->State() == 5)) return;
   MnSfx::LanternTap();
   if (type < 1 || type > 4) return;
   const Button& b = kButtons[type - 1];
@@ -176,7 +183,10 @@ void Bottle::Empty(const engine::Ref<engine::GameObject>& shown, const engine::R
 }
 
 engine::Routine Bottle::Reset(engine::Ref<engine::Image> water) {
-  while (water && water->fillAmount() > 0) {
+  int colour = 0;
+  while (colour < 4 && Water(colour) != water.get()) ++colour;
+  const int charged = colour < 4 ? charges_[static_cast<std::size_t>(colour)] : 0;
+  while (water && water->fillAmount() > 0 && (colour == 4 || charges_[static_cast<std::size_t>(colour)] == charged)) {
     water->fillAmount(water->fillAmount() - 0.02f);
     co_await engine::WaitForSeconds{0.02f};
   }

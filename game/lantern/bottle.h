@@ -47,6 +47,9 @@ class Bottle : public rEri::SingletonM<Bottle> {
   void SetFill(int colour, float value);
   std::array<float, 4> Fills() const;
   void SetFills(const std::array<float, 4>& values);
+  // A forced charge: the lantern becomes full and an emptying still running on it stops, so a
+  // fill bought or earned while the water falls is kept.
+  void Charge(int colour);
 
   // The lantern buttons: spends a full lantern on the loaded bubble, else offers to fill it.
   void UseBottle(int type);
@@ -61,7 +64,7 @@ class Bottle : public rEri::SingletonM<Bottle> {
   engine::Routine UseBottleInside(engine::Ref<engine::GameObject> obj, int ID, engine::Ref<engine::Animation> anim,
                                   engine::Ref<engine::GameObject> light, engine::Ref<engine::Image> water,
                                   engine::Ref<engine::GameObject> particle, std::string deactive);
-  // Lowers one image's fill by 0.02 every 0.02 s until it is empty.
+  // Lowers one image's fill by 0.02 every 0.02 s until it is empty or charged.
   engine::Routine Reset(engine::Ref<engine::Image> water);
   // Empties every lantern the level uses (its increment above 0), in the order red, yellow,
   // green, blue; no-op without a live lantern bar.
@@ -79,6 +82,8 @@ class Bottle : public rEri::SingletonM<Bottle> {
   void Awaked() override;
 
  private:
+  // Forced charges per colour index; an emptying stops when its lantern's count moves.
+  std::array<int, 4> charges_{};
   // Shows `shown` on the lantern's water, plays its deactive clip and empties the water.
   void Empty(const engine::Ref<engine::GameObject>& shown, const engine::Ref<engine::Animation>& anim,
              const engine::Ref<engine::Image>& water, const std::string& clip);

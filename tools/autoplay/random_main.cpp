@@ -43,11 +43,11 @@ int main(int argc, char** argv) {
       if (!quiet || !r.faults.empty()) {
         const auto& s = r.stats;
         std::printf("level %d seed %u: %s after %.0f s, %d launches (aims %d: level %d, up %d, below %d; taps: swap %d, "
-                    "booster %d, lantern %d, panel %d, in motion %d; spent: boosters %d, lanterns %d, fills bought %d; offers %d taken, "
+                    "booster %d, lantern %d, panel %d, in motion %d; spent: boosters %d, lanterns %d, fills bought %d, boosters bought %d; offers %d taken, "
                     "pauses %d)%s\n",
                     level, seed, r.won ? "won" : r.lost ? "lost" : "unfinished", static_cast<double>(r.seconds), s.launches,
                     s.aims, s.levelAims, s.verticalAims, s.belowAims, s.swapTaps, s.boosterTaps, s.lanternTaps, s.panelTaps,
-                    s.tapsInMotion, s.boostersSpent, s.lanternsSpent, s.purchases, s.accepts, s.pauses, r.faults.empty() ? "" : ": FAULTS");
+                    s.tapsInMotion, s.boostersSpent, s.lanternsSpent, s.purchases, s.boostersBought, s.accepts, s.pauses, r.faults.empty() ? "" : ": FAULTS");
         for (const std::string& f : r.faults) std::printf("  %s\n", f.c_str());
       }
       std::fflush(stdout);

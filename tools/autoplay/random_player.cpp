@@ -19,6 +19,7 @@
 #include "engine/scene.h"
 #include "game/board/bubble_board.h"
 #include "game/booster/booster_manager.h"
+#include "game/controller/configurations.h"
 #include "game/controller/gameplay_controller.h"
 #include "game/controller/mn_project.h"
 #include "game/lantern/bottle.h"
@@ -56,6 +57,12 @@ NodeInt* BoosterCount(int index) {
                                                        &p->itemAntiVillain, &p->itemAntiDeath, &p->itemAntiDrain};
   return counts[index]->get();
 }
+
+// What the booster shop asks for one of each booster, in the order of BoosterCount.
+constexpr std::array<int, kBoosterCount> kBoosterPrice{CoinManager::COST_RAINBOW,       CoinManager::COST_SUPERAIM,
+                                                       CoinManager::COST_SUPERSWAP,     CoinManager::COST_DRAGONEGG,
+                                                       CoinManager::COST_ANTI_VILLAIN,  CoinManager::COST_ANTI_DEATH,
+                                                       CoinManager::COST_ANTI_LATERNDRAIN};
 
 engine::GameObject* BoosterObject(int index) {
   const BoosterManager* bar = BoosterManager::ins.get();
@@ -178,7 +185,8 @@ class RandomGame {
     } else {
       endAt_ = -1;
     }
-    if (time_ > levelLimit_) return Blocked("the level did not end within " + Seconds(levelLimit_));
+    if (time_ > levelLimit_)
+      return Blocked("the level did not end within " + Seconds(levelLimit_) + " (" + State(*c) + ", open:" + OpenPanels() + ")");
     return true;
   }
 
@@ -211,6 +219,19 @@ class RandomGame {
     if (loggedSeen_.insert(shown).second) Fault("logged as an error: " + shown);
   }
 
+  // The buttons of an open panel that a tap on their centre reaches (a panel opened over it may
+  // cover them).
+  static std::vector<engine::Button*> Reachable(const PanelFlag& f) {
+    std::vector<engine::Button*> out;
+    for (engine::Button* b : f.panel->GetComponentsInChildren<engine::Button>()) {
+      engine::Vector2 at;
+      if (b->interactable && b->isActiveAndEnabled() && b->ScreenPoint(at) &&
+          engine::UiPointer::ButtonAt({std::round(at.x), std::round(at.y)}) == b)
+        out.push_back(b);
+    }
+    return out;
+  }
+
   // The open panel with something to tap, other than the level's end panels.
   PanelFlag* OpenPanel() const {
     const MnProject* p = MnProject::ins.get();
@@ -218,11 +239,17 @@ class RandomGame {
       PanelFlag* f = ref.get();
       if (!f || !f->panel || !f->panel->activeInHierarchy()) continue;
       if (p && (f->flag == p->menuWin || f->flag == p->menuLose)) continue;
-      for (engine::Button* b : f->panel->GetComponentsInChildren<engine::Button>()) {
-        if (b->interactable && b->isActiveAndEnabled()) return f;
-      }
+      if (!Reachable(*f).empty()) return f;
     }
     return nullptr;
+  }
+
+  // The names of the panels on show, for a report.
+  std::string OpenPanels() const {
+    std::string names;
+    for (const engine::Ref<PanelFlag>& ref : panels_)
+      if (const PanelFlag* f = ref.get(); f && f->panel && f->panel->activeInHierarchy()) names += " " + f->gameObject()->name();
+    return names.empty() ? " none" : names;
   }
 
   engine::Vector2 ScreenSize() const {
@@ -312,9 +339,7 @@ class RandomGame {
   }
 
   void TapPanel(PanelFlag& panel, int gap) {
-    std::vector<engine::Button*> buttons;
-    for (engine::Button* b : panel.panel->GetComponentsInChildren<engine::Button>())
-      if (b->interactable && b->isActiveAndEnabled()) buttons.push_back(b);
+    const std::vector<engine::Button*> buttons = Reachable(panel);
     if (buttons.empty()) return;
     engine::Button* b = buttons[static_cast<std::size_t>(Draw(0, static_cast<int>(buttons.size()) - 1))];
     const MnProject* p = MnProject::ins.get();
@@ -461,11 +486,13 @@ class RandomGame {
 
   // A booster or lantern is used up only by its own tap, once, and only with its effect.
   void CheckSpending(GameplayController& c) {
+    std::vector<std::pair<int, int>> gained;  // booster, how many
     for (int i = 0; i < kBoosterCount; ++i) {
       const NodeInt* n = BoosterCount(i);
       const int now = n ? n->Value() : 0;
       const int before = counts_[static_cast<std::size_t>(i)];
       counts_[static_cast<std::size_t>(i)] = now;
+      if (countsKnown_ && now > before) gained.emplace_back(i, now - before);
       if (!countsKnown_ || now >= before) continue;
       ++result.stats.boostersSpent;
       const std::string name = BoosterManager::kButtonNames[i];
@@ -479,6 +506,7 @@ class RandomGame {
     }
     countsKnown_ = true;
 
+    bool filled = false;  // a lantern filled up in this frame (a bought fill fills at once)
     if (const Bottle* bar = Bottle::ins.get()) {
       if (bar->drainCount != drains_) {
         drains_ = bar->drainCount;
@@ -488,7 +516,7 @@ class RandomGame {
         const auto k = static_cast<std::size_t>(type - 1);
         const float now = bar->Fill(Bottle::ButtonColour(type));
         const bool emptied = fills_[k] >= kFull && now < kFull;
-        if (fills_[k] < kFull && now >= kFull) coinsOwedAt_ = -1;
+        if (fills_[k] < kFull && now >= kFull) filled = true;
         fills_[k] = now;
         if (!emptied || time_ - drainAt_ < kDrainWindow) continue;
         ++result.stats.lanternsSpent;
@@ -502,13 +530,29 @@ class RandomGame {
     if (const Bubble* loaded = c._loadedBubble.get(); loaded && loaded->effectID > 0 && loaded->effectID < 16)
       givenBits_ |= loaded->effectID & pendingBits_;
 
-    // Coins pay only for a lantern that then fills up.
+    // Coins pay for one booster at its price (its count goes up by one in the same frame) or for
+    // a lantern that then fills up; nothing else. Boosters that come free (the tutorial's gifts,
+    // the purchase a hint asks for) cost nothing.
     const MnProject* p = MnProject::ins.get();
     const int coins = p && p->playerCoin ? p->playerCoin->Value() : 0;
-    if (coinsKnown_ && coins < coins_) {
+    const int paid = coinsKnown_ ? coins_ - coins : 0;
+    if (paid > 0 && !gained.empty()) {
+      const auto [i, n] = gained.front();
+      const std::string name = BoosterManager::kButtonNames[i];
+      const int price = kBoosterPrice[static_cast<std::size_t>(i)];
+      ++result.stats.boostersBought;
+      if (gained.size() > 1 || n != 1)
+        Fault(std::to_string(paid) + " coins added " + std::to_string(n) + " " + name + " and " +
+              std::to_string(gained.size() - 1) + " other boosters");
+      else if (paid != price)
+        Fault(name + " was bought for " + std::to_string(paid) + " coins, its price is " + std::to_string(price));
+    } else if (paid > 0) {
       ++result.stats.purchases;
       coinsOwedAt_ = time_;
+    } else if (paid < 0) {
+      Fault(std::to_string(-paid) + " coins appeared from nowhere");
     }
+    if (filled) coinsOwedAt_ = -1;
     coins_ = coins;
     coinsKnown_ = true;
     if (coinsOwedAt_ >= 0 && time_ - coinsOwedAt_ > kFillWindow) {

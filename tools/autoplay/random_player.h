@@ -5,7 +5,8 @@
 // swaps, glides and pop-ups), take or decline the extra bubbles, and lose and regain the
 // application's focus. What a player needs is checked on every frame: each launch resolves in a
 // bounded game time, input is accepted again after every turn and pop-up, the level ends in
-// victory or defeat, and a booster or lantern is used up only when its effect reaches the game.
+// victory or defeat, a booster or lantern is used up only when its effect reaches the game, and
+// coins pay only for a booster at its price or a lantern that fills.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -42,7 +43,8 @@ struct RandomPlayStats {
   int tapsInMotion = 0;  // taps fed while a shot flew, a swap ran or the board glided
   int boostersSpent = 0;
   int lanternsSpent = 0;
-  int purchases = 0;  // lantern fills paid with coins
+  int purchases = 0;       // lantern fills paid with coins
+  int boostersBought = 0;  // boosters from the shop
 };
 
 struct RandomPlayResult {

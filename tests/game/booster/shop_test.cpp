@@ -167,4 +167,25 @@ TEST(Shop, ALanternNotYetFullOffersItsFillAndTooFewCoinsOpenTheStore) {
   EXPECT_FLOAT_EQ(bar->Fill(1), 1.0f);
 }
 
+// A lantern just spent is still emptying when the player taps it again and buys its fill: the
+// coins buy a full lantern, not one that goes on emptying.
+TEST(Shop, AFillBoughtWhileTheLanternStillEmptiesStaysFull) {
+  PuzzleRig rig(FourLanternLevel());
+  MnProject* p = rig.project();
+  Bottle* bar = Bottle::ins.get();
+  ASSERT_NE(ReadyLoaded(rig), nullptr);
+  bar->SetFill(1, 1);
+  p->playerCoin->Value(40);
+  Tap(rig, "Lanterns/Red");
+  rig.StepSeconds(0.6f);
+  ASSERT_GT(bar->Fill(1), 0);
+  ASSERT_LT(bar->Fill(1), 0.999f);
+  Tap(rig, "Lanterns/Red");
+  ASSERT_TRUE(Shown("MenuBoosterShop"));
+  Tap(rig, "Shop/MenuBoosterShop/Panel/Buy");
+  rig.StepSeconds(2);
+  EXPECT_EQ(p->playerCoin->Value(), 25);
+  EXPECT_FLOAT_EQ(bar->Fill(1), 1.0f);
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "engine/engine.h"
 #include "game/aim/arrow_controller.h"
+#include "game/controller/aim_support.h"
 #include "game/bubble/bubble.h"
 #include "game/controller/gameplay_controller.h"
 #include "game/controller/mn_project.h"
@@ -139,17 +140,20 @@ TEST(LanternSpendTest, TapsThatCannotActDoNothing) {
     const char* what;
     int menus;
     bool shooting;
+    bool throwing;  // released, the shot leaves within 0.2 s, before any part could reach it
     int state;
     int type;
     int taps;  // tap sounds
   };
-  for (const Case& k : {Case{"panel open", 1, false, 0, 1, 0}, Case{"shooting", 0, true, 0, 1, 0},
-                        Case{"defeat", 0, false, 4, 1, 0}, Case{"victory", 0, false, 5, 1, 0},
-                        Case{"booster in use", 0, false, 100, 1, 1}, Case{"no such button", 0, false, 0, 7, 1}}) {
+  for (const Case& k : {Case{"panel open", 1, false, false, 0, 1, 0}, Case{"shooting", 0, true, false, 0, 1, 0},
+                        Case{"throwing", 0, false, true, 0, 1, 0}, Case{"defeat", 0, false, false, 4, 1, 0},
+                        Case{"victory", 0, false, false, 5, 1, 0}, Case{"booster in use", 0, false, false, 100, 1, 1},
+                        Case{"no such button", 0, false, false, 0, 7, 1}}) {
     SCOPED_TRACE(k.what);
     sink.Clear();
     p->menuCount->Value(k.menus);
     c->isShooting = k.shooting;
+    c->isThrowing = k.throwing;
     c->State(k.state);
     bar->UseBottle(k.type);
     EXPECT_EQ(Calls(sink, "LanternTap"), k.taps);
@@ -159,6 +163,7 @@ TEST(LanternSpendTest, TapsThatCannotActDoNothing) {
   }
   p->menuCount->Value(0);
   c->isShooting = false;
+  c->isThrowing = false;
   c->State(0);
   rig.StepSeconds(3);
   EXPECT_EQ(c->_loadedBubble->effectID, 0);
@@ -222,6 +227,37 @@ TEST(LanternSpendTest, ALanternSpentWithoutAShotIsNotSpentInTheNextLevel) {
   rig.StepSeconds(3);
   EXPECT_EQ(loaded->effectID, 1) << "the red lantern counted as spent on this level's shot";
   EXPECT_FLOAT_EQ(Bottle::ins->Fill(1), 0);
+}
+
+// A lantern spent while a swap runs: the swap's end must not lift the lantern's hold, or a shot
+// leaves before the part arrives and the lantern is lost.
+TEST(LanternSpendTest, ALanternSpentDuringASwapStillReachesTheNextShot) {
+  PuzzleRig rig(FourLanternLevel());
+  GameplayController* c = rig.controller();
+  Bottle* bar = Bottle::ins.get();
+  ASSERT_TRUE(ReadyLoaded(rig));
+  bar->SetFill(1, 1);
+  const engine::Vector3 swap = c->swapBubbleArea->transform()->position();
+  input_driver::Press(swap);
+  rig.Step();
+  input_driver::Release(swap);
+  rig.Step();
+  ASSERT_TRUE(c->bubbleSwapping);
+  bar->UseBottle(1);
+  rig.StepSeconds(1);  // the swap is over, the part has not arrived
+  EXPECT_TRUE(c->bubbleSwapping);
+  const int throws = rig.project()->countBubbleThrow;
+  const engine::Vector3 aim = aim_support::Toward(c, 100);
+  input_driver::Touch(0, engine::TouchPhase::Began, aim);
+  rig.Step();
+  input_driver::Touch(0, engine::TouchPhase::Ended, aim);
+  rig.StepSeconds(0.5f);
+  EXPECT_EQ(rig.project()->countBubbleThrow, throws) << "a shot before the part arrives";
+  rig.StepSeconds(1.5f);
+  EXPECT_FALSE(c->bubbleSwapping);
+  engine::Ref<Bubble> loaded = c->_loadedBubble;
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->effectID, 1);
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ TEST(RandomSample, TheFirstLevelOfEachKindPlaysToItsEndWithoutFaults) {
                               {&total.panelTaps, s.panelTaps}, {&total.accepts, s.accepts}, {&total.declines, s.declines},
                               {&total.pauses, s.pauses}, {&total.tapsInMotion, s.tapsInMotion},
                               {&total.boostersSpent, s.boostersSpent}, {&total.lanternsSpent, s.lanternsSpent},
-                              {&total.purchases, s.purchases}})
+                              {&total.purchases, s.purchases}, {&total.boostersBought, s.boostersBought}})
         *sum += one;
     }
   }
@@ -78,7 +78,7 @@ TEST(RandomSample, TheFirstLevelOfEachKindPlaysToItsEndWithoutFaults) {
       {"swap taps", total.swapTaps},         {"booster taps", total.boosterTaps},     {"lantern taps", total.lanternTaps},
       {"panel taps", total.panelTaps},       {"offers taken", total.accepts},         {"offers declined", total.declines},
       {"pauses", total.pauses},              {"taps in motion", total.tapsInMotion},  {"boosters spent", total.boostersSpent},
-      {"lanterns spent", total.lanternsSpent}};
+      {"lanterns spent", total.lanternsSpent}, {"boosters bought", total.boostersBought}};
   for (const auto& [name, count] : covered) EXPECT_GT(count, 0) << name;
 }
 
