@@ -72,11 +72,14 @@ TEST(WindowPlay, TheWindowOpensWhereADisplayExistsUnlessTheRunIsHeadless) {
     std::vector<std::string> args = c.args;
     args.insert(args.end(), {"--frames", "3"});
     const std::vector<std::string> xvfb = {"xvfb-run", "-a", "-s", "-screen 0 540x960x24"};
-    Program p(args, FreshDataDir(), c.display ? xvfb : std::vector<std::string>{},
+    const std::string dir = FreshDataDir();
+    Program p(args, dir, c.display ? xvfb : std::vector<std::string>{},
               {"SDL_AUDIODRIVER=dummy", "SDL_RENDER_DRIVER=software", WindowAsanOptions()});
     EXPECT_EQ(p.Finish(), 0) << p.err;
     EXPECT_EQ(p.out.find("tovrin: playing in a window") != std::string::npos, c.window) << p.out;
-    EXPECT_NE(p.out.find(kShutDown), std::string::npos) << p.out;
+    // A range keeps its status lines in the log.
+    const std::string said = p.out + Bytes(std::filesystem::path(dir) / "tovrin.log");
+    EXPECT_NE(said.find(kShutDown), std::string::npos) << p.out;
   }
 }
 
