@@ -179,6 +179,8 @@ TEST(WindowPlay, AutomaticPlayerClicksThroughALevelAndTheScreenshotsShowIt) {
   // Each board bubble: its colour at its centre. Some may be under a flying bubble, an effect or
   // the tutorial's text.
   std::ifstream cells(shots / "level.cells");
+  // The band's lower edge (4.05 units above the middle) and a bubble's radius below it.
+  const int kHudBandBottom = level.height / 2 - static_cast<int>(std::lround(4.05 * 96)) + 20;
   int seen = 0, matching = 0;
   std::string misses;
   for (std::string line; std::getline(cells, line);) {
@@ -188,6 +190,8 @@ TEST(WindowPlay, AutomaticPlayerClicksThroughALevelAndTheScreenshotsShowIt) {
     ASSERT_TRUE(in >> x >> y >> sprite >> tint) << line;
     engine::Color c;
     ASSERT_TRUE(engine::TryParseHtmlString("#" + tint, c)) << line;
+    // A tall board's top rows stand above the window or behind the HUD's band.
+    if (y < kHudBandBottom || y >= level.height || x < 0 || x >= level.width) continue;
     ++seen;
     const engine::Color32 want = Tinted(MiddleColour(sprite), c);
     if (Near(level.At(x, y), want, 12))
