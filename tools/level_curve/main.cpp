@@ -13,58 +13,24 @@
 
 #include <CLI/CLI.hpp>
 
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#include <stb/stb_image_write.h>
-#include <stb/stb_easy_font.h>
-#pragma GCC diagnostic pop
-
 #include "engine/platform/storage.h"
 #include "game/level/map_data.h"
 #include "tools/level_gen/level_gen.h"
+#include "tools/picture_sheet.h"
 
 namespace {
 
-struct Rgb {
-  std::uint8_t r, g, b;
-};
+using picture_sheet::Image;
+using picture_sheet::Rgb;
 constexpr Rgb kWhite{255, 255, 255}, kBlack{20, 20, 20}, kGrid{225, 225, 225}, kWorld{190, 190, 190};
 constexpr Rgb kMark{200, 60, 200}, kWon{60, 170, 80}, kLost{220, 70, 60}, kShots{90, 140, 230};
 constexpr Rgb kMoves{220, 60, 40}, kScore{120, 120, 120}, kStar1{190, 120, 60}, kStar2{150, 150, 170},
     kStar3{235, 180, 20};
 
-class Image {
- public:
-  Image(int w, int h) : w_(w), h_(h), px_(static_cast<std::size_t>(w) * h * 3, 255) {}
-  void Set(int x, int y, Rgb c) {
-    if (x < 0 || y < 0 || x >= w_ || y >= h_) return;
-    auto* p = &px_[(static_cast<std::size_t>(y) * w_ + x) * 3];
-    p[0] = c.r;
-    p[1] = c.g;
-    p[2] = c.b;
-  }
-  void Box(int x0, int y0, int x1, int y1, Rgb c) {
-    for (int y = std::min(y0, y1); y <= std::max(y0, y1); ++y)
-      for (int x = std::min(x0, x1); x <= std::max(x0, x1); ++x) Set(x, y, c);
-  }
-  void Text(int x, int y, const std::string& text, Rgb c) {
-    static char buffer[60000];
-    const int quads = stb_easy_font_print(0, 0, const_cast<char*>(text.c_str()), nullptr, buffer, sizeof(buffer));
-    for (int q = 0; q < quads; ++q) {
-      const float* v = reinterpret_cast<const float*>(buffer + q * 64);
-      Box(x + static_cast<int>(v[0]), y + static_cast<int>(v[1]), x + static_cast<int>(v[8]) - 1,
-          y + static_cast<int>(v[9]) - 1, c);
-    }
-  }
-  bool Save(const std::string& path) const { return stbi_write_png(path.c_str(), w_, h_, 3, px_.data(), w_ * 3) != 0; }
-
- private:
-  int w_, h_;
-  std::vector<std::uint8_t> px_;
-};
+// Both corners included, in either order.
+void Fill(Image& img, int x0, int y0, int x1, int y1, Rgb c) {
+  img.Box(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1) + 1, std::max(y0, y1) + 1, c);
+}
 
 struct Run {
   bool won;
@@ -87,16 +53,16 @@ int X(int level) { return kLeft + (level - 1) * kPitch; }
 int Panel(Image& img, int index, const std::string& title, double top, const std::vector<double>& lines,
           const std::vector<int>& firsts) {
   const int y0 = kTop + index * (kPanelH + kGap), y1 = y0 + kPanelH;
-  for (int level = 1; level <= kLevels; level += 10) img.Box(X(level) - 1, y0, X(level) - 1, y1, level % 50 == 1 ? kWorld : kGrid);
+  for (int level = 1; level <= kLevels; level += 10) Fill(img, X(level) - 1, y0, X(level) - 1, y1, level % 50 == 1 ? kWorld : kGrid);
   for (const double v : lines) {
     const int y = y1 - static_cast<int>(v / top * kPanelH);
-    img.Box(kLeft, y, X(kLevels) + 1, y, kGrid);
+    Fill(img, kLeft, y, X(kLevels) + 1, y, kGrid);
     std::ostringstream s;
     s << v;
     img.Text(6, y - 3, s.str(), kBlack);
   }
-  for (const int f : firsts) img.Box(X(f), y0, X(f), y1, kMark);
-  img.Box(kLeft - 1, y1, X(kLevels) + 1, y1, kBlack);
+  for (const int f : firsts) Fill(img, X(f), y0, X(f), y1, kMark);
+  Fill(img, kLeft - 1, y1, X(kLevels) + 1, y1, kBlack);
   img.Text(kLeft, y0 - 12, title, kBlack);
   return y1;
 }
@@ -164,11 +130,11 @@ int main(int argc, char** argv) {
     if (r.empty()) continue;
     const double rate = static_cast<double>(std::count_if(r.begin(), r.end(), [](const Run& x) { return x.won; })) / r.size();
     const int h = static_cast<int>(rate * kPanelH);
-    img.Box(X(level), bottom - h, X(level) + kPitch - 1, bottom - 1, kWon);
-    img.Box(X(level), bottom - kPanelH, X(level) + kPitch - 1, bottom - h - 1, rate < 1 ? Rgb{250, 215, 210} : kWhite);
-    if (rate < 1) img.Box(X(level), bottom - kPanelH, X(level) + kPitch - 1, bottom - kPanelH + 3, kLost);
+    Fill(img, X(level), bottom - h, X(level) + kPitch - 1, bottom - 1, kWon);
+    Fill(img, X(level), bottom - kPanelH, X(level) + kPitch - 1, bottom - h - 1, rate < 1 ? Rgb{250, 215, 210} : kWhite);
+    if (rate < 1) Fill(img, X(level), bottom - kPanelH, X(level) + kPitch - 1, bottom - kPanelH + 3, kLost);
   }
-  for (const int f : firsts) img.Box(X(f), bottom - kPanelH, X(f), bottom - kPanelH + 12, kMark);
+  for (const int f : firsts) Fill(img, X(f), bottom - kPanelH, X(f), bottom - kPanelH + 12, kMark);
 
   // Shots used by the won games against the moves.
   const double s = topShots;
@@ -181,11 +147,11 @@ int main(int argc, char** argv) {
     const auto y = [&](double v) { return bottom - static_cast<int>(v / s * kPanelH); };
     if (!shots.empty()) {
       const auto [lo, hi] = std::minmax_element(shots.begin(), shots.end());
-      img.Box(X(level), y(*hi), X(level) + kPitch - 1, y(*lo), kShots);
-      img.Box(X(level), y(Median(shots)), X(level) + kPitch - 1, y(Median(shots)) + 1, Rgb{20, 50, 140});
+      Fill(img, X(level), y(*hi), X(level) + kPitch - 1, y(*lo), kShots);
+      Fill(img, X(level), y(Median(shots)), X(level) + kPitch - 1, y(Median(shots)) + 1, Rgb{20, 50, 140});
     }
     const int mv = levels[static_cast<std::size_t>(level)].moves;
-    img.Box(X(level), y(mv), X(level) + kPitch - 1, y(mv) + 1, kMoves);
+    Fill(img, X(level), y(mv), X(level) + kPitch - 1, y(mv) + 1, kMoves);
   }
 
   // Scores of the won games against the thresholds.
@@ -199,12 +165,12 @@ int main(int argc, char** argv) {
     const auto y = [&](double v) { return bottom - static_cast<int>(v / sc * kPanelH); };
     if (!scores.empty()) {
       const auto [lo, hi] = std::minmax_element(scores.begin(), scores.end());
-      img.Box(X(level), y(*hi), X(level) + kPitch - 1, y(*lo), Rgb{200, 200, 200});
-      img.Box(X(level), y(Median(scores)), X(level) + kPitch - 1, y(Median(scores)), kScore);
+      Fill(img, X(level), y(*hi), X(level) + kPitch - 1, y(*lo), Rgb{200, 200, 200});
+      Fill(img, X(level), y(Median(scores)), X(level) + kPitch - 1, y(Median(scores)), kScore);
     }
     const auto& t = levels[static_cast<std::size_t>(level)].targets;
     const Rgb stars[] = {kStar1, kStar2, kStar3};
-    for (int k = 0; k < 3; ++k) img.Box(X(level), y(t[static_cast<std::size_t>(k)]), X(level) + kPitch - 1, y(t[static_cast<std::size_t>(k)]), stars[k]);
+    for (int k = 0; k < 3; ++k) Fill(img, X(level), y(t[static_cast<std::size_t>(k)]), X(level) + kPitch - 1, y(t[static_cast<std::size_t>(k)]), stars[k]);
   }
   for (int level = 1; level <= kLevels; level += 50) img.Text(X(level), bottom + 4, std::to_string(level), kBlack);
 

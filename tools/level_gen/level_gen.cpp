@@ -1168,8 +1168,11 @@ std::string WriteTutorialList() {
 
 namespace level_gen {
 
-TuningTable ReadTuning(const std::string& text, std::vector<std::string>* problems) {
-  TuningTable table;
+namespace {
+
+// Calls fn(line, number) for each line of a table text that holds more than a comment.
+template <typename Fn>
+void ForEachTableLine(const std::string& text, Fn&& fn) {
   std::size_t pos = 0;
   int lineNo = 0;
   while (pos <= text.size()) {
@@ -1180,6 +1183,15 @@ TuningTable ReadTuning(const std::string& text, std::vector<std::string>* proble
     ++lineNo;
     if (const auto hash = line.find('#'); hash != std::string::npos) line.resize(hash);
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+    fn(line, lineNo);
+  }
+}
+
+}  // namespace
+
+TuningTable ReadTuning(const std::string& text, std::vector<std::string>* problems) {
+  TuningTable table;
+  ForEachTableLine(text, [&](const std::string& line, int lineNo) {
     int level = 0;
     Tuning t;
     char extra = 0;
@@ -1189,10 +1201,10 @@ TuningTable ReadTuning(const std::string& text, std::vector<std::string>* proble
                     t.targets[0] <= t.targets[1] && t.targets[1] <= t.targets[2];
     if (!ok) {
       if (problems) problems->push_back("line " + std::to_string(lineNo) + ": not \"level moves star1 star2 star3\"");
-      continue;
+      return;
     }
     table[level] = t;
-  }
+  });
   return table;
 }
 
@@ -1207,25 +1219,16 @@ std::string WriteTuning(const TuningTable& table) {
 
 VariantTable ReadVariants(const std::string& text, std::vector<std::string>* problems) {
   VariantTable table;
-  std::size_t pos = 0;
-  int lineNo = 0;
-  while (pos <= text.size()) {
-    std::size_t end = text.find('\n', pos);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(pos, end - pos);
-    pos = end + 1;
-    ++lineNo;
-    if (const auto hash = line.find('#'); hash != std::string::npos) line.resize(hash);
-    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+  ForEachTableLine(text, [&](const std::string& line, int lineNo) {
     int level = 0, variant = 0;
     char extra = 0;
     const int got = std::sscanf(line.c_str(), "%d %d %c", &level, &variant, &extra);
     if (got != 2 || level < 1 || level > 560 || variant < 0) {
       if (problems) problems->push_back("line " + std::to_string(lineNo) + ": not \"level variant\"");
-      continue;
+      return;
     }
     table[level] = variant;
-  }
+  });
   return table;
 }
 
