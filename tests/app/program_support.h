@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -235,6 +236,31 @@ inline std::string FreshDataDir(const std::string& tag = "") {
 // The sanitizer options for a program run on a display: leak checks would report the display
 // libraries' own start-up allocations. The caller's options come first: a later detect_leaks=1
 // among them would win.
+// A program on a virtual display of its own, run in the background of a shell that tells the test
+// its display, process and X authority, so the test can move a real mouse there with xdotool.
+inline std::vector<std::string> PersonDisplay() {
+  return {"xvfb-run", "-a", "-s", "-screen 0 540x960x24", "sh", "-c",
+          "\"$0\" \"$@\" & echo \"person: display $DISPLAY pid $! auth $XAUTHORITY\"; wait $!"};
+}
+
+struct PersonSession {
+  std::string display, auth;
+  long pid = 0;
+  // Runs xdotool ACTIONS on the program's display.
+  bool Mouse(const std::string& actions) const {
+    const std::string command = "DISPLAY=" + display + " XAUTHORITY=" + auth + " xdotool " + actions;
+    return std::system(command.c_str()) == 0;
+  }
+};
+
+// Reads what the shell of PersonDisplay tells; false when it never said it.
+inline bool OpenPersonSession(Program& w, PersonSession& s) {
+  if (!w.WaitForOutput(" auth ") || !w.WaitForOutput("\n")) return false;
+  std::string word;
+  std::istringstream(w.out.substr(w.out.find("person: display ") + 16)) >> s.display >> word >> s.pid >> word >> s.auth;
+  return s.pid > 0;
+}
+
 inline std::string WindowAsanOptions() {
   std::string asan = "ASAN_OPTIONS=";
   if (const char* a = std::getenv("ASAN_OPTIONS")) asan += std::string(a) + ":";

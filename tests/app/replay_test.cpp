@@ -100,23 +100,14 @@ TEST(Replay, APersonsMouseRecordingReplaysHeadlessToTheSameGame) {
   const fs::path dir = FreshDataDir("files");
   fs::create_directories(dir);
   const std::string rec = (dir / "person.rec").string(), recorded = (dir / "person.txt").string();
-  // The program runs in the background of a shell on the virtual display, which tells the test
-  // the display and the program's process.
-  const std::string shell = "\"$0\" \"$@\" & echo \"person: display $DISPLAY pid $! auth $XAUTHORITY\"; wait $!";
   // --verbose: the test follows the game by its log lines.
   Program w({"--record", rec, "--summary", recorded, "--verbose"}, FreshDataDir("person"),
-            {"xvfb-run", "-a", "-s", "-screen 0 540x960x24", "sh", "-c", shell},
+            PersonDisplay(),
             {"SDL_AUDIODRIVER=dummy", "SDL_RENDER_DRIVER=software", WindowAsanOptions()}, std::chrono::seconds(200));
-  ASSERT_TRUE(w.WaitForOutput(" auth ")) << w.out << w.err;
-  ASSERT_TRUE(w.WaitForOutput("\n")) << w.out;
-  std::string display, auth, word;
-  long pid = 0;
-  std::istringstream(w.out.substr(w.out.find("person: display ") + 16)) >> display >> word >> pid >> word >> auth;
-  ASSERT_GT(pid, 0) << w.out;
-  auto mouse = [&](const std::string& actions) {
-    const std::string command = "DISPLAY=" + display + " XAUTHORITY=" + auth + " xdotool " + actions;
-    return std::system(command.c_str()) == 0;
-  };
+  PersonSession person;
+  ASSERT_TRUE(OpenPersonSession(w, person)) << w.out << w.err;
+  const auto mouse = [&person](const std::string& actions) { return person.Mouse(actions); };
+  const long pid = person.pid;
   using std::chrono::seconds;
   ASSERT_TRUE(w.WaitForLog("\"Map\" is loaded", 1, seconds(60))) << w.err;
   // Level 1's button on the map, and a moment later the dialog's Play button; again if the

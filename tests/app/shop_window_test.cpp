@@ -62,20 +62,13 @@ TEST(ShopWindow, TheShopAndTheStoreOpenBuyAndCloseThroughTheMouse) {
   const fs::path shots = Screenshots();
   std::error_code ec;
   for (const char* old : {"shop.png", "store.png"}) fs::remove(shots / old, ec);
-  const std::string shell = "\"$0\" \"$@\" & echo \"person: display $DISPLAY pid $! auth $XAUTHORITY\"; wait $!";
   Program w({"--screenshot-dir", shots.string(), "--verbose"}, FreshDataDir(),
-            {"xvfb-run", "-a", "-s", "-screen 0 540x960x24", "sh", "-c", shell},
+            PersonDisplay(),
             {"SDL_AUDIODRIVER=dummy", "SDL_RENDER_DRIVER=software", WindowAsanOptions()}, seconds(200));
-  ASSERT_TRUE(w.WaitForOutput(" auth ")) << w.out << w.err;
-  ASSERT_TRUE(w.WaitForOutput("\n")) << w.out;
-  std::string display, auth, word;
-  long pid = 0;
-  std::istringstream(w.out.substr(w.out.find("person: display ") + 16)) >> display >> word >> pid >> word >> auth;
-  ASSERT_GT(pid, 0) << w.out;
-  auto mouse = [&](const std::string& actions) {
-    const std::string command = "DISPLAY=" + display + " XAUTHORITY=" + auth + " xdotool " + actions;
-    return std::system(command.c_str()) == 0;
-  };
+  PersonSession person;
+  ASSERT_TRUE(OpenPersonSession(w, person)) << w.out << w.err;
+  const auto mouse = [&person](const std::string& actions) { return person.Mouse(actions); };
+  const long pid = person.pid;
   // Waits for a screenshot while the program's output is read.
   auto shotTaken = [&](const char* name, milliseconds wait) {
     for (auto waited = milliseconds(0); waited < wait; waited += milliseconds(250)) {
