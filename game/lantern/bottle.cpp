@@ -127,6 +127,8 @@ void Bottle::UseBottle(int type) {
     return;
   }
   if (!CheckValid(type)) return;
+  // With the launcher empty (the last shot gone) the part would have no bubble and be lost.
+  if (c && !c->_loadedBubble) return;
   const engine::Ref<engine::GameObject> lanterns[] = {bottleBlue, bottleRed, bottleYellow, bottleGreen};
   const engine::Ref<engine::GameObject> glows[] = {blueEffect, redEffect, yellowEffect, greenEffect};
   const engine::Ref<engine::Animation> anims[] = {blueAnim, redAnim, yellowAnim, greenAnim};

@@ -261,3 +261,23 @@ TEST(LanternSpendTest, ALanternSpentDuringASwapStillReachesTheNextShot) {
 }
 
 }  // namespace
+
+namespace {
+
+// The last shot has left and landed: the launcher is empty until the level ends or an offer refills
+// it, so there is no bubble for the part.
+TEST(LanternSpendTest, ATapWithNothingLoadedKeepsTheLanternFull) {
+  PuzzleRig rig(FourLanternLevel(), {.moves = 0});
+  GameplayController* c = rig.controller();
+  Bottle* bar = Bottle::ins.get();
+  bar->SetFills({1, 1, 1, 1});
+  ASSERT_FALSE(c->_loadedBubble);
+  ASSERT_FALSE(c->gameEnded);
+  bar->UseBottle(1);
+  rig.StepSeconds(3);
+  EXPECT_EQ(bar->EffectID, 0);
+  EXPECT_EQ(bar->Fills(), (std::array<float, 4>{1, 1, 1, 1}));
+  EXPECT_NE(c->State(), static_cast<int>(Configurations::State::USINGLANTERN));
+}
+
+}  // namespace
