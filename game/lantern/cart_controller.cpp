@@ -2,6 +2,7 @@
 
 #include "game/controller/gameplay_controller.h"
 #include "game/controller/mn_project.h"
+#include "game/lantern/bottle.h"
 #include "game/tutorial/tutorial_controller.h"
 
 void CartController::ShowBuyBoosterPopup(Configurations::BoosterItem valueItem, int valuePrice,
@@ -24,6 +25,11 @@ void CartController::BuyItem(Configurations::BoosterItem valueItem) {
     case Item::LANDTERNFILL_YELLOW: colour = 2, cost = CoinManager::COST_YELLOW_LANTERN; break;
     case Item::LANDTERNFILL_GREEN: colour = 3, cost = CoinManager::COST_GREEN_LANTERN; break;
     default: return;
+  }
+  // Play may have filled the lantern while the popup was open: close it and keep the coins.
+  if (const Bottle* bar = Bottle::ins.get(); bar && bar->Fill(colour) >= 0.999f) {
+    if (MnProject* p = MnProject::ins.get(); p && p->menuBoosterShop) p->menuBoosterShop->Value(false);
+    return;
   }
   if (!BuyChecker(cost)) return;
   if (GameplayController* c = GameplayController::ins.get()) c->UpdateBottleStatus(colour, true);

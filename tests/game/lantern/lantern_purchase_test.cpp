@@ -64,6 +64,26 @@ TEST(LanternPurchaseTest, PurchaseFillsTheLanternForItsPriceOrOpensTheStore) {
   }
 }
 
+// Play can fill the lantern while its popup is open; buying it then would take coins for nothing.
+TEST(LanternPurchaseTest, FillForALanternThatFilledMeanwhileCostsNothing) {
+  PuzzleRig rig(FourLanternLevel());
+  MnProject* p = rig.project();
+  Bottle* bar = Bottle::ins.get();
+  CartController* cart = CartController::ins.get();
+  p->playerCoin->Value(40);
+  bar->SetFill(1, 0.4f);
+  bar->UseBottle(1);  // red: opens the popup
+  ASSERT_TRUE(p->menuBoosterShop->Value());
+  bar->SetFill(1, 1);
+  rig.Step();
+  cart->BuyBooster();
+  rig.Step();
+  EXPECT_EQ(p->playerCoin->Value(), 40);
+  EXPECT_FALSE(p->menuBoosterShop->Value());
+  EXPECT_FALSE(p->menuStore->Value());
+  EXPECT_FLOAT_EQ(bar->Fill(1), 1);
+}
+
 TEST(LanternPurchaseTest, ItemsThatAreNoLanternBuyNothing) {
   PuzzleRig rig(FourLanternLevel());
   MnProject* p = rig.project();
