@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "program_support.h"
 
@@ -14,28 +12,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Slurp(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
 TEST(LogFile, TheGamesLogGoesToTheDataFolderAndTheTerminalShowsOnlyWarnings) {
   const std::string dir = FreshDataDir();
   const Ran quiet = RunProgram({"--level", "1"}, dir);
   ASSERT_EQ(quiet.code, 0) << quiet.err;
   EXPECT_EQ(quiet.err.find("[log] "), std::string::npos) << quiet.err.substr(0, 600);
   const fs::path log = fs::path(dir) / "tovrin.log";
-  const std::string first = Slurp(log);
+  const std::string first = Bytes(log);
   EXPECT_NE(first.find("[log] Sfx-Throw"), std::string::npos) << first.substr(0, 600);
   EXPECT_NE(quiet.out.find("level 1: won in "), std::string::npos) << quiet.out;
 
   const Ran loud = RunProgram({"--level", "1", "--verbose"}, dir);
   ASSERT_EQ(loud.code, 0) << loud.err;
   EXPECT_NE(loud.err.find("[log] Sfx-Throw"), std::string::npos);
-  EXPECT_EQ(Slurp(fs::path(dir) / "tovrin.log.1"), first) << "the run before is kept beside the log";
-  EXPECT_NE(Slurp(log).find("[log] Sfx-Throw"), std::string::npos);
+  EXPECT_EQ(Bytes(fs::path(dir) / "tovrin.log.1"), first) << "the run before is kept beside the log";
+  EXPECT_NE(Bytes(log).find("[log] Sfx-Throw"), std::string::npos);
 }
 
 TEST(LogFile, ARangeShowsItsTableAndNoSummaryLines) {
@@ -46,7 +37,7 @@ TEST(LogFile, ARangeShowsItsTableAndNoSummaryLines) {
   EXPECT_EQ(r.out.find("tovrin: summary"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("tovrin: "), std::string::npos) << "status lines belong in the log:\n" << r.out;
   EXPECT_EQ(r.err.find("[log] "), std::string::npos) << r.err.substr(0, 600);
-  const std::string log = Slurp(fs::path(dir) / "tovrin.log");
+  const std::string log = Bytes(fs::path(dir) / "tovrin.log");
   EXPECT_NE(log.find("tovrin: summary"), std::string::npos);
   EXPECT_NE(log.find("tovrin: opened scene 0"), std::string::npos);
 }

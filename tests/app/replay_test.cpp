@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "program_support.h"
 
@@ -14,13 +13,6 @@ namespace app::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
 
 void WriteAll(const fs::path& p, const std::string& text) {
   std::ofstream f(p, std::ios::binary | std::ios::trunc);
@@ -46,14 +38,14 @@ TEST(Replay, ARecordedLevelReplaysToTheSameGameHeadlessAndInTheWindow) {
     args.insert(args.end(), c.extra.begin(), c.extra.end());
     const Ran r = RunProgram(args, FreshDataDir(std::string(c.name) + "-record"));
     ASSERT_EQ(r.code, 0) << r.out << r.err;
-    const std::string want = ReadAll(recorded);
+    const std::string want = Bytes(recorded);
     ASSERT_EQ(want.rfind(c.outcome, 0), 0u) << want;
-    EXPECT_NE(ReadAll(rec).find(" down 0 "), std::string::npos) << "the player's presses are recorded";
+    EXPECT_NE(Bytes(rec).find(" down 0 "), std::string::npos) << "the player's presses are recorded";
 
     const std::string headless = (dir / (std::string(c.name) + "-headless.txt")).string();
     const Ran h = RunProgram({"--headless", "--replay", rec, "--summary", headless}, FreshDataDir(std::string(c.name) + "-headless"));
     ASSERT_EQ(h.code, 0) << h.out << h.err;
-    EXPECT_EQ(ReadAll(headless), want);
+    EXPECT_EQ(Bytes(headless), want);
     // The replay takes no shots of its own: no automatic player's shot lines.
     EXPECT_EQ(h.out.find("  shot 1:"), std::string::npos) << h.out;
 
@@ -65,7 +57,7 @@ TEST(Replay, ARecordedLevelReplaysToTheSameGameHeadlessAndInTheWindow) {
               std::chrono::seconds(150));
     ASSERT_EQ(w.Finish(), 0) << w.out << w.err;
     EXPECT_NE(w.out.find("tovrin: playing in a window"), std::string::npos) << w.out;
-    EXPECT_EQ(ReadAll(shown), want);
+    EXPECT_EQ(Bytes(shown), want);
   }
 }
 
@@ -81,14 +73,14 @@ TEST(Replay, AWindowRunOfTheMouseReplaysHeadlessToTheSameGame) {
             {"SDL_AUDIODRIVER=dummy", "SDL_RENDER_DRIVER=software", WindowAsanOptions()}, std::chrono::seconds(150));
   ASSERT_EQ(w.Finish(), 0) << w.out << w.err;
   EXPECT_NE(w.out.find("tovrin: playing in a window"), std::string::npos) << w.out;
-  const std::string want = ReadAll(recorded);
+  const std::string want = Bytes(recorded);
   ASSERT_EQ(want.rfind("level 2: won", 0), 0u) << want;
-  EXPECT_NE(ReadAll(rec).find(" down 0 "), std::string::npos) << "the mouse's presses are recorded";
+  EXPECT_NE(Bytes(rec).find(" down 0 "), std::string::npos) << "the mouse's presses are recorded";
 
   const std::string headless = (dir / "headless.txt").string();
   const Ran h = RunProgram({"--headless", "--replay", rec, "--summary", headless}, FreshDataDir("headless"));
   ASSERT_EQ(h.code, 0) << h.out << h.err;
-  EXPECT_EQ(ReadAll(headless), want);
+  EXPECT_EQ(Bytes(headless), want);
 }
 
 // A person at the window: real mouse events from the X server (xdotool) pick level 1 on the map,
@@ -129,15 +121,15 @@ TEST(Replay, APersonsMouseRecordingReplaysHeadlessToTheSameGame) {
   // The person closes the program: a quit signal ends it as 128 + the signal, saved and recorded.
   ::kill(static_cast<pid_t>(pid), SIGTERM);
   ASSERT_EQ(w.Finish(), 128 + SIGTERM) << w.out << w.err;
-  const std::string want = ReadAll(recorded);
+  const std::string want = Bytes(recorded);
   ASSERT_EQ(want.rfind("level 1: ", 0), 0u) << want;
-  const std::string recording = ReadAll(rec);
+  const std::string recording = Bytes(rec);
   EXPECT_NE(recording.find("player pointer"), std::string::npos) << "no automatic player: " << recording.substr(0, 300);
 
   const std::string headless = (dir / "headless.txt").string();
   const Ran h = RunProgram({"--headless", "--replay", rec, "--summary", headless}, FreshDataDir("headless"));
   ASSERT_EQ(h.code, 0) << h.out << h.err;
-  EXPECT_EQ(ReadAll(headless), want);
+  EXPECT_EQ(Bytes(headless), want);
 }
 
 TEST(Replay, ADamagedRecordingIsRefusedWithOneBoundedLine) {
