@@ -37,6 +37,7 @@ struct LogState {
 struct LogFile {
   std::mutex mutex;
   std::FILE* file = nullptr;
+  std::atomic<bool> open{false};  // read without the lock, so an entry with nowhere to go costs nothing
   std::string path;
   std::size_t maxBytes = 0;
   std::size_t written = 0;
@@ -56,6 +57,7 @@ struct LogFile {
 
   bool Open(std::string* why) {
     file = std::fopen(path.c_str(), "w");
+    open.store(file != nullptr, std::memory_order_relaxed);
     written = 0;
     if (!file && why) *why = std::strerror(errno);
     return file != nullptr;
@@ -66,6 +68,7 @@ struct LogFile {
     if (written > 0 && written + line.size() > maxBytes) {
       std::fclose(file);
       file = nullptr;
+      open.store(false, std::memory_order_relaxed);
       Shift();
       if (!Open(nullptr)) return;
     }
@@ -132,10 +135,13 @@ void Emit(LogType type, std::string_view text, const Object* context) noexcept {
     const LogState& s = State();
     const bool console = s.console.load(std::memory_order_relaxed) &&
                          !(entry.type == LogType::Log && s.quiet.load(std::memory_order_relaxed));
-    const std::string line = LineOf(entry);
-    WriteFile(line);
-    // One write per line so lines from several threads do not interleave.
-    if (console) std::fwrite(line.data(), 1, line.size(), stderr);
+    const bool toFile = File().open.load(std::memory_order_relaxed);
+    if (console || toFile) {
+      const std::string line = LineOf(entry);
+      if (toFile) WriteFile(line);
+      // One write per line so lines from several threads do not interleave.
+      if (console) std::fwrite(line.data(), 1, line.size(), stderr);
+    }
     if (MainThread::IsMain()) {
       DeliverLogEntry(entry);
     } else {
@@ -203,6 +209,7 @@ bool Debug::OpenLogFile(const std::string& path, std::size_t maxBytes, int keep,
   std::lock_guard lock(f.mutex);
   if (f.file) std::fclose(f.file);
   f.file = nullptr;
+  f.open.store(false, std::memory_order_relaxed);
   f.path = path;
   f.maxBytes = std::max<std::size_t>(maxBytes, 2);
   f.keep = std::max(keep, 0);
@@ -215,6 +222,7 @@ void Debug::CloseLogFile() {
   std::lock_guard lock(f.mutex);
   if (f.file) std::fclose(f.file);
   f.file = nullptr;
+  f.open.store(false, std::memory_order_relaxed);
 }
 
 LogHook::Id LogHook::Add(LogHandler handler) {
