@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Fails when a library includes a header of a library above it. The order, lowest first:
-#   engine < platform (engine/platform) < window (engine/sdl) < core < nodes < runtime < services, toolkit < game < app
+#   engine < platform (engine/platform) < window (engine/sdl) < core < nodes < runtime
+#   < toolkit_base (toolkit/tween, toolkit/base) < services < toolkit (the other toolkit folders) < game < app
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,9 +13,11 @@ rank() {  # rank of the library that holds the path
     core/*) echo 3 ;;
     nodes/*) echo 4 ;;
     runtime/*) echo 5 ;;
-    services/* | toolkit/*) echo 6 ;;
-    game/*) echo 7 ;;
-    app/*) echo 8 ;;
+    toolkit/tween/* | toolkit/base/*) echo 6 ;;
+    services/*) echo 7 ;;
+    toolkit/*) echo 8 ;;
+    game/*) echo 9 ;;
+    app/*) echo 10 ;;
     *) echo -1 ;;
   esac
 }
