@@ -11,6 +11,7 @@
 #include "game/level/global_data.h"
 #include "game/map/select_level.h"
 #include "game/tutorial/tutorial_controller.h"
+#include "toolkit/utility/toolkit_reset.h"
 
 void ResetGameRun() {
   engine::Engine::Reset();
@@ -38,4 +39,5 @@ void ResetGameRun() {
   TutorialController::isWaitingCoin = false;
   TutorialController::FillLantern = 0;
   engine::Random::ResetSource();
+  rEri::ResetToolkitState();
 }
