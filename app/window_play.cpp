@@ -28,6 +28,7 @@
 #include "game/controller/gameplay_controller.h"
 #include "game/controller/mn_project.h"
 #include "game/scene/puzzle_scene.h"
+#include "services/messages/mn_popup_bar.h"
 
 namespace app {
 
@@ -52,6 +53,8 @@ constexpr PanelShot kPanelShots[] = {{&MnProject::menuShop, "shop.png"},
                                      {&MnProject::menuBoosterShop, "lantern-shop.png"},
                                      {&MnProject::menuStore, "store.png"}};
 constexpr int kShotsBeforeScreenshot = 1;
+// The first toast, once it has been up this long.
+constexpr int kToastSettle = 10;
 // The automatic player presses a button this many frames after it asks to, as a person takes a
 // moment to read a panel before clicking.
 constexpr int kPressDelay = 60;
@@ -73,7 +76,8 @@ struct WindowPlay::Impl {
   std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
   int scene = -1;
   int sceneFrames = 0;
-  bool mapShot = false, startShot = false, levelShot = false, victoryShot = false;
+  bool mapShot = false, startShot = false, levelShot = false, victoryShot = false, toastShot = false;
+  int toastFrames = 0;
   int shotsSeenAt = -1;  // scene frame the first scoring throw was seen
   int victoryFrames = 0;
   int panelFrames[std::size(kPanelShots)] = {};
@@ -207,6 +211,12 @@ struct WindowPlay::Impl {
         panelShot[i] = true;
         Capture(kPanelShots[i].file);
       }
+    }
+    const rEri::MnPopupBar* toast = rEri::MnPopupBar::ins.get();
+    toastFrames = toast && toast->IsBusy() ? toastFrames + 1 : 0;
+    if (!toastShot && toastFrames == kToastSettle) {
+      toastShot = true;
+      Capture("toast.png");
     }
     victoryFrames = Flag(p->menuWin) ? victoryFrames + 1 : 0;
     if (!victoryShot && victoryFrames == kVictorySettle) {

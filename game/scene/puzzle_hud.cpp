@@ -5,13 +5,17 @@
 #include "game/controller/mn_project.h"
 #include "engine/platform/renderer.h"
 #include "game/controller/gameplay_controller.h"
+#include "game/controller/message_toast.h"
 #include "game/scene/puzzle_scene.h"
 #include "game/scene/ui_art.h"
+#include "runtime/kit/connect.h"
 #include "runtime/kit/template.h"
+#include "services/messages/mn_popup_bar.h"
 
 namespace {
 
 constexpr float kHudBandY = 4.55f;
+constexpr float kToastY = -2.4f;
 
 // A floating text template: its 3D text reads the template's words in the template's colour.
 engine::GameObject* TextTemplate(const char* name, engine::Transform* parent, engine::Color colour) {
@@ -60,6 +64,18 @@ void BuildHud(PuzzleScene& scene, engine::GameObject* gameplay) {
   engine::GameObject* templates = SceneChild("TextTemplates", hud);
   c->addBubbleTextPrefab = TextTemplate("AddBubbleText", templates->transform(), engine::Color::white);
   c->subBubbleTextPrefab = TextTemplate("SubBubbleText", templates->transform(), engine::Color{1, 0, 0, 1});
+
+  // The toast bar: the game's messages one at a time, between the board and the launcher.
+  engine::GameObject* toast = SceneChild("Toast", hud, {0, kToastY, 0});
+  engine::GameObject* bar = SceneChild("Bar", toast);
+  bar->SetActive(false);
+  AddPicture(bar, "HudBand");
+  auto* popup = toast->AddComponent<rEri::MnPopupBar>();
+  popup->text = SceneChild("Text", bar)->AddComponent<engine::Text>();
+  auto* show = toast->AddComponent<MessageToast>();
+  show->message = scene.project->messageBar;
+  show->bar = bar;
+  rEri::kit::Connect(popup->tryShowNext, show, &MessageToast::Show);
 
   // Where freed kids gather, and the display each one shows.
   SceneChild("KitList", hud);

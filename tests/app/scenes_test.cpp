@@ -71,8 +71,8 @@ TEST_F(ScenesTest, EveryBuildSceneLoadsAndRunsWithoutWarningOrError) {
   EXPECT_EQ(Problems(sink), "") << "at shutdown";
 }
 
-// Steps frames until the scene is active (at most `frames`).
-bool StepUntilScene(int index, int frames = 10) {
+// Steps frames until the scene is active (at most `frames`: the loading screen shows first).
+bool StepUntilScene(int index, int frames = 60) {
   for (int i = 0; i < frames && SceneManager::activeSceneIndex() != index; ++i) Engine::Step(1.0f / 60);
   return SceneManager::activeSceneIndex() == index;
 }

@@ -1,0 +1,87 @@
+// The services every scene shares: the routine host and the scene loader with its loading
+// screen live on the boot scene's managers root, kept across loads; a scene built without the
+// boot scene (the tests' rigs) gets a host and a loader of its own.
+#include <memory>
+
+#include "engine/platform/ui.h"
+#include "game/map/loading_screen.h"
+#include "game/map/panel_flag.h"
+#include "game/scene/puzzle_scene.h"
+#include "game/scene/ui_art.h"
+#include "runtime/startup.h"
+#include "services/application/mn_loader.h"
+#include "services/application/mn_quality.h"
+
+namespace {
+
+using rEri::MnLoader;
+using rEri::yNode::NodeKey;
+
+constexpr NodeKey<MnLoader::NodeInt> kLoadedLevel{"loadedLevel"};
+constexpr NodeKey<MnLoader::NodeFloat> kLoadingProgress{"loadingProgress"};
+constexpr NodeKey<MnLoader::NodeBool> kLoadingEarly{"loadingEarly"};
+constexpr NodeKey<MnLoader::NodeBool> kLoadingLate{"loadingLate"};
+constexpr NodeKey<MnLoader::NodeInt> kQualityAuto{"qualityAuto"};
+constexpr NodeKey<MnLoader::NodeInt> kQualitySetting{"qualitySetting"};
+constexpr NodeKey<MnLoader::NodeInt> kQualityLevel{"qualityLevel"};
+
+// Seconds of real time the loading screen shows before the load and after it.
+constexpr float kLoadingDelay = 0.25f;
+
+// The loader last added: a scene's wiring is made before its creation entries make it the
+// instance.
+engine::Ref<MnLoader> g_added;
+
+MnLoader* AddLoader(engine::GameObject* parent) {
+  auto* loader = SceneChild("MnLoader", parent)->AddComponent<MnLoader>();
+  g_added = loader;
+  loader->loadedLevel = kLoadedLevel.Define({.value = -1});
+  loader->loadingProgress = kLoadingProgress.Define({.value = 0.0f});
+  loader->loadingEarly = kLoadingEarly.Define({.value = false});
+  loader->loadingLate = kLoadingLate.Define({.value = false});
+  loader->delay = kLoadingDelay;
+
+  // The screen: a panel with a caption and a bar, up while the late flag is.
+  engine::GameObject* holder = SceneChild("Loading", parent);
+  engine::GameObject* screen = SceneChild("Screen", holder, {0, 0, -5});
+  screen->SetActive(false);
+  AddPicture(screen, "Panel");
+  SceneChild("Caption", screen, {0, 0.5f, 0})->AddComponent<engine::Text>()->text = "Loading";
+  auto* bar = holder->AddComponent<LoadingBar>();
+  bar->progress = loader->loadingProgress;
+  bar->fill = AddPicture(SceneChild("Bar", screen, {0, -0.4f, 0}), "StarBarFill");
+  auto* panel = holder->AddComponent<PanelFlag>();
+  panel->flag = loader->loadingLate;
+  panel->panel = screen;
+  panel->holdsInput = false;  // the loader's flags hold the game's input nowhere
+  return loader;
+}
+
+}  // namespace
+
+void AddKeptServices(engine::GameObject* managers) {
+  SceneChild("MnCoroutine", managers)->AddComponent<rEri::MnCoroutine>();
+  AddLoader(managers);
+  auto* quality = SceneChild("MnQuality", managers)->AddComponent<rEri::MnQuality>();
+  quality->qualityAuto = kQualityAuto.Define({.value = 0});
+  quality->qualitySetting = kQualitySetting.Define({.value = -1});
+  quality->qualityLevel = kQualityLevel.Define({.value = 0});
+  quality->targetFrameRate = 60;
+  // Three levels; they change nothing drawn.
+  quality->scoreQuality = {0.25f, 0.5f, 0.625f};
+}
+
+void AddSceneServices(engine::GameObject* root) {
+  if (!rEri::MnCoroutine::ins) SceneChild("Coroutine", root)->AddComponent<rEri::MnCoroutine>();
+  if (!MnLoader::ins && !g_added) AddLoader(root);
+}
+
+void ConnectLoad(engine::Event<>& event, int buildIndex) {
+  MnLoader* loader = MnLoader::ins ? MnLoader::ins.get() : g_added.get();
+  if (!loader) return;
+  static const char key = 0;
+  const engine::Ref<MnLoader> target(loader);
+  event.AddPersistentListener(engine::Delegate<void()>::Lambda(loader, &key, [target, buildIndex] {
+    if (MnLoader* l = target.get()) l->LoadLevel(buildIndex);
+  }));
+}
