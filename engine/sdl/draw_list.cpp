@@ -8,7 +8,9 @@
 #include "engine/platform/camera.h"
 #include "engine/platform/device.h"
 #include "engine/platform/line_renderer.h"
+#include "engine/platform/mesh.h"
 #include "engine/platform/particles.h"
+#include "engine/platform/rect_transform.h"
 #include "engine/platform/renderer.h"
 #include "engine/platform/ui.h"
 #include "engine/scene.h"
@@ -91,12 +93,16 @@ class Collector {
       if (OwnMotion(*go, key)) look = outer.After(Look::About(ToPixels(go->transform()->position()), key, ppu_));
     }
     const Look* was = look_;
+    const float wasAlpha = uiAlpha_;
     look_ = &look;
+    for (Component* c : go->components())
+      if (auto* g = dynamic_cast<CanvasGroup*>(c); g && g->enabled()) uiAlpha_ *= g->alpha();
     for (Component* c : go->components())
       if (c && c->enabled()) Visit(*go, c);
     Transform* t = go->transform();
     for (int i = 0; i < t->childCount(); ++i) Walk(t->GetChild(i)->gameObject(), look);
     look_ = was;
+    uiAlpha_ = wasAlpha;
   }
 
   // The sequence breaks every tie, so an unstable sort keeps the order found (and, unlike a
@@ -153,6 +159,8 @@ class Collector {
     d.text.clear();
     d.points.clear();
     d.lineWidth = 0;
+    d.colors.clear();
+    d.indices.clear();
     return d;
   }
 
@@ -198,12 +206,23 @@ class Collector {
       Add(0, r->sortingOrder(), go, d);
     } else if (auto* img = dynamic_cast<Image*>(c)) {
       const Sprite* s = img->sprite.get();
-      if (!s || img->fillAmount() <= 0) return;
-      DrawItem& d = Placed(go, DrawKind::Image, s->name(), sizeOf_(s->name()));
+      const float alpha = img->color.a * uiAlpha_;
+      if (!s || img->fillAmount() <= 0 || alpha <= 0) return;
+      // A rectangle with a size of its own gives the picture its size.
+      Vector2 size = sizeOf_(s->name());
+      if (const auto* rect = go.GetComponent<RectTransform>()) {
+        const Vector2 r = rect->size();
+        if (r.x > 0 && r.y > 0) size = r;
+      }
+      DrawItem& d = Placed(go, DrawKind::Image, s->name(), size);
       d.fill = img->fillAmount();
+      d.tint = img->color;
+      d.tint.a = alpha;
       Add(1, 0, go, d);
     } else if (auto* text = dynamic_cast<Text*>(c)) {
-      AddText(go, text->text, text->color);
+      Color tint = text->color;
+      tint.a *= uiAlpha_;
+      AddText(go, text->text, tint);
     } else if (auto* mesh = dynamic_cast<TextMesh*>(c)) {
       AddText(go, mesh->text, mesh->color);
     } else if (auto* line = dynamic_cast<LineRenderer*>(c)) {
@@ -218,7 +237,38 @@ class Collector {
     } else if (auto* ps = dynamic_cast<ParticleSystem*>(c)) {
       if (!ps->isPlaying()) return;
       AddParticles(go, *ps);
+    } else if (auto* mr = dynamic_cast<MeshRenderer*>(c)) {
+      const auto* filter = go.GetComponent<MeshFilter>();
+      if (const Mesh* mesh = filter ? filter->sharedMesh() : nullptr) AddMesh(go, *mr, *mesh);
     }
+  }
+
+  // The mesh in the object's frame. Triangles that cover nothing (two corners the same vertex,
+  // or every corner transparent) are left out: a dynamic mesh keeps many unused ones.
+  void AddMesh(const GameObject& go, const MeshRenderer& r, const Mesh& mesh) {
+    const std::vector<int>& tri = mesh.triangles();
+    if (tri.empty()) return;
+    const std::vector<Vector3>& v = mesh.vertices();
+    const std::vector<Color32>& colors = mesh.colors32();
+    const bool coloured = colors.size() == v.size();
+    DrawItem& d = Fresh(DrawKind::Mesh);
+    d.name = go.name();
+    for (std::size_t i = 0; i + 2 < tri.size(); i += 3) {
+      const int a = tri[i], b = tri[i + 1], e = tri[i + 2];
+      if (a == b || b == e || a == e) continue;
+      if (coloured && colors[a].a == 0 && colors[b].a == 0 && colors[e].a == 0) continue;
+      d.indices.insert(d.indices.end(), {a, b, e});
+    }
+    if (d.indices.empty()) return;
+    const Matrix4x4 m = go.transform()->localToWorldMatrix();
+    for (const Vector3& p : v) d.points.push_back(ToPixels(m.MultiplyPoint3x4(p)));
+    if (!std::all_of(d.points.begin(), d.points.end(), [this](Vector2 p) { return Finite(p); })) return;
+    if (coloured)
+      d.colors.assign(colors.begin(), colors.end());
+    else
+      d.colors.assign(v.size(), Color32(255, 255, 255, 255));
+    d.centre = d.points[static_cast<std::size_t>(d.indices.front())];
+    Add(0, r.sortingOrder, go, d);
   }
 
   void AddText(const GameObject& go, const std::string& text, Color color) {
@@ -252,6 +302,7 @@ class Collector {
   const Camera& cam_;
   const WorldSizeOf& sizeOf_;
   const Look* look_ = nullptr;
+  float uiAlpha_ = 1;  // the canvas groups' fade above the object being visited
   const bool motions_ = !Motions::empty();
   float ppu_ = 1;
   float height_ = 0;

@@ -9,8 +9,10 @@
 #include "engine/platform/camera.h"
 #include "engine/platform/device.h"
 #include "engine/platform/line_renderer.h"
+#include "engine/platform/mesh.h"
 #include "engine/platform/particles.h"
 #include "engine/platform/renderer.h"
+#include "engine/platform/rect_transform.h"
 #include "engine/platform/ui.h"
 #include "engine/scene.h"
 #include "engine/sdl/draw_list.h"
@@ -144,6 +146,34 @@ TEST_F(DrawListTest, ImagesCarryTheirFillAndNothingDrawsWithoutACamera) {
   EXPECT_TRUE(Collect().empty());
 }
 
+TEST_F(DrawListTest, CanvasGroupsFadeTheUiBelowThemAndImagesTakeTheirColourAndRectSize) {
+  GameObject* panel = GameObject::Create("Panel");
+  panel->AddComponent<CanvasGroup>()->alpha(0.5f);
+  Image* tinted = ImageAt("Tinted", {0, 0, 0});
+  tinted->color = Color(1, 0, 0, 0.8f);
+  tinted->transform()->SetParent(panel->transform());
+  GameObject* inner = GameObject::Create("Inner");
+  inner->transform()->SetParent(panel->transform());
+  inner->AddComponent<CanvasGroup>()->alpha(0.5f);
+  auto* text = inner->AddComponent<Text>();
+  text->text = "faded";
+  Image* sized = ImageAt("Sized", {0, 0, 0});
+  sized->gameObject()->AddComponent<RectTransform>()->sizeDelta({2, 3});
+  SpriteAt("Scene", {0, 0, 0})->gameObject()->AddComponent<CanvasGroup>()->alpha(0);  // no sprite fades
+  ImageAt("Gone", {0, 0, 0})->gameObject()->AddComponent<CanvasGroup>()->alpha(0);
+
+  const std::vector<DrawItem> items = Collect();
+  EXPECT_EQ(Names(items), (std::vector<std::string>{"Scene", "Tinted", "text:faded", "Sized"}));
+  ASSERT_EQ(items.size(), 4u);
+  EXPECT_FLOAT_EQ(items[1].tint.r, 1);
+  EXPECT_FLOAT_EQ(items[1].tint.g, 0);
+  EXPECT_FLOAT_EQ(items[1].tint.a, 0.4f);
+  EXPECT_FLOAT_EQ(items[2].tint.a, 0.25f);
+  EXPECT_FLOAT_EQ(items[3].size.x, 2 * kPpu);
+  EXPECT_FLOAT_EQ(items[3].size.y, 3 * kPpu);
+  EXPECT_FLOAT_EQ(items[0].size.x, kPpu);
+}
+
 TEST_F(DrawListTest, LinesAndPlayingParticlesDraw) {
   GameObject* guide = GameObject::Create("Guide");
   auto* line = guide->AddComponent<LineRenderer>();
@@ -170,6 +200,43 @@ TEST_F(DrawListTest, LinesAndPlayingParticlesDraw) {
   EXPECT_EQ(Collect().size(), 1u);
 }
 
+
+// A mesh draws in its object's frame with its vertex colours; triangles that cover nothing are
+// left out, and a mesh with none left draws nothing.
+TEST_F(DrawListTest, MeshesDrawTheirCoveringTrianglesInTheObjectsFrame) {
+  GameObject* go = GameObject::Create("Marks");
+  go->transform()->position({1, 0, 0});
+  go->transform()->localScale({2, 2, 2});
+  Mesh* mesh = New<Mesh>();
+  mesh->SetVertices(std::vector<Vector3>{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {5, 5, 0}});
+  mesh->SetColors(std::vector<Color32>{{255, 255, 255, 200}, {255, 255, 255, 200}, {255, 0, 0, 100},
+                                       {255, 255, 255, 0}, {255, 255, 255, 0}});
+  // A quad, a triangle with a repeated corner, one with every corner transparent.
+  mesh->SetTriangles(std::vector<int>{0, 2, 1, 2, 3, 1, 0, 0, 0, 3, 4, 3, 3, 4, 4});
+  auto* filter = go->AddComponent<MeshFilter>();
+  auto* renderer = go->AddComponent<MeshRenderer>();
+  EXPECT_TRUE(Collect().empty()) << "no mesh in the filter";
+  filter->sharedMesh(mesh);
+
+  std::vector<DrawItem> items = Collect();
+  ASSERT_EQ(items.size(), 1u);
+  const DrawItem& d = items[0];
+  EXPECT_EQ(d.kind, DrawKind::Mesh);
+  EXPECT_EQ(d.indices, (std::vector<int>{0, 2, 1, 2, 3, 1}));
+  ASSERT_EQ(d.points.size(), 5u);
+  EXPECT_NEAR(d.points[3].x, 270 + 3 * kPpu, 0.01f);
+  EXPECT_NEAR(d.points[3].y, 480 - 2 * kPpu, 0.01f);
+  ASSERT_EQ(d.colors.size(), 5u);
+  EXPECT_EQ(d.colors[2], Color32(255, 0, 0, 100));
+
+  mesh->SetColors(std::vector<Color32>(5, Color32(255, 255, 255, 0)));
+  EXPECT_TRUE(Collect().empty()) << "every triangle transparent";
+  mesh->SetColors({});
+  ASSERT_EQ(Collect().size(), 1u) << "without colours the mesh is white";
+  EXPECT_EQ(Collect()[0].colors[4], Color32(255, 255, 255, 255));
+  renderer->enabled(false);
+  EXPECT_TRUE(Collect().empty());
+}
 
 // A list kept from frame to frame reuses its items' storage: nothing of what an item held last
 // frame shows in what takes its place.
