@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <initializer_list>
 #include <limits>
 #include <span>
 
@@ -47,7 +48,8 @@ std::string LowerText(std::string_view s) {
   return out;
 }
 
-// "aa1f..." with an optional line end; nullopt-like empty for anything else ("uninitialized").
+// The id of a machine-id file (32 hex digits, a line end allowed), lower-cased; empty for
+// anything else, such as the "uninitialized" of a machine not set up yet.
 std::string ParseMachineId(std::string_view text) {
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
   if (text.size() != 32) return {};
