@@ -5,6 +5,7 @@
 #include "engine/delegate.h"
 #include "engine/log.h"
 #include "engine/platform/text_format.h"
+#include "services/messages/mn_localize.h"
 
 namespace rEri {
 
@@ -41,9 +42,6 @@ void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
   out.append(text, start, std::string::npos);
   text = std::move(out);
 }
-
-// The system's one language: a key's localised text is the key itself.
-const std::string& Localised(const std::string& key) { return key; }
 
 }  // namespace
 
@@ -98,7 +96,7 @@ void FormatText::Key(const std::string& value) {
 
 void FormatText::Refresh() {
   if (!target) return;
-  WriteText(target.get(), front + FormatWithTexts(Localised(key), args) + end);
+  WriteText(target.get(), front + FormatWithTexts(MnLocalize::GetValue(key), args) + end);
 }
 
 void OnTextChange::Relay() {
