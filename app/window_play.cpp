@@ -27,6 +27,7 @@
 #include "game/controller/gameplay_controller.h"
 #include "game/controller/mn_project.h"
 #include "game/scene/puzzle_scene.h"
+#include "services/application/mn_loader.h"
 #include "services/messages/mn_popup_bar.h"
 
 namespace app {
@@ -51,8 +52,9 @@ constexpr PanelShot kPanelShots[] = {{&MnProject::menuShop, "shop.png"},
                                      {&MnProject::menuBoosterShop, "lantern-shop.png"},
                                      {&MnProject::menuStore, "store.png"}};
 constexpr int kShotsBeforeScreenshot = 1;
-// The first toast, once it has been up this long.
-constexpr int kToastSettle = 10;
+// The first toast, once it has been up this long; the loading screen on its way to the level.
+constexpr int kToastSettle = 20;
+constexpr int kLoadingSettle = 8;
 // The automatic player presses a button this many frames after it asks to, as a person takes a
 // moment to read a panel before clicking.
 constexpr int kPressDelay = 60;
@@ -75,7 +77,8 @@ struct WindowPlay::Impl {
   int scene = -1;
   int sceneFrames = 0;
   bool mapShot = false, startShot = false, levelShot = false, victoryShot = false, toastShot = false;
-  int toastFrames = 0;
+  bool loadingShot = false;
+  int toastFrames = 0, loadingFrames = 0;
   int shotsSeenAt = -1;  // scene frame the first scoring throw was seen
   int victoryFrames = 0;
   int panelFrames[std::size(kPanelShots)] = {};
@@ -187,6 +190,12 @@ struct WindowPlay::Impl {
     if (index == puzzle_nodes::kMapSceneIndex && !mapShot && sceneFrames == kMapSettle) {
       mapShot = true;
       Capture("map.png");
+    }
+    const rEri::MnLoader* loader = rEri::MnLoader::ins.get();
+    loadingFrames = loader && loader->inLoad ? loadingFrames + 1 : 0;
+    if (!loadingShot && loadingFrames == kLoadingSettle) {
+      loadingShot = true;
+      Capture("loading.png");
     }
     const MnProject* p = MnProject::ins.get();
     if (index != puzzle_nodes::kGameSceneIndex || !p) return;

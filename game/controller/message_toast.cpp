@@ -19,13 +19,22 @@ void MessageToast::Changed(const std::optional<std::string>& text) {
 
 void MessageToast::Show() {
   if (bar) bar->SetActive(true);
-  if (showing_) StopCoroutine(showing_);
-  showing_ = StartCoroutine(Hold());
+  if (!motor) {
+    Done();
+    return;
+  }
+  // From its transparent start, so the bar never flashes at full strength.
+  motor->SetNormalTime(0.0f);
+  motor->PlayForced(1.0f);
 }
 
-engine::Routine MessageToast::Hold() {
-  co_await engine::WaitForSeconds{seconds};
+void MessageToast::Done() {
   if (bar) bar->SetActive(false);
-  showing_ = {};
+  // The motor stops itself after its end event, so the next toast starts on the next frame.
+  StartCoroutine(Free());
+}
+
+engine::Routine MessageToast::Free() {
+  co_await engine::NextFrame();
   if (rEri::MnPopupBar* popup = rEri::MnPopupBar::ins.get()) popup->IsBusy(false);
 }

@@ -11,8 +11,11 @@
 #include "nodes/on_value.h"
 #include "runtime/kit/connect.h"
 #include "runtime/kit/template.h"
+#include "runtime/kit/tick_rig.h"
 #include "services/messages/mn_popup_bar.h"
 #include "toolkit/logic/convert.h"
+#include "toolkit/tween/tween_variants.h"
+#include "toolkit/tween/tweener.h"
 #include "toolkit/ui/text.h"
 
 namespace {
@@ -79,17 +82,29 @@ void BuildHud(PuzzleScene& scene, engine::GameObject* gameplay) {
   c->addBubbleTextPrefab = TextTemplate("AddBubbleText", templates->transform(), engine::Color::white);
   c->subBubbleTextPrefab = TextTemplate("SubBubbleText", templates->transform(), engine::Color{1, 0, 0, 1});
 
-  // The toast bar: the game's messages one at a time, between the board and the launcher.
+  // The toast bar: the game's messages one at a time, between the board and the launcher, each
+  // faded in and out over 1.2 s of real time.
   engine::GameObject* toast = SceneChild("Toast", hud, {0, kToastY, 0});
   engine::GameObject* bar = SceneChild("Bar", toast);
   bar->SetActive(false);
   AddPicture(bar, "HudBand");
+  auto* fade = bar->AddComponent<rEri::ToolTween::TweenCanvasAlpha>();
+  fade->target = bar->AddComponent<engine::CanvasGroup>();
+  fade->to = 1;
   auto* popup = toast->AddComponent<rEri::MnPopupBar>();
   popup->text = SceneChild("Text", bar)->AddComponent<engine::Text>();
+  auto* motor = toast->AddComponent<rEri::ToolTweener::TweenerCurve>();
+  motor->tickTime = rEri::kit::DefineTickNode(rEri::kit::kTickUnscaledUpdate);
+  motor->playAuto = false;
+  motor->duration = 1.2f;
+  motor->target.emplace_back(bar);
+  motor->curveForward.keys({{0, 0, 0, 0}, {0.15f, 1, 0, 0}, {0.85f, 1, 0, 0}, {1, 0, 0, 0}});
   auto* show = toast->AddComponent<MessageToast>();
   show->message = scene.project->messageBar;
   show->bar = bar;
+  show->motor = motor;
   rEri::kit::Connect(popup->tryShowNext, show, &MessageToast::Show);
+  rEri::kit::Connect(motor->onComplete, show, &MessageToast::Done);
 
   // Where freed kids gather, and the display each one shows.
   SceneChild("KitList", hud);

@@ -5,7 +5,6 @@
 
 #include "engine/platform/ui.h"
 #include "game/map/loading_screen.h"
-#include "game/map/panel_flag.h"
 #include "game/scene/puzzle_scene.h"
 #include "game/scene/ui_art.h"
 #include "runtime/startup.h"
@@ -41,19 +40,20 @@ MnLoader* AddLoader(engine::GameObject* parent) {
   loader->loadingLate = kLoadingLate.Define({.value = false});
   loader->delay = kLoadingDelay;
 
-  // The screen: a panel with a caption and a bar, up while the late flag is.
+  // The screen: a panel with a caption and a bar, up from the load's start to its late end.
   engine::GameObject* holder = SceneChild("Loading", parent);
   engine::GameObject* screen = SceneChild("Screen", holder, {0, 0, -5});
   screen->SetActive(false);
   AddPicture(screen, "Panel");
   SceneChild("Caption", screen, {0, 0.5f, 0})->AddComponent<engine::Text>()->text = "Loading";
   auto* bar = holder->AddComponent<LoadingBar>();
+  bar->early = loader->loadingEarly;
+  bar->late = loader->loadingLate;
   bar->progress = loader->loadingProgress;
-  bar->fill = AddPicture(SceneChild("Bar", screen, {0, -0.4f, 0}), "StarBarFill");
-  auto* panel = holder->AddComponent<PanelFlag>();
-  panel->flag = loader->loadingLate;
-  panel->panel = screen;
-  panel->holdsInput = false;  // the loader's flags hold the game's input nowhere
+  bar->screen = screen;
+  engine::GameObject* fill = SceneChild("Bar", screen, {0, -0.4f, 0});
+  AddPicture(fill, "StarBarFill");
+  bar->bar = fill->transform();
   return loader;
 }
 

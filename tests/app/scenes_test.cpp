@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "core/core_support.h"
@@ -112,6 +113,39 @@ TEST_F(ScenesTest, BootOpensTheMapWhoseDialogPlaysTheLevelAndTheWinPanelGoesBack
   EXPECT_EQ(engine::GameObject::Find("Levels"), buttons) << "the map is built again around the same buttons";
   EXPECT_FALSE(MnProject::ins->menuWin->Value());
   EXPECT_EQ(Problems(sink), "");
+  rEri::yPersistentData::DeleteAll();
+}
+
+TEST_F(ScenesTest, TheLoadingScreenShowsFromThePlayButtonUntilAfterTheLevelIsLoaded) {
+  rEri::InstallNodePort();
+  RegisterScenes();
+  rEri::yPersistentData::DeleteAll();
+  ASSERT_TRUE(SceneManager::LoadScene(puzzle_nodes::kBootSceneIndex));
+  ASSERT_TRUE(StepUntilScene(puzzle_nodes::kMapSceneIndex));
+  const engine::Transform* found = engine::GameObject::Find("Managers")->transform()->Find("Loading/Screen");
+  ASSERT_NE(found, nullptr);
+  const engine::GameObject* screen = found->gameObject();
+  EXPECT_FALSE(screen->activeSelf()) << "the boot's own load shows no loading screen";
+  Click("Levels/1");
+  for (int frame = 0; frame < 61; ++frame) Engine::Step(1.0f / 60);
+  Click("Map/PlayDialog/Dialog/Play");
+  // Frames with the screen up, before and after the game scene arrives.
+  int before = 0, after = 0, frames = 0;
+  float fill = 0;
+  const engine::Transform* bar = screen->transform()->Find("Bar");
+  for (; frames < 120; ++frames) {
+    Engine::Step(1.0f / 60);
+    if (!screen->activeSelf()) continue;
+    (SceneManager::activeSceneIndex() == puzzle_nodes::kGameSceneIndex ? after : before) += 1;
+    fill = std::max(fill, bar->localScale().x);
+  }
+  EXPECT_EQ(SceneManager::activeSceneIndex(), puzzle_nodes::kGameSceneIndex);
+  EXPECT_GE(before, 10) << "a quarter second before the load";
+  EXPECT_GE(after, 10) << "and after it";
+  EXPECT_FALSE(screen->activeSelf());
+  EXPECT_GT(fill, 0.3f) << "the bar grows with the progress";
+  EXPECT_EQ(rEri::MnCoroutine::ins->gameObject()->transform()->root()->gameObject()->name(), "Managers")
+      << "one routine host, kept across the loads";
   rEri::yPersistentData::DeleteAll();
 }
 

@@ -155,7 +155,7 @@ TEST(WindowPlay, AutomaticPlayerClicksThroughALevelAndTheScreenshotsShowIt) {
   // Kept in the build tree after the run, to look at: <build>/screenshots.
   const fs::path shots = fs::path(TOVRIN_PROGRAM).parent_path().parent_path() / "screenshots";
   std::error_code ec;
-  for (const char* old : {"map.png", "level-start.png", "level.png", "level.cells", "victory.png", "toast.png"})
+  for (const char* old : {"map.png", "level-start.png", "level.png", "level.cells", "victory.png", "toast.png", "loading.png"})
     fs::remove(shots / old, ec);
   const std::string asan = WindowAsanOptions();
   Program p({"--autoplay", "--level", "1", "--dt", "0.0166667", "--screenshot-dir", shots.string()}, data,
@@ -166,9 +166,9 @@ TEST(WindowPlay, AutomaticPlayerClicksThroughALevelAndTheScreenshotsShowIt) {
   EXPECT_NE(p.out.find("tovrin: playing in a window"), std::string::npos) << p.out;
   EXPECT_NE(p.out.find("level 1: won"), std::string::npos) << p.out;
 
-  std::optional<Picture> pictures[5];
-  const char* names[5] = {"map.png", "level.png", "victory.png", "level-start.png", "toast.png"};
-  for (int i = 0; i < 5; ++i) {
+  std::optional<Picture> pictures[6];
+  const char* names[6] = {"map.png", "level.png", "victory.png", "level-start.png", "toast.png", "loading.png"};
+  for (int i = 0; i < 6; ++i) {
     pictures[i] = engine::sdl::LoadPicture((shots / names[i]).string());
     ASSERT_TRUE(pictures[i]) << names[i];
     EXPECT_EQ(pictures[i]->width, 540) << names[i];
@@ -254,6 +254,9 @@ TEST(WindowPlay, AutomaticPlayerClicksThroughALevelAndTheScreenshotsShowIt) {
   for (int y = ty - 14; y <= ty + 14; ++y)
     for (int x = toast.width / 2 - 80; x <= toast.width / 2 + 80; ++x) letters += Near(toast.At(x, y), {255, 255, 255, 255}, 40);
   EXPECT_GT(letters, 150) << "the toast shows no text";
+
+  // Between the map and the level the loading screen's panel shows.
+  EXPECT_GT(CountNear(*pictures[5], panel), 384 * 288 / 4) << "no loading screen";
 }
 
 }  // namespace

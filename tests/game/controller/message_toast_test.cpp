@@ -10,6 +10,7 @@
 #include "game/controller/gameplay_controller.h"
 #include "game/controller/mn_project.h"
 #include "game/support/puzzle_rig.h"
+#include "runtime/kit/tick_rig.h"
 #include "services/messages/mn_popup_bar.h"
 
 namespace {
@@ -36,6 +37,7 @@ TEST(MessageToast, ReadyGoShowsEveryLevelAndTheLowQueueWarningWaitsItsTurn) {
   for (int level = 1; level <= 2; ++level) {
     SCOPED_TRACE(level);
     PuzzleRig rig({"0 1 2 3"}, {.level = level, .moves = 8, .play = false});
+    rEri::kit::BuildTickRig();  // the toast's motor runs on the tick nodes, as under the boot scene
     ASSERT_NE(rEri::MnPopupBar::ins.get(), nullptr);
     EXPECT_FALSE(Bar()->activeSelf());
     ASSERT_GE(UntilShown(rig, "Ready Go!", 10), 0) << "the start's message shows";
@@ -44,7 +46,10 @@ TEST(MessageToast, ReadyGoShowsEveryLevelAndTheLowQueueWarningWaitsItsTurn) {
     const float next = UntilShown(rig, "10 Moves Left", 3);
     EXPECT_GT(next, 1.0f) << "one toast at a time";
     EXPECT_LT(next, 1.4f);
-    rig.StepSeconds(1.3f, kDt);
+    rig.StepSeconds(0.6f, kDt);
+    const auto* group = Bar()->GetComponent<engine::CanvasGroup>();
+    EXPECT_FLOAT_EQ(group->alpha(), 1) << "held in full view";
+    rig.StepSeconds(0.7f, kDt);
     EXPECT_FALSE(Bar()->activeSelf());
     EXPECT_FALSE(rEri::MnPopupBar::ins->isBusy);
   }
