@@ -120,7 +120,8 @@ MapScene BuildMapScene(int levels = 560);
 // The first scene: the start-up managers, kept across loads, and the boot that loads the map.
 void BuildBootScene();
 // The services every scene uses, on the boot scene's kept managers root: the routine host, the
-// scene loader with its loading screen, and the quality manager (scene_services.cpp).
+// scene loader with its loading screen, the quality manager and the modal window
+// (scene_services.cpp).
 void AddKeptServices(engine::GameObject* managers);
 // The routine host and the scene loader, each only when none exists yet.
 void AddSceneServices(engine::GameObject* root);

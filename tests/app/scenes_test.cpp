@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "core/core_support.h"
 #include "engine/engine.h"
@@ -18,6 +19,7 @@
 #include "game/controller/mn_project.h"
 #include "game/scene/puzzle_scene.h"
 #include "nodes/save.h"
+#include "services/messages/mn_popup_window.h"
 
 namespace app::testing {
 namespace {
@@ -155,6 +157,48 @@ std::string TextAt(const char* root, const char* path) {
   engine::Transform* t = r ? r->transform()->Find(path) : nullptr;
   const engine::Text* text = t ? t->gameObject()->GetComponent<engine::Text>() : nullptr;
   return text ? text->text : "(none)";
+}
+
+// A caller of the modal window, as the quit confirmation uses it: it hears the answer once.
+class Asker : public engine::Component {
+ public:
+  std::vector<bool> answers;
+  void Answer(bool value) {
+    answers.push_back(value);
+    rEri::StPopupWindow::Listener(engine::Bind(this, &Asker::Answer), false);
+  }
+};
+
+TEST_F(ScenesTest, TheKeptModalWindowFadesInAsksAndAnswersThroughItsButtons) {
+  rEri::InstallNodePort();
+  RegisterScenes();
+  rEri::yPersistentData::DeleteAll();
+  ASSERT_TRUE(SceneManager::LoadScene(puzzle_nodes::kBootSceneIndex));
+  ASSERT_TRUE(StepUntilScene(puzzle_nodes::kMapSceneIndex));
+  const engine::Transform* found = engine::GameObject::Find("Managers")->transform()->Find("PopupWindow/Panel");
+  ASSERT_NE(found, nullptr);
+  const engine::GameObject* panel = found->gameObject();
+  EXPECT_FALSE(panel->activeSelf());
+  auto* asker = engine::GameObject::Create("Asker")->AddComponent<Asker>();
+  for (const char* button : {"Cancel", "Accept"}) {
+    SCOPED_TRACE(button);
+    rEri::StPopupWindow::Reset();
+    rEri::StPopupWindow::HeaderLocalized("warning");
+    rEri::StPopupWindow::BodyLocalized("do you want to quit?");
+    rEri::StPopupWindow::AcceptLocalized("quit");
+    rEri::StPopupWindow::Listener(engine::Bind(asker, &Asker::Answer), true);
+    rEri::StPopupWindow::Show();
+    for (int frame = 0; frame < 30; ++frame) Engine::Step(1.0f / 60);
+    ASSERT_TRUE(panel->activeSelf());
+    EXPECT_FLOAT_EQ(panel->GetComponent<engine::CanvasGroup>()->alpha(), 1);
+    EXPECT_EQ(TextAt("Managers", "PopupWindow/Panel/Body"), "do you want to quit?");
+    EXPECT_EQ(TextAt("Managers", "PopupWindow/Panel/Accept"), "quit");
+    Click((std::string("Managers/PopupWindow/Panel/") + button).c_str());
+    for (int frame = 0; frame < 30; ++frame) Engine::Step(1.0f / 60);
+    EXPECT_FALSE(panel->activeSelf()) << "faded out and hidden";
+  }
+  EXPECT_EQ(asker->answers, (std::vector<bool>{false, true}));
+  rEri::yPersistentData::DeleteAll();
 }
 
 TEST_F(ScenesTest, TheCounterShowsTheShotsLeftTheHudTheScoreAndThePanelsTheirTexts) {
