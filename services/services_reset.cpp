@@ -1,9 +1,23 @@
 #include "services/services_reset.h"
 
+#include "engine/platform/sdk_mobile_analytics.h"
+#include "engine/platform/sdk_remote_settings.h"
+#include "services/analytics/analytics_front.h"
+#include "services/analytics/google_analytics.h"
+#include "services/configuration/mn_key.h"
+#include "services/configuration/mn_remote.h"
+
 namespace rEri {
 
 void ResetServicesState() {
   // One line per service with static state.
+  MnKey::ResetForTests();
+  MnRemote::ResetForTests();
+  Analytics::MnAnalyticsGoogle::ResetForTests();
+  MnFirebase::ResetForTests();
+  yAnalyticsGoogle::GoogleAnalyticsPlatform::ResetForTests();
+  engine::sdk::SetRemoteSettings(nullptr);
+  engine::sdk::SetMobileAnalytics(nullptr);
 }
 
 }  // namespace rEri
