@@ -8,7 +8,7 @@
 #include "services/analytics/analytics_front.h"
 #include "services/configuration/mn_application.h"
 #include "services/configuration/mn_key.h"
-#include "services_support.h"
+#include "analytics_support.h"
 
 namespace rEri {
 namespace {
@@ -18,7 +18,7 @@ using engine::LogType;
 using yNode::NodeObject::NodeInt;
 using yNode::NodeObject::NodeString;
 
-class ConfigurationTest : public testing::ServicesTest {
+class ConfigurationTest : public testing::AnalyticsRigTest {
  protected:
   MnKey* MakeKey(const std::string& general = "keys/general", const std::string& android = "keys/android") {
     rEri::kit::BuildScope build;

@@ -9,7 +9,7 @@
 #include "runtime/kit/kit.h"
 #include "services/configuration/mn_key.h"
 #include "services/configuration/mn_remote.h"
-#include "services_support.h"
+#include "analytics_support.h"
 
 namespace rEri {
 namespace {
@@ -21,7 +21,7 @@ using yNode::NodeObject::NodeFloat;
 using yNode::NodeObject::NodeInt;
 using yNode::NodeObject::NodeString;
 
-class RemoteTest : public testing::ServicesTest {
+class RemoteTest : public testing::AnalyticsRigTest {
  protected:
   MnRemote* MakeRemote() {
     rEri::kit::BuildScope build;
