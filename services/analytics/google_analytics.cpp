@@ -66,16 +66,23 @@ std::string GoogleAnalyticsPlatform::CollectEndpoint() {
 }
 
 // ---------------------------------------------------------------------------------------------
-void GoogleAnalyticsPlatform::AddRequiredParameter(std::string& out, const Field& key, const OptText& text) const {
-  if (!trackingCodeSet || !text) return;
+void GoogleAnalyticsPlatform::Required(std::string& out, const Field& key, std::string_view text) const {
+  if (!trackingCodeSet) return;
   out += key.parameter;
   out += '=';
-  engine::encoding::AppendEscapedURL(out, *text);
+  engine::encoding::AppendEscapedURL(out, text);
+}
+
+void GoogleAnalyticsPlatform::Optional(std::string& out, const Field& key, std::string_view text) const {
+  if (!text.empty()) Required(out, key, text);
+}
+
+void GoogleAnalyticsPlatform::AddRequiredParameter(std::string& out, const Field& key, const OptText& text) const {
+  if (text) Required(out, key, *text);
 }
 
 void GoogleAnalyticsPlatform::AddOptionalParameter(std::string& out, const Field& key, const OptText& text) const {
-  if (!text || text->empty()) return;
-  AddRequiredParameter(out, key, text);
+  if (text) Optional(out, key, *text);
 }
 
 void GoogleAnalyticsPlatform::AddOptionalParameter(std::string& out, const Field& key, double value) const {
@@ -116,13 +123,13 @@ void GoogleAnalyticsPlatform::InitializeTracker() {
     }
     const std::string resolution = engine::text::Format("{0}x{1}", engine::Screen::width(), engine::Screen::height());
     std::string url = endpoint;
-    AddRequiredParameter(url, Fields::LANGUAGE, LanguageText());
-    AddRequiredParameter(url, Fields::SCREEN_RESOLUTION, resolution);
-    AddRequiredParameter(url, Fields::APP_NAME, appName);
-    AddRequiredParameter(url, Fields::TRACKING_ID, trackingCode);
-    AddRequiredParameter(url, Fields::APP_ID, bundleIdentifier);
-    AddRequiredParameter(url, Fields::CLIENT_ID, clientId);
-    AddRequiredParameter(url, Fields::APP_VERSION, appVersion);
+    Required(url, Fields::LANGUAGE, LanguageText());
+    Required(url, Fields::SCREEN_RESOLUTION, resolution);
+    Required(url, Fields::APP_NAME, appName);
+    Required(url, Fields::TRACKING_ID, trackingCode);
+    Required(url, Fields::APP_ID, bundleIdentifier);
+    Required(url, Fields::CLIENT_ID, clientId);
+    Required(url, Fields::APP_VERSION, appVersion);
     if (anonymizeIP) AddOptionalParameter(url, Fields::ANONYMIZE_IP, std::int64_t{1});
     m_url = std::move(url);
   } catch (...) {
@@ -154,7 +161,8 @@ void GoogleAnalyticsPlatform::ClearTrackerVals(std::initializer_list<const Field
 }
 
 void GoogleAnalyticsPlatform::AddTrackerVals(std::string& out) const {
-  for (const TrackerVal& v : trackerValues_) AddOptionalParameter(out, *v.field, v.value);
+  for (const TrackerVal& v : trackerValues_)
+    if (v.value) Optional(out, *v.field, *v.value);
 }
 
 template <class B>
@@ -172,14 +180,14 @@ void GoogleAnalyticsPlatform::AddCustomAndCampaign(std::string& out, const B& b)
     out += '=';
     engine::encoding::AppendEscapedURL(out, text);
   }
-  AddOptionalParameter(out, Fields::CAMPAIGN_NAME, b.GetCampaignName());
-  AddOptionalParameter(out, Fields::CAMPAIGN_SOURCE, b.GetCampaignSource());
-  AddOptionalParameter(out, Fields::CAMPAIGN_MEDIUM, b.GetCampaignMedium());
-  AddOptionalParameter(out, Fields::CAMPAIGN_KEYWORD, b.GetCampaignKeyword());
-  AddOptionalParameter(out, Fields::CAMPAIGN_CONTENT, b.GetCampaignContent());
-  AddOptionalParameter(out, Fields::CAMPAIGN_ID, b.GetCampaignID());
-  AddOptionalParameter(out, Fields::GCLID, b.GetGclid());
-  AddOptionalParameter(out, Fields::DCLID, b.GetDclid());
+  Optional(out, Fields::CAMPAIGN_NAME, b.GetCampaignName());
+  Optional(out, Fields::CAMPAIGN_SOURCE, b.GetCampaignSource());
+  Optional(out, Fields::CAMPAIGN_MEDIUM, b.GetCampaignMedium());
+  Optional(out, Fields::CAMPAIGN_KEYWORD, b.GetCampaignKeyword());
+  Optional(out, Fields::CAMPAIGN_CONTENT, b.GetCampaignContent());
+  Optional(out, Fields::CAMPAIGN_ID, b.GetCampaignID());
+  Optional(out, Fields::GCLID, b.GetGclid());
+  Optional(out, Fields::DCLID, b.GetDclid());
 }
 
 // The base URL and the hit type, in a text with room for the whole hit: `payload` is the bytes
@@ -191,7 +199,7 @@ std::string GoogleAnalyticsPlatform::Begin(std::string_view type, std::size_t pa
   for (const TrackerVal& v : trackerValues_) sticky += v.field->parameter.size() + 1 + (v.value ? v.value->size() * 3 : 0);
   out.reserve(m_url.size() + 8 + type.size() + payload * 3 + sticky + 160);
   out += m_url;
-  AddRequiredParameter(out, Fields::HIT_TYPE, std::string(type));
+  Required(out, Fields::HIT_TYPE, type);
   return out;
 }
 
@@ -210,7 +218,7 @@ std::size_t CustomBytes(const B& b) {
 std::string GoogleAnalyticsPlatform::ComposeScreen(const HitBuilderAppView& b) {
   ClearTrackerVals({&Fields::SCREEN_NAME});
   std::string out = Begin("appview", b.GetScreenName().size() + CustomBytes(b));
-  AddRequiredParameter(out, Fields::SCREEN_NAME, b.GetScreenName());
+  Required(out, Fields::SCREEN_NAME, b.GetScreenName());
   AddCustomAndCampaign(out, b);
   AddTrackerVals(out);
   return out;
@@ -221,9 +229,9 @@ std::string GoogleAnalyticsPlatform::ComposeEvent(const HitBuilderEvent& b) {
   const std::size_t payload = b.GetEventCategory().size() + b.GetEventAction().size() + b.GetEventLabel().size() +
                               (b.GetEventValue() ? b.GetEventValue()->size() : 0) + CustomBytes(b);
   std::string out = Begin("event", payload);
-  AddOptionalParameter(out, Fields::EVENT_CATEGORY, b.GetEventCategory());
-  AddOptionalParameter(out, Fields::EVENT_ACTION, b.GetEventAction());
-  AddOptionalParameter(out, Fields::EVENT_LABEL, b.GetEventLabel());
+  Optional(out, Fields::EVENT_CATEGORY, b.GetEventCategory());
+  Optional(out, Fields::EVENT_ACTION, b.GetEventAction());
+  Optional(out, Fields::EVENT_LABEL, b.GetEventLabel());
   AddOptionalParameter(out, Fields::EVENT_VALUE, b.GetEventValue());
   AddCustomAndCampaign(out, b);
   AddTrackerVals(out);
@@ -235,12 +243,12 @@ std::string GoogleAnalyticsPlatform::ComposeTransaction(const HitBuilderTransact
                     &Fields::TRANSACTION_SHIPPING, &Fields::TRANSACTION_TAX, &Fields::CURRENCY_CODE});
   std::string out = Begin("transaction", b.GetTransactionID().size() + b.GetAffiliation().size() +
                                              b.GetCurrencyCode().size() + 3 * 32 + CustomBytes(b));
-  AddRequiredParameter(out, Fields::TRANSACTION_ID, b.GetTransactionID());
-  AddOptionalParameter(out, Fields::TRANSACTION_AFFILIATION, b.GetAffiliation());
+  Required(out, Fields::TRANSACTION_ID, b.GetTransactionID());
+  Optional(out, Fields::TRANSACTION_AFFILIATION, b.GetAffiliation());
   AddOptionalParameter(out, Fields::TRANSACTION_REVENUE, b.GetRevenue());
   AddOptionalParameter(out, Fields::TRANSACTION_SHIPPING, b.GetShipping());
   AddOptionalParameter(out, Fields::TRANSACTION_TAX, b.GetTax());
-  AddOptionalParameter(out, Fields::CURRENCY_CODE, b.GetCurrencyCode());
+  Optional(out, Fields::CURRENCY_CODE, b.GetCurrencyCode());
   AddCustomAndCampaign(out, b);
   AddTrackerVals(out);
   return out;
@@ -251,13 +259,13 @@ std::string GoogleAnalyticsPlatform::ComposeItem(const HitBuilderItem& b) {
                     &Fields::ITEM_PRICE, &Fields::ITEM_QUANTITY, &Fields::CURRENCY_CODE});
   std::string out = Begin("item", b.GetTransactionID().size() + b.GetName().size() + b.GetSKU().size() +
                                       b.GetCategory().size() + b.GetCurrencyCode().size() + 2 * 32 + CustomBytes(b));
-  AddRequiredParameter(out, Fields::TRANSACTION_ID, b.GetTransactionID());
-  AddRequiredParameter(out, Fields::ITEM_NAME, b.GetName());
-  AddOptionalParameter(out, Fields::ITEM_SKU, b.GetSKU());
-  AddOptionalParameter(out, Fields::ITEM_CATEGORY, b.GetCategory());
+  Required(out, Fields::TRANSACTION_ID, b.GetTransactionID());
+  Required(out, Fields::ITEM_NAME, b.GetName());
+  Optional(out, Fields::ITEM_SKU, b.GetSKU());
+  Optional(out, Fields::ITEM_CATEGORY, b.GetCategory());
   AddOptionalParameter(out, Fields::ITEM_PRICE, b.GetPrice());
   AddOptionalParameter(out, Fields::ITEM_QUANTITY, b.GetQuantity());
-  AddOptionalParameter(out, Fields::CURRENCY_CODE, b.GetCurrencyCode());
+  Optional(out, Fields::CURRENCY_CODE, b.GetCurrencyCode());
   AddCustomAndCampaign(out, b);
   AddTrackerVals(out);
   return out;
@@ -266,7 +274,7 @@ std::string GoogleAnalyticsPlatform::ComposeItem(const HitBuilderItem& b) {
 std::string GoogleAnalyticsPlatform::ComposeException(const HitBuilderException& b) {
   ClearTrackerVals({&Fields::EX_DESCRIPTION, &Fields::EX_FATAL});
   std::string out = Begin("exception", b.GetExceptionDescription().size() + 8);
-  AddOptionalParameter(out, Fields::EX_DESCRIPTION, b.GetExceptionDescription());
+  Optional(out, Fields::EX_DESCRIPTION, b.GetExceptionDescription());
   AddOptionalParameter(out, Fields::EX_FATAL, b.IsFatal());
   AddTrackerVals(out);
   return out;
@@ -276,9 +284,9 @@ std::string GoogleAnalyticsPlatform::ComposeSocial(const HitBuilderSocial& b) {
   ClearTrackerVals({&Fields::SOCIAL_NETWORK, &Fields::SOCIAL_ACTION, &Fields::SOCIAL_TARGET});
   std::string out =
       Begin("social", b.GetSocialNetwork().size() + b.GetSocialAction().size() + b.GetSocialTarget().size() + CustomBytes(b));
-  AddRequiredParameter(out, Fields::SOCIAL_NETWORK, b.GetSocialNetwork());
-  AddRequiredParameter(out, Fields::SOCIAL_ACTION, b.GetSocialAction());
-  AddRequiredParameter(out, Fields::SOCIAL_TARGET, b.GetSocialTarget());
+  Required(out, Fields::SOCIAL_NETWORK, b.GetSocialNetwork());
+  Required(out, Fields::SOCIAL_ACTION, b.GetSocialAction());
+  Required(out, Fields::SOCIAL_TARGET, b.GetSocialTarget());
   AddCustomAndCampaign(out, b);
   AddTrackerVals(out);
   return out;
@@ -288,10 +296,10 @@ std::string GoogleAnalyticsPlatform::ComposeTiming(const HitBuilderTiming& b) {
   ClearTrackerVals({&Fields::TIMING_CATEGORY, &Fields::TIMING_VALUE, &Fields::TIMING_LABEL, &Fields::TIMING_VAR});
   std::string out = Begin("timing", b.GetTimingCategory().size() + b.GetTimingLabel().size() + b.GetTimingName().size() +
                                         24 + CustomBytes(b));
-  AddOptionalParameter(out, Fields::TIMING_CATEGORY, b.GetTimingCategory());
+  Optional(out, Fields::TIMING_CATEGORY, b.GetTimingCategory());
   AddOptionalParameter(out, Fields::TIMING_VALUE, b.GetTimingInterval());
-  AddOptionalParameter(out, Fields::TIMING_LABEL, b.GetTimingLabel());
-  AddOptionalParameter(out, Fields::TIMING_VAR, b.GetTimingName());
+  Optional(out, Fields::TIMING_LABEL, b.GetTimingLabel());
+  Optional(out, Fields::TIMING_VAR, b.GetTimingName());
   AddCustomAndCampaign(out, b);
   AddTrackerVals(out);
   return out;
@@ -323,10 +331,10 @@ void GoogleAnalyticsPlatform::SendGaHitWithMeasurementProtocol(std::string url) 
   if (dryRun) return;
   if (startSessionOnNextHit) {
     startSessionOnNextHit = false;
-    AddOptionalParameter(url, Fields::SESSION_CONTROL, OptText("start"));
+    Optional(url, Fields::SESSION_CONTROL, "start");
   } else if (endSessionOnNextHit) {
     endSessionOnNextHit = false;
-    AddOptionalParameter(url, Fields::SESSION_CONTROL, OptText("end"));
+    Optional(url, Fields::SESSION_CONTROL, "end");
   }
   url += "&z=";
   AppendInt(url, DrawCacheBuster());

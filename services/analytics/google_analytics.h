@@ -91,6 +91,9 @@ class GoogleAnalyticsPlatform : public BaseWork {
   void AddTrackerVals(std::string& out) const;
   void ClearTrackerVals(std::initializer_list<const Field*> keys);
   std::string Begin(std::string_view type, std::size_t payload) const;
+  // The text forms without a temporary copy of the text.
+  void Required(std::string& out, const Field& key, std::string_view text) const;
+  void Optional(std::string& out, const Field& key, std::string_view text) const;
   static engine::Routine TrySend(std::shared_ptr<engine::WebRequest> request, std::string name);
 
   struct TrackerVal {

@@ -61,8 +61,12 @@ void MnKey::AddAsset(const std::string& asset) {
     yDebug::LogExceptionFormat("MnKey:AddAsset:{0}:missing", shown);
     return;
   }
+  AddDocument(asset, text->text);
+}
+
+void MnKey::AddDocument(const std::string& asset, std::string_view text) {
   std::string error;
-  const auto doc = engine::json::Parse(text->text, &error);
+  const auto doc = engine::json::Parse(text, &error);
   if (!doc) {
     const std::string shown = engine::ReportText(asset), why = engine::ReportText(error, false);
     yDebug::LogExceptionFormat("MnKey:AddAsset:{0}:not JSON:{1}", shown, why);

@@ -5,6 +5,7 @@
 // documents hold (so a tracking id never has to be written into an asset).
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "core/base.h"
 
@@ -33,6 +34,8 @@ class MnKey : public SingletonM<MnKey> {
   // JSON or a root that is not an object is reported by the asset's name and adds nothing; a
   // member whose value is not a string is reported and skipped.
   static void AddAsset(const std::string& asset);
+  // The same for a document's text; `name` names it in reports.
+  static void AddDocument(const std::string& name, std::string_view text);
 
   void Init() override;
 

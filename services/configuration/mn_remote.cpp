@@ -17,7 +17,7 @@ std::optional<nlohmann::ordered_json> MnRemote::jsonData;
 
 void MnRemote::Init() {
   value = MnKey::GetValue(key);
-  if (!RemoteFetch::allowed) return;
+  if (!RemoteFetch::allowed || value.empty()) return;
   MnCoroutine* host = MnCoroutine::ins.get();
   if (!host) {
     engine::Debug::LogWarning(detail::ObjectName(this) + ":Init:no MnCoroutine", this);
