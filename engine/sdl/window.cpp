@@ -385,6 +385,19 @@ struct Window::Impl {
     if (!v.empty()) SDL_RenderGeometry(renderer, nullptr, v.data(), static_cast<int>(v.size()), nullptr, 0);
   }
 
+  void DrawMesh(const DrawItem& d) {
+    std::vector<SDL_Vertex>& v = lineVertices;
+    v.clear();
+    for (std::size_t i = 0; i < d.points.size(); ++i) {
+      const Color32 c = d.colors[i];
+      v.push_back({{d.points[i].x, d.points[i].y},
+                   {c.r, c.g, c.b, static_cast<Uint8>(std::lround(c.a * std::clamp(d.tint.a, 0.0f, 1.0f)))},
+                   {0, 0}});
+    }
+    SDL_RenderGeometry(renderer, nullptr, v.data(), static_cast<int>(v.size()), d.indices.data(),
+                       static_cast<int>(d.indices.size()));
+  }
+
   void DrawScene() {
     ++frame;
     FollowSize();
@@ -399,6 +412,7 @@ struct Window::Impl {
         case DrawKind::Particle: DrawPicture(d); break;
         case DrawKind::Text: DrawText(d); break;
         case DrawKind::Line: DrawLine(d); break;
+        case DrawKind::Mesh: DrawMesh(d); break;
       }
     }
     DropOldTexts();
