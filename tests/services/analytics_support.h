@@ -47,8 +47,6 @@ class AnalyticsRigTest : public ServicesTest {
   static void Reset() {
     engine::Engine::Reset();
     ResetServicesState();
-    engine::Settings::ResetForTests();
-    engine::Http::ResetForTests();
     engine::ResetDevice();
     RemoteFetch::allowed = true;
   }
