@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
+#include <optional>
+#include <thread>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -136,6 +139,19 @@ struct Window::Impl {
   std::string capturePath;
   Picture capture;
   bool fontWarned = false;
+  FramePacer pacer;
+  std::optional<bool> neverSleep;  // as last given to SDL
+
+  void FollowSleep() {
+    const bool never = Device().sleepTimeout == kSleepNeverSleep;
+    if (neverSleep == never) return;
+    neverSleep = never;
+    // SDL keeps the screen saver off from its start unless told otherwise.
+    if (never)
+      SDL_DisableScreenSaver();
+    else
+      SDL_EnableScreenSaver();
+  }
 
   ~Impl() {
     if (hook >= 0) Engine::RemoveHook(hook);
@@ -511,6 +527,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
   if (TTF_Init() != 0) Debug::LogWarning(std::string("window: no texts (") + TTF_GetError() + ")");
   impl->MakePlaceholders();
   impl->FollowSize();
+  impl->FollowSleep();
   Impl* raw = impl.get();
   impl->hook = Engine::AddHook(FramePhase::Render, "Window", [raw] { raw->DrawScene(); });
   return std::unique_ptr<Window>(new Window(std::move(impl)));
@@ -543,7 +560,21 @@ bool Window::PumpEvents() {
     }
   }
   impl_->FollowSize();
+  impl_->FollowSleep();
   return open;
+}
+
+double Window::framePeriod() const {
+  SDL_DisplayMode mode{};
+  const int hz = SDL_GetWindowDisplayMode(impl_->window, &mode) == 0 ? mode.refresh_rate : 0;
+  return FramePeriod(Device().targetFrameRate, hz);
+}
+
+void Window::WaitForNextFrame(double period) {
+  const auto now = std::chrono::steady_clock::now();
+  const double seconds = std::chrono::duration<double>(now.time_since_epoch()).count();
+  const double wait = impl_->pacer.WaitAfterFrame(seconds, period);
+  if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
 }
 
 void Window::Draw() { impl_->DrawScene(); }

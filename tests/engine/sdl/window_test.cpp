@@ -319,4 +319,18 @@ TEST(WindowRendererChoice, GlThatDrawsOnTheProcessorIsRecognised) {
   for (const Case& c : cases) EXPECT_EQ(engine::sdl::IsSoftwareGlRenderer(c.name), c.software) << c.name;
 }
 
+TEST_F(WindowTest, NeverSleepKeepsTheScreenSaverOffAndTheFrameRateSetsThePeriod) {
+  struct Case {
+    int sleepTimeout;
+    bool saverOn;
+  } cases[] = {{kSleepNeverSleep, false}, {kSleepSystemSetting, true}, {kSleepNeverSleep, false}, {30, true}};
+  for (const Case& c : cases) {
+    Device().sleepTimeout = c.sleepTimeout;
+    ASSERT_TRUE(window_->PumpEvents());
+    EXPECT_EQ(SDL_IsScreenSaverEnabled() == SDL_TRUE, c.saverOn) << c.sleepTimeout;
+  }
+  Device().targetFrameRate = 30;
+  EXPECT_DOUBLE_EQ(window_->framePeriod(), 1.0 / 30);
+}
+
 }  // namespace
