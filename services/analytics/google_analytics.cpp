@@ -5,6 +5,7 @@
 
 #include "core/ext.h"
 #include "engine/log.h"
+#include "engine/platform/cultures.h"
 #include "engine/platform/device.h"
 #include "engine/platform/encoding.h"
 #include "engine/platform/http.h"
@@ -42,7 +43,7 @@ std::uint32_t DrawCacheBuster() {
 }
 
 // The system language's culture name; without a match the language's own name stays.
-std::string LanguageText() { return engine::Device().systemLanguage; }
+std::string LanguageText() { return std::string(engine::CultureNameFor(engine::Device().systemLanguage)); }
 
 void AppendInt(std::string& out, std::int64_t v) {
   char buf[24];

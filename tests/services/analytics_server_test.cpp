@@ -180,7 +180,7 @@ class HitServerTest : public ServerTest {
 
 // The parameters every hit of the front carries after its own: its identity first.
 std::vector<std::string> Identity() {
-  return {"v=1", "ul=English", "sr=1080x1920", "an=Tovrin", "tid=UA-9", "aid=com.tovrin.game", "cid=client",
+  return {"v=1", "ul=en", "sr=1080x1920", "an=Tovrin", "tid=UA-9", "aid=com.tovrin.game", "cid=client",
           "av=Tov-1-Android"};
 }
 std::vector<std::string> With(std::vector<std::string> head, const std::vector<std::string>& tail) {

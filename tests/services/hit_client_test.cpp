@@ -18,7 +18,7 @@ using engine::GameObject;
 using engine::LogType;
 
 constexpr const char* kBase =
-    "https://127.0.0.1:8443/collect?v=1&ul=English&sr=1080x1920&an=Tovrin+Game&tid=UA-1&aid=com.tovrin.game"
+    "https://127.0.0.1:8443/collect?v=1&ul=en&sr=1080x1920&an=Tovrin+Game&tid=UA-1&aid=com.tovrin.game"
     "&cid=c%2b1+x&av=Tov-17-Android";
 
 class HitClientTest : public testing::AnalyticsRigTest {
