@@ -97,7 +97,8 @@ MapScene BuildMapRoot(int levels, LevelMap* kept) {
   MapScene scene;
   engine::GameObject* root = engine::GameObject::Create("Map");
   scene.root = root;
-  SceneChild("Coroutine", root)->AddComponent<rEri::MnCoroutine>();
+  // The boot scene keeps one routine host for the whole run; a map built alone brings its own.
+  if (!rEri::MnCoroutine::ins) SceneChild("Coroutine", root)->AddComponent<rEri::MnCoroutine>();
   // The backdrop rides with the camera as the map scrolls.
   SceneCamera(root, "MapBackground");
   auto* project = SceneChild("Project", root)->AddComponent<MnProject>();
