@@ -92,7 +92,7 @@ void MnKey::Init() {
   AddAsset(general);
   AddAsset(android);
   // The deployment's values win over the documents'.
-  for (auto& [name, value] : dictionary) value = engine::Settings::Get("key." + name, value);
+  for (auto& [name, value] : dictionary) value = engine::Settings::Get("config." + name, value);
 }
 
 void MnKey::ResetForTests() { dictionary.clear(); }

@@ -1,7 +1,7 @@
 #pragma once
 // Configuration keys: every identifier, URL and key of an outside service, looked up by name in
 // one process-wide table filled from two key documents (text assets), the general one first and
-// the Android one over it. A deployment setting "key.<name>" replaces the value of a key the
+// the Android one over it. A deployment setting "config.<name>" replaces the value of a key the
 // documents hold (so a tracking id never has to be written into an asset).
 #include <map>
 #include <string>

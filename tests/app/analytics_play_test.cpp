@@ -43,7 +43,7 @@ TEST(AnalyticsPlay, AHeadlessLevelSendsItsHitsAndPlaysTheSame) {
   const std::string settings = (dir / "settings.json").string();
   std::ofstream(settings) << "{\"analytics.host\": \"127.0.0.1\", \"analytics.port\": \"" << server.port()
                           << "\", \"http.caFile\": \"" << server.caFile()
-                          << "\", \"http.drainSeconds\": 10, \"key.Google-Analytics-Id\": \"UA-TEST-1\"}";
+                          << "\", \"http.drainSeconds\": 10, \"config.Google-Analytics-Id\": \"UA-TEST-1\"}";
   const std::string plain = (dir / "plain.txt").string(), measured = (dir / "measured.txt").string();
 
   const Ran a = RunProgram({"--headless", "--level", "2", "--summary", plain}, FreshDataDir("plain"));

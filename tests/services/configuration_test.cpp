@@ -35,7 +35,7 @@ TEST_F(ConfigurationTest, TheAndroidDocumentAndTheSettingsWinKeyByKey) {
   WriteAsset("keys/general", R"({"App-NameShort":"Tov","MnRemote":"https://a/r","Google-Analytics-Id":"UA-1",
                                  "Twice":"first","Twice":"second","Only-General":"g"})");
   WriteAsset("keys/android", R"({"MnRemote":"","Google-Analytics-Id":"UA-2","App-Hashtag":"#t"})");
-  engine::Settings::Set("key.App-Hashtag", "#deployed");
+  engine::Settings::Set("config.App-Hashtag", "#deployed");
   MakeKey();
 
   const std::vector<std::pair<std::string, std::string>> cases = {
