@@ -45,6 +45,7 @@ TEST_F(RemoteServerTest, TheRemoteDocumentLoadsOnceOrReportsWhy) {
     nlohmann::json route;  // null: the URL points at a closed port
     bool loaded;
     const char* report;  // after "Remote:LoadEnum:error:"
+    Listener listener = Listener::Leaf;
   };
   const Case cases[] = {
       {"success", {{"body", R"({"arrayTestDevice":["headless-device"]})"}}, true, nullptr},
@@ -55,13 +56,16 @@ TEST_F(RemoteServerTest, TheRemoteDocumentLoadsOnceOrReportsWhy) {
       {"not-an-object", {{"body", "[\"headless-device\"]"}}, false, "not a JSON object:"},
       {"time-out", {{"action", "silence"}}, false, "Request timeout:"},
       {"refused", nullptr, false, "Cannot connect to destination host:"},
+      {"expired", {{"body", "{}"}}, false, "", Listener::Expired},
+      {"wrong-name", {{"body", "{}"}}, false, "", Listener::WrongName},
+      {"untrusted", {{"body", "{}"}}, false, "", Listener::Untrusted},
   };
   ASSERT_TRUE(server.Route("/r2", {{"body", R"({"arrayTestDevice":["headless-device"]})"}}));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Reset();
     Host();
-    std::string url = server.Url(std::string("/") + c.name);
+    std::string url = server.Url(std::string("/") + c.name, c.listener);
     if (c.route.is_null()) {
       url = "https://127.0.0.1:1/remote.json";
     } else {
