@@ -37,6 +37,7 @@
 #include "engine/platform/resources.h"
 #include "engine/platform/settings.h"
 #include "engine/platform/storage.h"
+#include "services/configuration/mn_remote.h"
 #include "engine/threads.h"
 #include "game/level/map_data.h"
 #include "game/map/progress_save.h"
@@ -393,6 +394,8 @@ int main(int argc, char** argv) {
   }
   for (const std::string& w : opt.settingsWarnings) engine::Debug::LogWarning(w);
   rEri::InstallNodePort();
+  // Recorded and automatic runs must play the same whatever a remote document says.
+  rEri::RemoteFetch::allowed = !opt.Automatic() && opt.record.empty() && opt.replay.empty() && opt.levels.empty();
   app::RegisterScenes();
   if (!engine::SceneManager::LoadScene(0)) {
     std::fprintf(stderr, "tovrin: the first scene of the build list could not be opened\n");

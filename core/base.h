@@ -129,6 +129,12 @@ class BaseWorkS : public detail::WorkSwitches<engine::Asset> {
 };
 
 // ---------------------------------------------------------------------------------------------
+namespace detail {
+// The managers that come first: set by such a manager, run before any other scene singleton's
+// creation hook, so that what the first ones fill is ready when the others read it.
+inline void (*createFirstManagers)() = nullptr;
+}  // namespace detail
+
 template <class T>
 class SingletonM : public BaseWork {
  public:
@@ -190,6 +196,8 @@ class SingletonM : public BaseWork {
       if (!ins) {
         insBase = this;
         ins = static_cast<T*>(this);
+        if (detail::createFirstManagers) detail::createFirstManagers();
+        if (!IsInstance()) return;
         Awaked();
         return;
       }

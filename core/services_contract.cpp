@@ -43,6 +43,15 @@ void StAnalytics::LogEvent(const std::string& category, const std::string& actio
   }
 }
 
+void StAnalytics::LogScreen(const std::string& valueName) {
+  if (!logScreenSink) return;
+  try {
+    logScreenSink(valueName);
+  } catch (...) {
+    detail::ReportCurrentException(nullptr, "StAnalytics:LogScreen");
+  }
+}
+
 void StAnalytics::AnalyticsSend() {
   ++flushing_;
   // The count is read again after every item: items appended meanwhile go in this flush.
@@ -62,6 +71,7 @@ void StAnalytics::AnalyticsSend() {
 void StAnalytics::ResetForTests() {
   arrayAnalytics.clear();
   logEventSink = EventSink();
+  logScreenSink = ScreenSink();
   flushing_ = 0;
 }
 

@@ -33,14 +33,17 @@ class StAnalytics final {
   StAnalytics() = delete;
 
   using EventSink = engine::Delegate<void(const std::string&, const std::string&, const std::string&, const std::string&)>;
+  using ScreenSink = engine::Delegate<void(const std::string&)>;
 
   // Items append themselves, each at most once until it has been sent.
   static std::vector<IAnalyticsSend*> arrayAnalytics;
   // Set by the analytics manager; while it is unset or its receiver is gone, events are dropped.
   inline static EventSink logEventSink;
+  inline static ScreenSink logScreenSink;
 
   static void LogEvent(const std::string& category, const std::string& action, const std::string& label,
                        const std::string& value);
+  static void LogScreen(const std::string& valueName);
   // Sends every queued item, also those appended while the flush runs, then empties the queue.
   static void AnalyticsSend();
 

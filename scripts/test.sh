@@ -26,8 +26,8 @@ build/release/tools/level_check/level_check --assets assets
 
 echo "== thread sanitizer"
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOVRIN_TSAN=ON -DTOVRIN_BENCH=OFF >/dev/null
-cmake --build build/tsan -j "$jobs" --target test_engine test_platform test_core test_runtime
-for t in test_engine test_platform test_core test_runtime; do
+cmake --build build/tsan -j "$jobs" --target test_engine test_platform test_core test_runtime test_services
+for t in test_engine test_platform test_core test_runtime test_services; do
   TSAN_OPTIONS=halt_on_error=1 build/tsan/tests/$t --gtest_filter='*Thread*:*Log*'
 done
 

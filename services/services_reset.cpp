@@ -1,5 +1,11 @@
 #include "services/services_reset.h"
 
+#include "engine/platform/sdk_mobile_analytics.h"
+#include "engine/platform/sdk_remote_settings.h"
+#include "services/analytics/analytics_front.h"
+#include "services/analytics/google_analytics.h"
+#include "services/configuration/mn_key.h"
+#include "services/configuration/mn_remote.h"
 #include "services/messages/mn_popup_window.h"
 
 namespace rEri {
@@ -7,6 +13,13 @@ namespace rEri {
 void ResetServicesState() {
   // One line per service with static state.
   StPopupWindow::ResetForTests();
+  MnKey::ResetForTests();
+  MnRemote::ResetForTests();
+  Analytics::MnAnalyticsGoogle::ResetForTests();
+  MnFirebase::ResetForTests();
+  yAnalyticsGoogle::GoogleAnalyticsPlatform::ResetForTests();
+  engine::sdk::SetRemoteSettings(nullptr);
+  engine::sdk::SetMobileAnalytics(nullptr);
 }
 
 }  // namespace rEri

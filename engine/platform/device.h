@@ -30,7 +30,7 @@ struct DeviceFacts {
   RuntimePlatform platform = RuntimePlatform::Android;
   std::string applicationIdentifier = "com.tovrin.game";
   std::string productName = "Tovrin";
-  std::string version = "1.0";
+  std::string version = "1";
   std::string buildGUID = "00000000000000000000000000000000";
   std::string installerName;
   std::string installMode = "Unknown";

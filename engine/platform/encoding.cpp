@@ -104,9 +104,14 @@ std::optional<std::vector<std::uint8_t>> Base64Decode(std::string_view text) {
 }
 
 std::string EscapeURL(std::string_view text) {
-  static constexpr char kDigits[] = "0123456789abcdef";
   std::string out;
   out.reserve(text.size());
+  AppendEscapedURL(out, text);
+  return out;
+}
+
+void AppendEscapedURL(std::string& out, std::string_view text) {
+  static constexpr char kDigits[] = "0123456789abcdef";
   for (char ch : text) {
     const auto c = static_cast<unsigned char>(ch);
     if (c == ' ') {
@@ -119,7 +124,6 @@ std::string EscapeURL(std::string_view text) {
       out.push_back(kDigits[c & 0x0F]);
     }
   }
-  return out;
 }
 
 std::string UnEscapeURL(std::string_view text) {

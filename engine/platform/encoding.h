@@ -21,6 +21,8 @@ std::optional<std::vector<std::uint8_t>> Base64Decode(std::string_view text);
 // Over the UTF-8 bytes: A-Z a-z 0-9 and ( ) * - . _ ~ stay, a space becomes "+", every other
 // byte becomes "%" and two lower-case hex digits.
 std::string EscapeURL(std::string_view text);
+// The same, appended to `out` (no allocation when `out` has room for three bytes per input byte).
+void AppendEscapedURL(std::string& out, std::string_view text);
 
 // "+" becomes a space and "%" with two hex digits (either case) becomes that byte; a "%" not
 // followed by two hex digits is kept as it is.

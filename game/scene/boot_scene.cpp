@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "engine/event.h"
 #include "engine/log.h"
+#include "game/scene/boot_services.h"
 #include "game/scene/puzzle_scene.h"
 #include "runtime/kit/kit.h"
 #include "runtime/startup.h"
@@ -48,5 +49,6 @@ void BuildBootScene() {
   engine::GameObject* boot = engine::GameObject::Create("Boot");
   auto* init = boot->AddComponent<rEri::ApplicationInit>();
   Connect(init->finished, &BootFinished);
+  BuildBootServices(managers, init);
   Connect(boot->AddComponent<StartRelay>()->onStart, init, &rEri::ApplicationInit::Call);
 }
