@@ -71,8 +71,9 @@ void Tweener::PassEnd() {
 void Tweener::Complete() {
   currentIteration = static_cast<std::uint8_t>(currentIteration % iteration);
   currentTime = std::clamp(currentTime, 0.0f, std::max(duration, 0.0f));
-  onComplete.Invoke();
+  // Stop before the event, so a play made by a completion listener keeps the motor going.
   IsRegister(false);
+  onComplete.Invoke();
 }
 
 void Tweener::Play(float direction) {

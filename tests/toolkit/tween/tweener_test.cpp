@@ -72,6 +72,20 @@ TEST_F(TweenerTest, PassesWrapTurnAndCompleteAsConfigured) {
   }
 }
 
+// A designer chains "completed -> play again": the play made inside the completion event wins.
+TEST_F(TweenerTest, APlayFromTheCompletionEventKeepsTheMotorTicking) {
+  RecordingTween* tween = Recorded();
+  auto* m = Motor({tween->gameObject()}, [](TweenerCurve&) {});
+  m->onComplete.eventUnity.AddListener(
+      engine::VoidEvent::Listener::Lambda(nullptr, this, [m] { m->PlayForced(1.0f); }));
+  tween->ratios.clear();
+  Tick(0.5f, 2);
+  EXPECT_EQ(events, "FC");
+  EXPECT_TRUE(m->IsRegister());
+  Tick(0.5f);
+  ExpectRatios(tween->ratios, {0.5f, 1, 0.5f}, "second round");
+}
+
 TEST_F(TweenerTest, EndlessPingPongAlternatesAndItsCounterWraps) {
   auto* tween = Recorded();
   auto* m = Motor({tween->gameObject()}, [](TweenerCurve& m) {
