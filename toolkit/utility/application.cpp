@@ -1,0 +1,25 @@
+#include "toolkit/utility/application.h"
+
+#include <algorithm>
+
+#include "core/app.h"
+
+namespace rEri::ToolApplication {
+
+namespace {
+bool Listed(const std::vector<engine::RuntimePlatform>& list, engine::RuntimePlatform p) {
+  return std::find(list.begin(), list.end(), p) != list.end();
+}
+}  // namespace
+
+void ApplicationInternetReachability::Tick(float) {
+  eventBool.Invoke(engine::Device().internetReachability == networkReachability);
+}
+
+void ApplicationIsEditor::Awake() { eventBool.Invoke(engine::Device().isEditor); }
+
+void ApplicationPlatform::Awake() { eventBool.Invoke(Listed(array, engine::Device().platform)); }
+
+void ApplicationTarget::Awake() { eventBool.Invoke(Listed(array, yApp::platformTarget)); }
+
+}  // namespace rEri::ToolApplication

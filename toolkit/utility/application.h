@@ -1,0 +1,56 @@
+#pragma once
+// Application facts as events: reachability on each tick, the editor flag, the running platform
+// and the build target.
+#include <vector>
+
+#include "core/base.h"
+#include "core/events.h"
+#include "engine/platform/device.h"
+#include "runtime/tick.h"
+
+namespace rEri::ToolApplication {
+
+// On every tick: whether the device's reachability is the one asked for.
+class ApplicationInternetReachability : public BaseTick {
+ public:
+  engine::NetworkReachability networkReachability = engine::NetworkReachability::NotReachable;
+  ToolEventClass::EventBool eventBool;
+  const char* TypeName() const override { return "ApplicationInternetReachability"; }
+
+ protected:
+  void Tick(float tickTime) override;
+};
+
+// At creation: whether the system runs inside the engine's editor (never on a device).
+class ApplicationIsEditor : public BaseM {
+ public:
+  ToolEventClass::EventBool eventBool;
+  const char* TypeName() const override { return "ApplicationIsEditor"; }
+
+ protected:
+  void Awake() override;
+};
+
+// At creation: whether the running platform is listed.
+class ApplicationPlatform : public BaseM {
+ public:
+  std::vector<engine::RuntimePlatform> array;
+  ToolEventClass::EventBool eventBool;
+  const char* TypeName() const override { return "ApplicationPlatform"; }
+
+ protected:
+  void Awake() override;
+};
+
+// At creation: whether the build's target platform is listed.
+class ApplicationTarget : public BaseM {
+ public:
+  std::vector<engine::RuntimePlatform> array;
+  ToolEventClass::EventBool eventBool;
+  const char* TypeName() const override { return "ApplicationTarget"; }
+
+ protected:
+  void Awake() override;
+};
+
+}  // namespace rEri::ToolApplication
