@@ -31,8 +31,10 @@
 #include "app/window_play.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/platform/http.h"
 #include "engine/platform/prefs.h"
 #include "engine/platform/resources.h"
+#include "engine/platform/settings.h"
 #include "engine/platform/storage.h"
 #include "engine/threads.h"
 #include "game/level/map_data.h"
@@ -63,6 +65,7 @@ struct Options {
   bool verbose = false;
   std::string screenshotDir;
   std::string record, replay, summary;
+  std::string settings;
   app::InputRecording replayed;
 
   // The window is the default unless the run asks for the headless game.
@@ -226,6 +229,10 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
       ->excludes("--levels")
       ->excludes("--seed")
       ->excludes(autoplay);
+  cli.add_option("--settings", o.settings,
+                 "read the deployment settings (hosts, ports, CA file, credentials) from the JSON object in FILE; "
+                 "TOVRIN_<NAME> variables override its entries")
+      ->type_name("FILE");
   cli.add_option("--summary", o.summary, "at the end write each level's outcome, score, shots and board digest to FILE")
       ->type_name("FILE");
   cli.footer(
@@ -251,12 +258,17 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
     std::fprintf(stderr, "tovrin: --screenshot-dir: the folder name is empty (see --help)\n");
     return kExitUsage;
   }
-  for (const char* name : {"--record", "--replay", "--summary"})
+  for (const char* name : {"--record", "--replay", "--summary", "--settings"})
     if (cli.count(name) > 0 && cli.get_option(name)->as<std::string>().empty()) {
       std::fprintf(stderr, "tovrin: %s: the file name is empty (see --help)\n", name);
       return kExitUsage;
     }
   o.dtGiven = cli.count("--dt") > 0;
+  // A settings file that cannot be taken is a bad argument, as a bad --replay file is.
+  if (!o.settings.empty() && !engine::Settings::LoadFile(o.settings)) {
+    std::fprintf(stderr, "tovrin: --settings %s: not taken (see the reason above)\n", Quote(o.settings).c_str());
+    return kExitUsage;
+  }
   if (!o.replay.empty()) {
     std::string why;
     if (!ReadRecording(o.replay, o.replayed, why)) {
@@ -446,6 +458,8 @@ int main(int argc, char** argv) {
   if (opt.play.table) (window && window->autoplay() ? *window->autoplay() : play).PrintTable();
   status("tovrin: ran " + std::to_string(ran) + " frames; active scene " +
          std::to_string(engine::SceneManager::activeSceneIndex()) + " \"" + engine::SceneManager::activeSceneName() + "\"");
+  // Requests still running (analytics sends) get a bounded time to finish, then are given up.
+  engine::Http::Drain();
   engine::Engine::Shutdown();
   window.reset();
   // Destruction entries may still set keys; the store is written only by Save.

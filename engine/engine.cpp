@@ -117,6 +117,8 @@ struct State {
   bool quit = false;
 };
 State g_state;
+// Outside g_state: Reset keeps the platform's pump.
+Engine::TransferPump g_transferPump = nullptr;
 
 bool Before(const Component* a, const Component* b) {
   const int oa = a->ExecutionOrder(), ob = b->ExecutionOrder();
@@ -303,6 +305,7 @@ void Engine::Step(float unscaledDelta) {
   g_clock.time += g_clock.delta;
   // MainThread
   MainThreadQueue::Pump();
+  if (g_transferPump) g_transferPump();
   // SceneLoad
   world::ProcessPendingSceneLoads();
   MergePendingUpdates();
@@ -415,6 +418,9 @@ void Engine::Reset() {
   g_state = State{};
   g_clock = Clock{};
 }
+
+void Engine::SetTransferPump(TransferPump pump) { g_transferPump = pump; }
+Engine::TransferPump Engine::transferPump() { return g_transferPump; }
 
 bool Engine::quitRequested() { return g_state.quit; }
 void Engine::RequestQuit() { g_state.quit = true; }

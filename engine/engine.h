@@ -1,7 +1,7 @@
 #pragma once
 // The frame loop and engine time. One frame runs the phases of FramePhase (frame_plan.h) in order:
 //   Time        time advances by the frame's unscaled delta (scaled by the time scale);
-//   MainThread  callbacks posted by other threads run;
+//   MainThread  callbacks posted by other threads run, then the transfer pump (HTTP);
 //   SceneLoad   a pending asynchronous scene load is activated;
 //   FixedUpdate fixed steps, as many as the accumulated game time allows (at most
 //               kMaxFixedStepsPerFrame; the rest is dropped): each runs the FixedUpdate calls,
@@ -63,6 +63,13 @@ class Engine {
   static void RemoveFrameHook(int id) { RemoveHook(id); }
   static int AddFixedHook(Hook h) { return AddHook(FramePhase::Physics, "fixed hook", std::move(h)); }
   static void RemoveFixedHook(int id) { RemoveHook(id); }
+
+  // The platform's transfers (HTTP) install their pump here: it runs once a frame in the
+  // MainThread phase, after the posted callbacks, so completions are only seen on the main thread
+  // and the engine library stays free of the transfer library. It must not throw. Reset keeps it.
+  using TransferPump = void (*)();
+  static void SetTransferPump(TransferPump pump);
+  static TransferPump transferPump();
 
   // The effective frame plan as text: every phase in order with its hooks, and for the phases of
   // per-class calls each class of the current components in the order they run, with its order

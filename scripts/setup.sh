@@ -4,9 +4,10 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
-  libssl-dev nlohmann-json3-dev libfmt-dev libcli11-dev libglm-dev libstb-dev libbox2d-dev libsimdjson-dev
+  libssl-dev libcurl4-openssl-dev nlohmann-json3-dev libfmt-dev libcli11-dev libglm-dev libstb-dev libbox2d-dev libsimdjson-dev
   clang libclang-rt-14-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev xvfb xauth xdotool fonts-dejavu-core
+  python3-cryptography
 )
 # Another package installation (unattended upgrades, a second terminal) may hold apt's or
 # dpkg's lock: wait for it, up to this many seconds, instead of failing.

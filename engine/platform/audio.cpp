@@ -64,4 +64,20 @@ void AudioSource::OnDisable() {
   oneShotsUntil_ = -1;
 }
 
+void AudioMixer::Expose(const std::string& name, float value) { parameters_[name] = value; }
+
+bool AudioMixer::SetFloat(const std::string& name, float value) {
+  const auto it = parameters_.find(name);
+  if (it == parameters_.end() || std::isnan(value)) return false;
+  it->second = value;
+  return true;
+}
+
+bool AudioMixer::GetFloat(const std::string& name, float& value) const {
+  const auto it = parameters_.find(name);
+  if (it == parameters_.end()) return false;
+  value = it->second;
+  return true;
+}
+
 }  // namespace engine

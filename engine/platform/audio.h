@@ -1,10 +1,14 @@
 #pragma once
 // The audio-source stand-in: plays its clip, or one-shots over it, and records every call
-// (media_record.h). Sound output belongs to the audio back end.
+// (media_record.h). Sound output belongs to the audio back end. The audio mixer asset holds the
+// float parameters its designer exposed.
 //
 // Audio runs in unscaled time: a clip plays for its length divided by the pitch's size whatever
 // the time scale (a pitch of 0 holds it until stopped). A call on an inactive or disabled
 // source is refused with a warning, and disabling a source silences it.
+#include <map>
+#include <string>
+
 #include "engine/platform/media.h"
 #include "engine/platform/media_record.h"
 
@@ -45,6 +49,22 @@ class AudioSource : public MediaComponent {
   bool playing_ = false;
   float playStart_ = 0;       // unscaled time of the Play
   float oneShotsUntil_ = -1;  // unscaled time the last one-shot ends
+};
+
+// A mixer: named float parameters, exposed in its scene data; only those can be read or set.
+class AudioMixer : public Object {
+ public:
+  const char* TypeName() const override { return "AudioMixer"; }
+
+  // Exposes a parameter (scene data) with its value.
+  void Expose(const std::string& name, float value);
+  // False, and no change, for a name not exposed or a value that is not a number.
+  bool SetFloat(const std::string& name, float value);
+  // False, and `value` untouched, for a name not exposed.
+  bool GetFloat(const std::string& name, float& value) const;
+
+ private:
+  std::map<std::string, float, std::less<>> parameters_;
 };
 
 }  // namespace engine

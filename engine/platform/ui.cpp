@@ -7,12 +7,71 @@
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/platform/camera.h"
+#include "engine/platform/rect_transform.h"
 
 namespace engine {
 
 void Image::fillAmount(float value) {
   if (std::isnan(value)) return;
   fillAmount_ = std::clamp(value, 0.0f, 1.0f);
+}
+
+void Image::SetNativeSize() {
+  const Sprite* s = sprite.get();
+  GameObject* go = gameObject();
+  if (!s || !go) return;
+  RectTransform* rect = go->GetComponent<RectTransform>();
+  if (!rect) rect = go->AddComponent<RectTransform>();
+  const float ppu = s->pixelsPerUnit();
+  rect->SetSizeWithCurrentAnchors(RectAxis::Horizontal, s->rect().width / ppu);
+  rect->SetSizeWithCurrentAnchors(RectAxis::Vertical, s->rect().height / ppu);
+}
+
+void CanvasGroup::alpha(float value) {
+  if (std::isnan(value)) return;
+  alpha_ = std::clamp(value, 0.0f, 1.0f);
+}
+
+float CanvasGroup::AlphaAt(const GameObject& go) {
+  float a = 1;
+  for (const Transform* t = go.transform(); t; t = t->parent())
+    for (Component* c : t->gameObject()->components())
+      if (auto* g = dynamic_cast<CanvasGroup*>(c); g && g->enabled()) a *= g->alpha_;
+  return a;
+}
+
+float Slider::Fit(float v) const {
+  const float lo = std::min(min_, max_), hi = std::max(min_, max_);
+  v = std::clamp(v, lo, hi);
+  return whole_ ? std::round(v) : v;
+}
+
+void Slider::Apply(float v) {
+  if (v == value_) return;
+  value_ = v;
+  onValueChanged.Invoke(value_);
+}
+
+void Slider::minValue(float v) {
+  if (std::isnan(v)) return;
+  min_ = v;
+  Apply(Fit(value_));
+}
+
+void Slider::maxValue(float v) {
+  if (std::isnan(v)) return;
+  max_ = v;
+  Apply(Fit(value_));
+}
+
+void Slider::wholeNumbers(bool v) {
+  whole_ = v;
+  Apply(Fit(value_));
+}
+
+void Slider::value(float v) {
+  if (std::isnan(v)) return;
+  Apply(Fit(v));
 }
 
 namespace {
@@ -125,11 +184,28 @@ void Button::OnDisable() {
   }
 }
 
+namespace {
+
+// A button is hit through the graphics of its object: one with graphics none of which takes
+// hits lets taps through.
+bool TakesHits(const Button& b) {
+  bool anyGraphic = false;
+  for (Component* c : b.gameObject()->components()) {
+    auto* g = dynamic_cast<Graphic*>(c);
+    if (!g) continue;
+    if (g->raycastTarget) return true;
+    anyGraphic = true;
+  }
+  return !anyGraphic;
+}
+
+}  // namespace
+
 Button* UiPointer::ButtonAt(Vector2 screen) {
   const std::vector<Ref<Button>>& list = State().enabled;
   for (auto it = list.rbegin(); it != list.rend(); ++it) {
     Button* b = it->get();
-    if (b && b->isActiveAndEnabled() && b->Contains(screen)) return b;
+    if (b && b->isActiveAndEnabled() && TakesHits(*b) && b->Contains(screen)) return b;
   }
   return nullptr;
 }

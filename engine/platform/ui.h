@@ -1,7 +1,9 @@
 #pragma once
-// Screen-space UI elements as recorded state: an image with a sprite and a fill, a text and a
-// button. Nothing draws them yet; scene code and tests read what they would show. Buttons take
-// pointer taps: a press that begins on a button and ends on it clicks it.
+// UI elements as recorded state: graphics (an image with a sprite and a fill, a text), a button,
+// a slider and a canvas group. The window draws images and texts at their objects, tinted by
+// their colour and faded by the canvas groups above them; scene code and tests read what they
+// would show. Buttons take pointer taps: a press that begins on a button and ends on it clicks
+// it.
 #include <string>
 
 #include "engine/math.h"
@@ -13,7 +15,20 @@
 
 namespace engine {
 
-class Image : public Component {
+// What images and texts share: a colour and whether the graphic takes pointer hits.
+class Graphic : public Component {
+ public:
+  Color color = Color::white;
+  // Off: taps pass through it (a button whose object has graphics, none of them taking hits,
+  // cannot be tapped).
+  bool raycastTarget = true;
+
+ protected:
+  Graphic() = default;
+  Graphic(const Graphic&) = default;
+};
+
+class Image : public Graphic {
  public:
   const char* TypeName() const override { return "Image"; }
 
@@ -23,16 +38,64 @@ class Image : public Component {
   // Kept within 0..1; a value that is not a number is ignored.
   void fillAmount(float value);
 
+  // Sizes the object's rect (added when missing) to the sprite's own size in world units;
+  // nothing without a sprite.
+  void SetNativeSize();
+
  private:
   float fillAmount_ = 1;
 };
 
-class Text : public Component {
+class Text : public Graphic {
  public:
   const char* TypeName() const override { return "Text"; }
 
   std::string text;
-  Color color = Color::white;
+};
+
+// Fades every image and text on its object and below it: the alphas of all groups above a
+// graphic multiply its own.
+class CanvasGroup : public Component {
+ public:
+  const char* TypeName() const override { return "CanvasGroup"; }
+
+  float alpha() const { return alpha_; }
+  // Kept within 0..1; a value that is not a number is ignored.
+  void alpha(float value);
+
+  // The product of the alphas of the enabled groups on the object and its ancestors.
+  static float AlphaAt(const GameObject& go);
+
+ private:
+  float alpha_ = 1;
+};
+
+// A value between two limits, optionally whole. Every way of setting the value keeps it within
+// the limits (and rounds it when whole), and raises onValueChanged when the value changes.
+class Slider : public Component {
+ public:
+  const char* TypeName() const override { return "Slider"; }
+
+  Event<float> onValueChanged;
+
+  float minValue() const { return min_; }
+  void minValue(float v);
+  float maxValue() const { return max_; }
+  void maxValue(float v);
+  bool wholeNumbers() const { return whole_; }
+  void wholeNumbers(bool v);
+  float value() const { return value_; }
+  // A value that is not a number is ignored.
+  void value(float v);
+
+ private:
+  float Fit(float v) const;
+  void Apply(float v);
+
+  float min_ = 0;
+  float max_ = 1;
+  bool whole_ = false;
+  float value_ = 0;
 };
 
 class Button : public Component {

@@ -9,6 +9,7 @@
 #include "engine/platform/device.h"
 #include "engine/platform/line_renderer.h"
 #include "engine/platform/particles.h"
+#include "engine/platform/rect_transform.h"
 #include "engine/platform/renderer.h"
 #include "engine/platform/ui.h"
 #include "engine/scene.h"
@@ -91,12 +92,16 @@ class Collector {
       if (OwnMotion(*go, key)) look = outer.After(Look::About(ToPixels(go->transform()->position()), key, ppu_));
     }
     const Look* was = look_;
+    const float wasAlpha = uiAlpha_;
     look_ = &look;
+    for (Component* c : go->components())
+      if (auto* g = dynamic_cast<CanvasGroup*>(c); g && g->enabled()) uiAlpha_ *= g->alpha();
     for (Component* c : go->components())
       if (c && c->enabled()) Visit(*go, c);
     Transform* t = go->transform();
     for (int i = 0; i < t->childCount(); ++i) Walk(t->GetChild(i)->gameObject(), look);
     look_ = was;
+    uiAlpha_ = wasAlpha;
   }
 
   // The sequence breaks every tie, so an unstable sort keeps the order found (and, unlike a
@@ -198,12 +203,23 @@ class Collector {
       Add(0, r->sortingOrder(), go, d);
     } else if (auto* img = dynamic_cast<Image*>(c)) {
       const Sprite* s = img->sprite.get();
-      if (!s || img->fillAmount() <= 0) return;
-      DrawItem& d = Placed(go, DrawKind::Image, s->name(), sizeOf_(s->name()));
+      const float alpha = img->color.a * uiAlpha_;
+      if (!s || img->fillAmount() <= 0 || alpha <= 0) return;
+      // A rectangle with a size of its own gives the picture its size.
+      Vector2 size = sizeOf_(s->name());
+      if (const auto* rect = go.GetComponent<RectTransform>()) {
+        const Vector2 r = rect->size();
+        if (r.x > 0 && r.y > 0) size = r;
+      }
+      DrawItem& d = Placed(go, DrawKind::Image, s->name(), size);
       d.fill = img->fillAmount();
+      d.tint = img->color;
+      d.tint.a = alpha;
       Add(1, 0, go, d);
     } else if (auto* text = dynamic_cast<Text*>(c)) {
-      AddText(go, text->text, text->color);
+      Color tint = text->color;
+      tint.a *= uiAlpha_;
+      AddText(go, text->text, tint);
     } else if (auto* mesh = dynamic_cast<TextMesh*>(c)) {
       AddText(go, mesh->text, mesh->color);
     } else if (auto* line = dynamic_cast<LineRenderer*>(c)) {
@@ -252,6 +268,7 @@ class Collector {
   const Camera& cam_;
   const WorldSizeOf& sizeOf_;
   const Look* look_ = nullptr;
+  float uiAlpha_ = 1;  // the canvas groups' fade above the object being visited
   const bool motions_ = !Motions::empty();
   float ppu_ = 1;
   float height_ = 0;

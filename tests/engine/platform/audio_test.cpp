@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/platform/video.h"
 #include "engine/scene.h"
 
 using namespace engine;
@@ -159,3 +161,31 @@ TEST_F(AudioTest, CopyKeepsClipAndSettingsAndIsSilent) {
 }
 
 }  // namespace
+
+TEST(AudioMixerTest, OnlyExposedParametersAreReadOrSet) {
+  engine::AudioMixer mixer;
+  mixer.Expose("Music", -10);
+  float v = 5;
+  EXPECT_FALSE(mixer.GetFloat("Sfx", v));
+  EXPECT_FALSE(mixer.SetFloat("Sfx", 1));
+  EXPECT_FLOAT_EQ(v, 5);
+  EXPECT_TRUE(mixer.GetFloat("Music", v));
+  EXPECT_FLOAT_EQ(v, -10);
+  EXPECT_TRUE(mixer.SetFloat("Music", -80));
+  EXPECT_FALSE(mixer.SetFloat("Music", std::numeric_limits<float>::quiet_NaN()));
+  EXPECT_TRUE(mixer.GetFloat("Music", v));
+  EXPECT_FLOAT_EQ(v, -80);
+}
+
+TEST(VideoPlayerTest, OverlayAlphaStaysWithinZeroAndOne) {
+  engine::Engine::Reset();
+  auto* video = engine::GameObject::Create("v")->AddComponent<engine::VideoPlayer>();
+  const struct {
+    float in, out;
+  } cases[] = {{0.3f, 0.3f}, {2, 1}, {-1, 0}, {std::numeric_limits<float>::quiet_NaN(), 0}};
+  for (const auto& c : cases) {
+    video->targetCameraAlpha(c.in);
+    EXPECT_FLOAT_EQ(video->targetCameraAlpha(), c.out) << c.in;
+  }
+  engine::Engine::Reset();
+}

@@ -85,3 +85,56 @@ TEST_F(SpriteRendererTest, CopyKeepsTheLookAndStartsAnEmptyRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+class RendererMaterialsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Engine::Reset(); }
+  void TearDown() override { Engine::Reset(); }
+};
+
+TEST_F(RendererMaterialsTest, SharedSlotsAreSharedAndOwnMaterialsAreCopiesMadeOnce) {
+  auto* shared = New<Material>();
+  shared->color(Color(1, 0, 0, 1));
+  auto* a = GameObject::Create("a")->AddComponent<SpriteRenderer>();
+  auto* b = GameObject::Create("b")->AddComponent<SpriteRenderer>();
+  a->sharedMaterials({shared, nullptr});
+  b->sharedMaterial(shared);
+  EXPECT_EQ(shared->users(), 2);
+  EXPECT_EQ(a->sharedMaterials().size(), 2u);
+
+  Material* own = a->material();
+  ASSERT_NE(own, nullptr);
+  EXPECT_NE(own, shared);
+  EXPECT_EQ(a->materials()[0].get(), own) << "the copy is made once";
+  EXPECT_EQ(a->materials()[1].get(), nullptr);
+  own->color(Color(0, 1, 0, 1));
+  EXPECT_EQ(shared->color(), Color(1, 0, 0, 1));
+  EXPECT_EQ(b->sharedMaterial(), shared);
+  EXPECT_EQ(shared->users(), 1);
+
+  // A copy no slot holds is released; the asset stays.
+  const Ref<Material> ownRef(own);
+  a->sharedMaterials({shared});
+  Engine::Step(0.1f);
+  EXPECT_FALSE(ownRef);
+  Material* again = a->material();
+  const Ref<Material> againRef(again);
+  Destroy(a->gameObject());
+  Engine::Run(2, 0.1f);  // the renderer goes at the end of one frame, its copy at the next
+  EXPECT_FALSE(againRef);
+  EXPECT_EQ(shared->users(), 1);
+  EXPECT_TRUE(shared->IsAlive());
+}
+
+TEST_F(RendererMaterialsTest, ACopiedRendererHoldsTheSameMaterials) {
+  auto* m = New<Material>();
+  GameObject* go = GameObject::Create("r");
+  go->AddComponent<SpriteRenderer>()->sharedMaterial(m);
+  GameObject* copy = Instantiate(go);
+  EXPECT_EQ(copy->GetComponent<SpriteRenderer>()->sharedMaterial(), m);
+  EXPECT_EQ(m->users(), 2);
+}
+
+}  // namespace

@@ -143,3 +143,32 @@ TEST_F(UiPointerTest, ButtonsWorkAgainAfterAReset) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UiPointerTest, AButtonWhoseGraphicsAllLetHitsThroughPassesTheTapBelow) {
+  int below = 0, above = 0;
+  Button* under = MakeButton("Under", {0, 0, 0}, below);
+  Button* over = MakeButton("Over", {0, 0, 0}, above);
+  auto* first = over->gameObject()->AddComponent<Image>();
+  auto* second = over->gameObject()->AddComponent<Text>();
+  Engine::Step(1.0f / 60);
+  const Vector2 p = At(under);
+  const struct {
+    bool first, second;
+    Button* hit;
+  } cases[] = {{true, true, over}, {false, true, over}, {false, false, under}};
+  for (const auto& c : cases) {
+    first->raycastTarget = c.first;
+    second->raycastTarget = c.second;
+    EXPECT_EQ(UiPointer::ButtonAt(p), c.hit) << c.first << c.second;
+  }
+  Input::MouseDown(0, p);
+  Engine::Step(1.0f / 60);
+  Input::MouseUp(0, p);
+  Engine::Step(1.0f / 60);
+  EXPECT_EQ(below, 1);
+  EXPECT_EQ(above, 0);
+}
+
+}  // namespace

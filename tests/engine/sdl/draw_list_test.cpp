@@ -11,6 +11,7 @@
 #include "engine/platform/line_renderer.h"
 #include "engine/platform/particles.h"
 #include "engine/platform/renderer.h"
+#include "engine/platform/rect_transform.h"
 #include "engine/platform/ui.h"
 #include "engine/scene.h"
 #include "engine/sdl/draw_list.h"
@@ -142,6 +143,34 @@ TEST_F(DrawListTest, ImagesCarryTheirFillAndNothingDrawsWithoutACamera) {
 
   GameObject::Find("Main Camera")->SetActive(false);
   EXPECT_TRUE(Collect().empty());
+}
+
+TEST_F(DrawListTest, CanvasGroupsFadeTheUiBelowThemAndImagesTakeTheirColourAndRectSize) {
+  GameObject* panel = GameObject::Create("Panel");
+  panel->AddComponent<CanvasGroup>()->alpha(0.5f);
+  Image* tinted = ImageAt("Tinted", {0, 0, 0});
+  tinted->color = Color(1, 0, 0, 0.8f);
+  tinted->transform()->SetParent(panel->transform());
+  GameObject* inner = GameObject::Create("Inner");
+  inner->transform()->SetParent(panel->transform());
+  inner->AddComponent<CanvasGroup>()->alpha(0.5f);
+  auto* text = inner->AddComponent<Text>();
+  text->text = "faded";
+  Image* sized = ImageAt("Sized", {0, 0, 0});
+  sized->gameObject()->AddComponent<RectTransform>()->sizeDelta({2, 3});
+  SpriteAt("Scene", {0, 0, 0})->gameObject()->AddComponent<CanvasGroup>()->alpha(0);  // no sprite fades
+  ImageAt("Gone", {0, 0, 0})->gameObject()->AddComponent<CanvasGroup>()->alpha(0);
+
+  const std::vector<DrawItem> items = Collect();
+  EXPECT_EQ(Names(items), (std::vector<std::string>{"Scene", "Tinted", "text:faded", "Sized"}));
+  ASSERT_EQ(items.size(), 4u);
+  EXPECT_FLOAT_EQ(items[1].tint.r, 1);
+  EXPECT_FLOAT_EQ(items[1].tint.g, 0);
+  EXPECT_FLOAT_EQ(items[1].tint.a, 0.4f);
+  EXPECT_FLOAT_EQ(items[2].tint.a, 0.25f);
+  EXPECT_FLOAT_EQ(items[3].size.x, 2 * kPpu);
+  EXPECT_FLOAT_EQ(items[3].size.y, 3 * kPpu);
+  EXPECT_FLOAT_EQ(items[0].size.x, kPpu);
 }
 
 TEST_F(DrawListTest, LinesAndPlayingParticlesDraw) {
