@@ -9,6 +9,7 @@
 #include "core/events.h"
 #include "core/lifecycle.h"
 #include "engine/platform/physics2d.h"
+#include "engine/platform/physics3d.h"
 
 namespace rEri {
 
@@ -36,7 +37,7 @@ class OnTrigger2D : public BaseWork, public engine::ContactReceiver2D {
 
 }  // namespace yNew
 
-class yCollider : public BaseMono {
+class yCollider : public BaseMono, public engine::ContactReceiver {
  public:
   engine::Ref<engine::Transform> trans;  // the own transform, set at creation
   bool trigger = true;
@@ -74,6 +75,10 @@ class yCollider : public BaseMono {
 
  protected:
   void Awaked() override;
+  void OnTriggerEnter(const engine::Contact& c) override { TriggerContact(c.otherObject.get(), true); }
+  void OnTriggerExit(const engine::Contact& c) override { TriggerContact(c.otherObject.get(), false); }
+  void OnCollisionEnter(const engine::Contact& c) override { CollisionContact(c.otherObject.get(), true); }
+  void OnCollisionExit(const engine::Contact& c) override { CollisionContact(c.otherObject.get(), false); }
   // Deactivation ends every contact both ways; activation does nothing.
   void SetActive(bool value) override;
 };

@@ -10,6 +10,7 @@
 
 #include "engine/engine.h"
 #include "engine/platform/physics2d.h"
+#include "engine/platform/physics3d.h"
 #include "engine/scene.h"
 #include "toolkit/relay/relay_support.h"
 
@@ -182,6 +183,65 @@ TEST_F(ColliderRelayTest, DeactivationEndsEveryContactBothWaysLastArrivedFirst) 
   EXPECT_EQ(g_relayTrace.size(), 4u);
   me->Contact(first->gameObject(), true);
   EXPECT_EQ(Names(*me), Strings{"First"});
+}
+
+// Through the engine's overlap pass: spheres moved frame by frame.
+class ColliderMotionTest : public ColliderRelayTest {
+ protected:
+  static yCollider* Ball(const std::string& name, engine::Vector3 at, bool trigger = false) {
+    yCollider* r = Relay(name);
+    r->fallback = true;
+    r->transform()->position(at);
+    r->gameObject()->AddComponent<engine::SphereCollider>()->isTrigger(trigger);
+    return r;
+  }
+  // One frame of one fixed step; the trace notes its end.
+  static void Frame(int n) {
+    engine::Engine::Step(kDt);
+    g_relayTrace.push_back("|" + std::to_string(n));
+  }
+};
+
+TEST_F(ColliderMotionTest, APartnerCrossingEntersOnceAndLeavesOnce) {
+  yCollider* me = Ball("Me", {0, 0, 0}, true);
+  me->otherName = {"Hero"};
+  me->fallback = false;
+  yCollider* hero = Ball("Hero", {-3, 0, 0});
+  hero->gameObject()->AddComponent<engine::BoxCollider>();  // a second collider: still one partner
+  hero->ignoreName = {"Stranger"};
+  Ball("Stranger", {0, 0.5f, 0})->fallback = false;  // overlaps Me from the start: refused both ways
+  const float xs[] = {-2, -0.9f, 0, 0.9f, 2, 3};
+  int n = 0;
+  for (float x : xs) {
+    hero->transform()->position({x, 0, 0});
+    Frame(++n);
+  }
+  EXPECT_EQ(g_relayTrace, (Strings{"|1", "Me:Hero:in", "Hero:Me:in", "|2", "|3", "|4", "Me:Hero:out", "Hero:Me:out",
+                                   "|5", "|6"}));
+  EXPECT_EQ(me->Count(), 0);
+}
+
+TEST_F(ColliderMotionTest, TeardownEndsContactsBothWaysAndLaterMovesAreSilent) {
+  yCollider* me = Ball("Me", {0, 0, 0});
+  yCollider* a = Ball("A", {5, 0, 0});
+  yCollider* b = Ball("B", {-5, 0, 0});
+  Frame(1);
+  a->transform()->position({0.8f, 0, 0});
+  Frame(2);
+  b->transform()->position({-0.8f, 0, 0});
+  Frame(3);
+  EXPECT_EQ(Names(*me), (Strings{"A", "B"}));
+  g_relayTrace.clear();
+  me->gameObject()->SetActive(false);
+  EXPECT_EQ(g_relayTrace, (Strings{"B:Me:out", "A:Me:out", "Me:B:out", "Me:A:out"}));
+  a->transform()->position({5, 0, 0});
+  Frame(4);
+  EXPECT_EQ(g_relayTrace.back(), "|4") << "the engine ends a deactivated collider's contacts silently";
+  // Back on while B still overlaps: the contact enters afresh.
+  me->gameObject()->SetActive(true);
+  Frame(5);
+  EXPECT_EQ(Names(*me), Strings{"B"});
+  EXPECT_EQ(Names(*b), Strings{"Me"});
 }
 
 }  // namespace
