@@ -2,6 +2,8 @@
 
 #include "engine/engine.h"
 #include "engine/platform/text_format.h"
+#include "services/messages/mn_localize.h"
+#include "services/messages/mn_popup_bar.h"
 
 namespace rEri::yNew {
 
@@ -21,12 +23,10 @@ bool MonoCooldown::IsReady() {
 }
 
 std::string MonoCooldown::WaitText(float remaining) {
-  // The key is its own localised text: the system has one language.
-  return engine::text::Format("please wait {0} seconds", engine::text::Format("{0:F0}", remaining));
+  const std::string seconds = engine::text::Format("{0:F0}", remaining);
+  return engine::text::Format(MnLocalize::GetValue("please wait {0} seconds"), seconds);
 }
 
-void MonoCooldown::ShowWait(float remaining) {
-  (void)remaining;  // the toast bar is wired in once it exists
-}
+void MonoCooldown::ShowWait(float remaining) { StPopupBar::Message(WaitText(remaining)); }
 
 }  // namespace rEri::yNew
