@@ -439,4 +439,33 @@ Sprite* Sprite::Create(Texture2D* texture, Rect rect, Vector2 pivot, float pixel
   return s;
 }
 
+Texture2D* DecodePicture(std::span<const std::uint8_t> data, long long maxPixels) {
+  static constexpr std::uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  const bool png = data.size() >= 8 && std::memcmp(data.data(), kPng, 8) == 0;
+  const bool jpeg = data.size() >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
+  if (!png && !jpeg) {
+    Debug::LogWarning("DecodePicture: " + std::to_string(data.size()) + " bytes that are neither PNG nor JPEG");
+    return nullptr;
+  }
+  int w = 0, h = 0, comp = 0;
+  if (data.size() > static_cast<std::size_t>(INT_MAX) ||
+      !stbi_info_from_memory(data.data(), static_cast<int>(data.size()), &w, &h, &comp)) {
+    Debug::LogWarning("DecodePicture: the picture's header does not read");
+    return nullptr;
+  }
+  if (w < 1 || h < 1 || static_cast<long long>(w) * h > maxPixels) {
+    Debug::LogWarning("DecodePicture: a picture of " + std::to_string(w) + "x" + std::to_string(h) +
+                      " pixels is larger than allowed (" + std::to_string(maxPixels) + ")");
+    return nullptr;
+  }
+  auto texture = std::make_unique<Texture2D>(1, 1);
+  if (!texture->LoadImage(data)) {
+    Debug::LogWarning("DecodePicture: the picture does not decode");
+    return nullptr;
+  }
+  Texture2D* raw = texture.get();
+  ObjectStore::Adopt(std::move(texture));
+  return raw;
+}
+
 }  // namespace engine
