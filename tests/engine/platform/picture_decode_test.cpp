@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "engine/engine.h"
@@ -65,6 +68,37 @@ TEST_F(PictureDecodeTest, BadOrOversizedPicturesAreRefusedWithOneWarning) {
     EXPECT_EQ(sink.Count(LogType::Error), 0u) << c.what;
   }
   EXPECT_NE(DecodePicture(png, 64 * 64), nullptr) << "the budget itself is allowed";
+}
+
+// A JPEG whose Huffman table lists more than 256 codes would overflow the decoder's tables; it
+// is refused before the decoder sees it, through every path that loads pictures.
+TEST_F(PictureDecodeTest, AJpegWithAnOverfullHuffmanTableIsRefused) {
+  std::ifstream in(std::string(TOVRIN_SOURCE_DIR) + "/fuzz/corpus/picture/small.jpg", std::ios::binary);
+  std::vector<std::uint8_t> jpeg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(jpeg.size(), 100u);
+  {
+    Texture2D good(1, 1);
+    ASSERT_TRUE(good.LoadImage(jpeg));
+    EXPECT_EQ(good.width(), 16);
+  }
+  std::size_t dht = 0;
+  for (std::size_t i = 0; i + 1 < jpeg.size() && !dht; ++i)
+    if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC4) dht = i;
+  ASSERT_NE(dht, 0u);
+  std::vector<std::uint8_t> bad = jpeg;
+  for (int k = 0; k < 16; ++k) bad[dht + 5 + static_cast<std::size_t>(k)] = 17;  // 272 codes in the first table
+  // The same table ahead of the frame header, where reading the size alone would take it.
+  std::vector<std::uint8_t> early(jpeg.begin(), jpeg.begin() + 2);
+  for (int b : {0xFF, 0xC4, 0x00, 0x13, 0x00}) early.push_back(static_cast<std::uint8_t>(b));
+  for (int k = 0; k < 16; ++k) early.push_back(17);
+  early.insert(early.end(), jpeg.begin() + 2, jpeg.end());
+  for (const auto* b : {&bad, &early}) {
+    Texture2D t(1, 1);
+    EXPECT_FALSE(t.LoadImage(*b));
+    LogSink sink;
+    EXPECT_EQ(DecodePicture(*b), nullptr);
+    EXPECT_TRUE(sink.Contains(LogType::Warning, "does not decode"));
+  }
 }
 
 }  // namespace
