@@ -31,6 +31,7 @@
 #include "app/window_play.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/platform/device_system.h"
 #include "engine/platform/http.h"
 #include "engine/platform/prefs.h"
 #include "engine/platform/resources.h"
@@ -364,6 +365,14 @@ int main(int argc, char** argv) {
   engine::Debug::SetConsoleOutput(true);
   engine::Debug::SetConsoleQuiet(!opt.verbose);
   OpenLog();
+  // The system's facts, reported as the phone build the game is written for; the screen follows
+  // the window's drawable when there is one, and headless keeps the default portrait screen.
+  {
+    engine::DeviceFacts device;
+    device.platform = engine::RuntimePlatform::Android;
+    device.version = TOVRIN_BUILD_NUMBER;
+    engine::SetDeviceDefaults(engine::SystemDeviceFacts(engine::SystemSources::Current(), device));
+  }
   rEri::InstallNodePort();
   app::RegisterScenes();
   if (!engine::SceneManager::LoadScene(0)) {

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 #include <vector>
 
 #include <SDL2/SDL_events.h>
@@ -33,7 +32,6 @@ namespace app {
 
 namespace {
 
-constexpr double kFrameSeconds = 1.0 / 60.0;
 // A real frame longer than this (a stall, a debugger) counts as this long.
 constexpr double kLongestFrame = 0.1;
 // Frames the map, the board after its first scoring shot and the victory panel get to settle before
@@ -238,12 +236,9 @@ struct WindowPlay::Impl {
       pendingCells = false;
       WriteCells(o.screenshotDir + "/level.cells");
     }
-    if (o.dt <= 0 || o.paced) {
-      // Vsync paces the frames where the display does; elsewhere the wait does.
-      const auto spent = std::chrono::steady_clock::now() - start;
-      const auto frame = std::chrono::duration<double>(kFrameSeconds);
-      if (spent < frame) std::this_thread::sleep_for(frame - spent);
-    }
+    // The real clock runs at the device's frame rate; a fixed delta at the real clock's pace
+    // runs one delta a frame. Vsync paces too where the display does.
+    if (o.dt <= 0 || o.paced) window->WaitForNextFrame(o.dt > 0 ? o.dt : window->framePeriod());
     return true;
   }
 };

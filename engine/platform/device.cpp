@@ -1,5 +1,7 @@
 #include "engine/platform/device.h"
 
+#include <utility>
+
 namespace engine {
 
 std::string_view PlatformName(RuntimePlatform p) {
@@ -16,7 +18,21 @@ DeviceFacts& Device() {
   return facts;
 }
 
-void ResetDevice() { Device() = DeviceFacts{}; }
+namespace {
+
+DeviceFacts& Defaults() {
+  static DeviceFacts facts;
+  return facts;
+}
+
+}  // namespace
+
+void ResetDevice() { Device() = Defaults(); }
+
+void SetDeviceDefaults(DeviceFacts facts) {
+  Defaults() = std::move(facts);
+  Device() = Defaults();
+}
 
 int Screen::width() { return Device().screenWidth; }
 int Screen::height() { return Device().screenHeight; }

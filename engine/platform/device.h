@@ -40,14 +40,18 @@ struct DeviceFacts {
   bool isPlaying = true;
   NetworkReachability internetReachability = NetworkReachability::LocalAreaNetwork;
 
-  int targetFrameRate = -1;  // -1: the platform's default rate
-  int sleepTimeout = kSleepSystemSetting;
+  int targetFrameRate = -1;  // frames a second the window paces to; -1: the display's rate
+  int sleepTimeout = kSleepSystemSetting;  // kSleepNeverSleep keeps the screen saver off
   int qualityLevel = 2;
   int qualityLevelCount = 3;
 };
 
 DeviceFacts& Device();
+// Back to the defaults: the record below, or the one SetDeviceDefaults gave.
 void ResetDevice();
+// The record ResetDevice goes back to from now on, also set at once: the program gives the
+// system's facts (device_system.h), so a fresh start keeps them. DeviceFacts{} undoes it.
+void SetDeviceDefaults(DeviceFacts facts);
 
 struct Screen {
   static int width();

@@ -49,6 +49,7 @@ std::string Lower(std::string_view s) {
 std::optional<std::string> ValueText(const nlohmann::json& v) {
   if (v.is_string()) return v.get<std::string>();
   if (v.is_boolean()) return v.get<bool>() ? "true" : "false";
+  if (v.is_number_float() && !std::isfinite(v.get<double>())) return std::nullopt;  // 1e999
   if (v.is_number()) return v.dump();
   return std::nullopt;
 }

@@ -8,6 +8,7 @@
 #include "engine/platform/camera.h"
 #include "engine/platform/device.h"
 #include "engine/platform/line_renderer.h"
+#include "engine/platform/mesh.h"
 #include "engine/platform/particles.h"
 #include "engine/platform/rect_transform.h"
 #include "engine/platform/renderer.h"
@@ -158,6 +159,8 @@ class Collector {
     d.text.clear();
     d.points.clear();
     d.lineWidth = 0;
+    d.colors.clear();
+    d.indices.clear();
     return d;
   }
 
@@ -234,7 +237,38 @@ class Collector {
     } else if (auto* ps = dynamic_cast<ParticleSystem*>(c)) {
       if (!ps->isPlaying()) return;
       AddParticles(go, *ps);
+    } else if (auto* mr = dynamic_cast<MeshRenderer*>(c)) {
+      const auto* filter = go.GetComponent<MeshFilter>();
+      if (const Mesh* mesh = filter ? filter->sharedMesh() : nullptr) AddMesh(go, *mr, *mesh);
     }
+  }
+
+  // The mesh in the object's frame. Triangles that cover nothing (two corners the same vertex,
+  // or every corner transparent) are left out: a dynamic mesh keeps many unused ones.
+  void AddMesh(const GameObject& go, const MeshRenderer& r, const Mesh& mesh) {
+    const std::vector<int>& tri = mesh.triangles();
+    if (tri.empty()) return;
+    const std::vector<Vector3>& v = mesh.vertices();
+    const std::vector<Color32>& colors = mesh.colors32();
+    const bool coloured = colors.size() == v.size();
+    DrawItem& d = Fresh(DrawKind::Mesh);
+    d.name = go.name();
+    for (std::size_t i = 0; i + 2 < tri.size(); i += 3) {
+      const int a = tri[i], b = tri[i + 1], e = tri[i + 2];
+      if (a == b || b == e || a == e) continue;
+      if (coloured && colors[a].a == 0 && colors[b].a == 0 && colors[e].a == 0) continue;
+      d.indices.insert(d.indices.end(), {a, b, e});
+    }
+    if (d.indices.empty()) return;
+    const Matrix4x4 m = go.transform()->localToWorldMatrix();
+    for (const Vector3& p : v) d.points.push_back(ToPixels(m.MultiplyPoint3x4(p)));
+    if (!std::all_of(d.points.begin(), d.points.end(), [this](Vector2 p) { return Finite(p); })) return;
+    if (coloured)
+      d.colors.assign(colors.begin(), colors.end());
+    else
+      d.colors.assign(v.size(), Color32(255, 255, 255, 255));
+    d.centre = d.points[static_cast<std::size_t>(d.indices.front())];
+    Add(0, r.sortingOrder, go, d);
   }
 
   void AddText(const GameObject& go, const std::string& text, Color color) {

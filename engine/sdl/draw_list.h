@@ -1,6 +1,6 @@
 #pragma once
 // What one frame shows, in drawing order: the scene's visible sprite renderers, UI images and
-// texts, lines and playing particle systems, placed through the main camera in output pixels
+// texts, lines, meshes and playing particle systems, placed through the main camera in output pixels
 // (origin top-left, y down). Building it touches no window, so tests check placement and order
 // without a display.
 #include <cstddef>
@@ -16,7 +16,7 @@ class GameObject;
 
 namespace engine::sdl {
 
-enum class DrawKind { Sprite, Image, Text, Line, Particle };
+enum class DrawKind { Sprite, Image, Text, Line, Particle, Mesh };
 
 struct DrawItem {
   DrawKind kind = DrawKind::Sprite;
@@ -29,8 +29,10 @@ struct DrawItem {
   Color tint = Color::white;
   float fill = 1;  // the part shown, from the bottom
   std::string text;
-  std::vector<Vector2> points;  // a line's points in output pixels
+  std::vector<Vector2> points;  // a line's points, a mesh's vertices, in output pixels
   float lineWidth = 0;          // output pixels
+  std::vector<Color32> colors;  // a mesh's vertex colours (tint multiplies them)
+  std::vector<int> indices;     // a mesh's triangles: triples into points, none degenerate or unseen
 };
 
 // A sprite's size in world units, by name.

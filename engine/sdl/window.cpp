@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
+#include <optional>
+#include <thread>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -136,6 +139,19 @@ struct Window::Impl {
   std::string capturePath;
   Picture capture;
   bool fontWarned = false;
+  FramePacer pacer;
+  std::optional<bool> neverSleep;  // as last given to SDL
+
+  void FollowSleep() {
+    const bool never = Device().sleepTimeout == kSleepNeverSleep;
+    if (neverSleep == never) return;
+    neverSleep = never;
+    // SDL keeps the screen saver off from its start unless told otherwise.
+    if (never)
+      SDL_DisableScreenSaver();
+    else
+      SDL_EnableScreenSaver();
+  }
 
   ~Impl() {
     if (hook >= 0) Engine::RemoveHook(hook);
@@ -385,6 +401,19 @@ struct Window::Impl {
     if (!v.empty()) SDL_RenderGeometry(renderer, nullptr, v.data(), static_cast<int>(v.size()), nullptr, 0);
   }
 
+  void DrawMesh(const DrawItem& d) {
+    std::vector<SDL_Vertex>& v = lineVertices;
+    v.clear();
+    for (std::size_t i = 0; i < d.points.size(); ++i) {
+      const Color32 c = d.colors[i];
+      v.push_back({{d.points[i].x, d.points[i].y},
+                   {c.r, c.g, c.b, static_cast<Uint8>(std::lround(c.a * std::clamp(d.tint.a, 0.0f, 1.0f)))},
+                   {0, 0}});
+    }
+    SDL_RenderGeometry(renderer, nullptr, v.data(), static_cast<int>(v.size()), d.indices.data(),
+                       static_cast<int>(d.indices.size()));
+  }
+
   void DrawScene() {
     ++frame;
     FollowSize();
@@ -399,6 +428,7 @@ struct Window::Impl {
         case DrawKind::Particle: DrawPicture(d); break;
         case DrawKind::Text: DrawText(d); break;
         case DrawKind::Line: DrawLine(d); break;
+        case DrawKind::Mesh: DrawMesh(d); break;
       }
     }
     DropOldTexts();
@@ -497,6 +527,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
   if (TTF_Init() != 0) Debug::LogWarning(std::string("window: no texts (") + TTF_GetError() + ")");
   impl->MakePlaceholders();
   impl->FollowSize();
+  impl->FollowSleep();
   Impl* raw = impl.get();
   impl->hook = Engine::AddHook(FramePhase::Render, "Window", [raw] { raw->DrawScene(); });
   return std::unique_ptr<Window>(new Window(std::move(impl)));
@@ -529,7 +560,21 @@ bool Window::PumpEvents() {
     }
   }
   impl_->FollowSize();
+  impl_->FollowSleep();
   return open;
+}
+
+double Window::framePeriod() const {
+  SDL_DisplayMode mode{};
+  const int hz = SDL_GetWindowDisplayMode(impl_->window, &mode) == 0 ? mode.refresh_rate : 0;
+  return FramePeriod(Device().targetFrameRate, hz);
+}
+
+void Window::WaitForNextFrame(double period) {
+  const auto now = std::chrono::steady_clock::now();
+  const double seconds = std::chrono::duration<double>(now.time_since_epoch()).count();
+  const double wait = impl_->pacer.WaitAfterFrame(seconds, period);
+  if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
 }
 
 void Window::Draw() { impl_->DrawScene(); }

@@ -1,12 +1,14 @@
 #pragma once
 // The desktop window: a portrait SDL2 window whose renderer draws the scene after each frame's
 // Render phase (draw_list.h), its events as pointer input, focus and screen size for the game,
-// and screenshots of what it shows.
+// and screenshots of what it shows. It follows the device record's frame rate (the program's
+// loop waits through WaitForNextFrame) and sleep setting (the screen saver).
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "engine/sdl/art.h"
+#include "engine/sdl/frame_pacing.h"
 #include "engine/sdl/input_map.h"
 
 namespace engine::sdl {
@@ -34,8 +36,13 @@ class Window {
   Window& operator=(const Window&) = delete;
 
   // Takes the window's events: pointer input, focus (Engine::SetFocus and SetPause), size
-  // (engine::Screen follows the drawable). False once the window was asked to close.
+  // (engine::Screen follows the drawable). Turns the screen saver off while the device record's
+  // sleepTimeout is kSleepNeverSleep and on otherwise. False once the window was asked to close.
   bool PumpEvents();
+  // Seconds a frame lasts at the device record's targetFrameRate, or at the display's rate for -1.
+  double framePeriod() const;
+  // Waits, after a frame's work, until the next frame of `period` seconds is due (FramePacer).
+  void WaitForNextFrame(double period);
   // Draws the scene and shows it; the Render hook calls it every frame.
   void Draw();
   // The next Draw keeps what it drew (lastCapture) and writes it to `path` as PNG unless the

@@ -9,6 +9,7 @@
 #include "engine/log.h"
 #include "engine/routine.h"
 #include "engine/scene.h"
+#include "engine/threads.h"
 
 using namespace engine;
 
@@ -46,6 +47,29 @@ TEST_F(FrameLoopTest, HookOnAPhaseWithoutHooksIsRefused) {
   LogSink sink;
   EXPECT_EQ(Engine::AddHook(FramePhase::Update, "misplaced", [] {}), 0);
   EXPECT_TRUE(sink.Contains(LogType::Error, "misplaced"));
+}
+
+// The transfer pump runs once a frame, after the callbacks handed to the main thread and before
+// any first-frame or per-frame call, and outlives Reset (the platform installs it once).
+std::vector<std::string>* g_pumpLog = nullptr;
+void RecordPump() { g_pumpLog->push_back("pump"); }
+
+TEST_F(FrameLoopTest, TheTransferPumpRunsInTheMainThreadPhase) {
+  std::vector<std::string> log;
+  g_pumpLog = &log;
+  const Engine::TransferPump before = Engine::transferPump();
+  Engine::SetTransferPump(&RecordPump);
+  const int hook = Engine::AddHook(FramePhase::Input, "input", [&] { log.push_back("input"); });
+  MainThreadQueue::Post([&] { log.push_back("posted"); });
+  Engine::Step(0.02f);
+  EXPECT_EQ(log, (std::vector<std::string>{"posted", "pump", "input"}));
+  Engine::RemoveHook(hook);
+  Engine::Reset();
+  log.clear();
+  Engine::Step(0.02f);
+  EXPECT_EQ(log, (std::vector<std::string>{"pump"}));
+  Engine::SetTransferPump(before);
+  g_pumpLog = nullptr;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/platform/camera.h"
 #include "engine/platform/device.h"
 #include "engine/platform/line_renderer.h"
+#include "engine/platform/mesh.h"
 #include "engine/platform/particles.h"
 #include "engine/platform/renderer.h"
 #include "engine/platform/rect_transform.h"
@@ -199,6 +200,43 @@ TEST_F(DrawListTest, LinesAndPlayingParticlesDraw) {
   EXPECT_EQ(Collect().size(), 1u);
 }
 
+
+// A mesh draws in its object's frame with its vertex colours; triangles that cover nothing are
+// left out, and a mesh with none left draws nothing.
+TEST_F(DrawListTest, MeshesDrawTheirCoveringTrianglesInTheObjectsFrame) {
+  GameObject* go = GameObject::Create("Marks");
+  go->transform()->position({1, 0, 0});
+  go->transform()->localScale({2, 2, 2});
+  Mesh* mesh = New<Mesh>();
+  mesh->SetVertices(std::vector<Vector3>{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {5, 5, 0}});
+  mesh->SetColors(std::vector<Color32>{{255, 255, 255, 200}, {255, 255, 255, 200}, {255, 0, 0, 100},
+                                       {255, 255, 255, 0}, {255, 255, 255, 0}});
+  // A quad, a triangle with a repeated corner, one with every corner transparent.
+  mesh->SetTriangles(std::vector<int>{0, 2, 1, 2, 3, 1, 0, 0, 0, 3, 4, 3, 3, 4, 4});
+  auto* filter = go->AddComponent<MeshFilter>();
+  auto* renderer = go->AddComponent<MeshRenderer>();
+  EXPECT_TRUE(Collect().empty()) << "no mesh in the filter";
+  filter->sharedMesh(mesh);
+
+  std::vector<DrawItem> items = Collect();
+  ASSERT_EQ(items.size(), 1u);
+  const DrawItem& d = items[0];
+  EXPECT_EQ(d.kind, DrawKind::Mesh);
+  EXPECT_EQ(d.indices, (std::vector<int>{0, 2, 1, 2, 3, 1}));
+  ASSERT_EQ(d.points.size(), 5u);
+  EXPECT_NEAR(d.points[3].x, 270 + 3 * kPpu, 0.01f);
+  EXPECT_NEAR(d.points[3].y, 480 - 2 * kPpu, 0.01f);
+  ASSERT_EQ(d.colors.size(), 5u);
+  EXPECT_EQ(d.colors[2], Color32(255, 0, 0, 100));
+
+  mesh->SetColors(std::vector<Color32>(5, Color32(255, 255, 255, 0)));
+  EXPECT_TRUE(Collect().empty()) << "every triangle transparent";
+  mesh->SetColors({});
+  ASSERT_EQ(Collect().size(), 1u) << "without colours the mesh is white";
+  EXPECT_EQ(Collect()[0].colors[4], Color32(255, 255, 255, 255));
+  renderer->enabled(false);
+  EXPECT_TRUE(Collect().empty());
+}
 
 // A list kept from frame to frame reuses its items' storage: nothing of what an item held last
 // frame shows in what takes its place.

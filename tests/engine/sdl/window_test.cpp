@@ -15,6 +15,7 @@
 #include "engine/input.h"
 #include "engine/platform/camera.h"
 #include "engine/platform/device.h"
+#include "engine/platform/mesh.h"
 #include "engine/platform/renderer.h"
 #include "engine/platform/ui.h"
 #include "engine/scene.h"
@@ -101,6 +102,26 @@ TEST_F(WindowTest, DrawsPicturesTintedAndMissingOnesAsTheirPlaceholder) {
   const Color32 clear = PixelAt(p, 0, -3);
   ExpectColour(PixelAt(p, -1.3f, 0), clear, "beside the picture");
   ExpectColour(PixelAt(p, 1, 0), engine::sdl::PlaceholderColor("Missing"), "the placeholder");
+}
+
+// A mesh fills its triangles with its vertex colours, blended by their alpha.
+TEST_F(WindowTest, MeshesFillTheirTrianglesWithVertexColours) {
+  GameObject* go = At("Marks", {0, 0, 0});
+  Mesh* mesh = New<Mesh>();
+  mesh->SetVertices(std::vector<Vector3>{{-1, -1, 0}, {1, -1, 0}, {-1, 1, 0}, {1, 1, 0}});
+  mesh->SetColors(std::vector<Color32>(4, Color32(255, 0, 0, 255)));
+  mesh->SetTriangles(std::vector<int>{0, 2, 1, 2, 3, 1});
+  go->AddComponent<MeshFilter>()->sharedMesh(mesh);
+  go->AddComponent<MeshRenderer>();
+  const Picture& p = Frame();
+  const Color32 clear = PixelAt(p, 0, -3);
+  ExpectColour(PixelAt(p, 0.5f, 0.5f), {255, 0, 0, 255}, "inside the quad");
+  ExpectColour(PixelAt(p, 1.3f, 0), clear, "beside it");
+  mesh->SetColors(std::vector<Color32>(4, Color32(255, 0, 0, 128)));
+  const Picture& half = Frame();
+  const Color32 got = PixelAt(half, -0.5f, 0.5f);
+  EXPECT_NEAR(got.r, (255 + clear.r) / 2, 3) << "half faded";
+  EXPECT_NEAR(got.g, clear.g / 2, 3);
 }
 
 TEST_F(WindowTest, ImagesShowTheirFillFromTheBottom) {
@@ -296,6 +317,20 @@ TEST(WindowRendererChoice, GlThatDrawsOnTheProcessorIsRecognised) {
       {"", false},
   };
   for (const Case& c : cases) EXPECT_EQ(engine::sdl::IsSoftwareGlRenderer(c.name), c.software) << c.name;
+}
+
+TEST_F(WindowTest, NeverSleepKeepsTheScreenSaverOffAndTheFrameRateSetsThePeriod) {
+  struct Case {
+    int sleepTimeout;
+    bool saverOn;
+  } cases[] = {{kSleepNeverSleep, false}, {kSleepSystemSetting, true}, {kSleepNeverSleep, false}, {30, true}};
+  for (const Case& c : cases) {
+    Device().sleepTimeout = c.sleepTimeout;
+    ASSERT_TRUE(window_->PumpEvents());
+    EXPECT_EQ(SDL_IsScreenSaverEnabled() == SDL_TRUE, c.saverOn) << c.sleepTimeout;
+  }
+  Device().targetFrameRate = 30;
+  EXPECT_DOUBLE_EQ(window_->framePeriod(), 1.0 / 30);
 }
 
 }  // namespace

@@ -8,20 +8,11 @@
 
 #include "engine/engine.h"
 #include "engine/scene.h"
+#include "tween_support.h"
 
 namespace {
 
-using rEri::ToolTween::Tween;
-
-class RecordingTween : public Tween {
- public:
-  std::vector<float> ratios;
-  int prepared = 0;
-  void Prepare() override { ++prepared; }
-
- protected:
-  void SetRatio(float ratio) override { ratios.push_back(ratio); }
-};
+using rEri::testing::RecordingTween;
 
 class TweenTest : public ::testing::Test {
  protected:

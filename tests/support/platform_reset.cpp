@@ -1,0 +1,27 @@
+// Linked into every test binary above the engine library: before each test the deployment
+// settings, the HTTP layer and the URL opener's record start empty, links are recorded instead of
+// opened, and the quit drain waits for nothing.
+#include <gtest/gtest.h>
+
+#include "engine/platform/http.h"
+#include "engine/platform/settings.h"
+#include "engine/platform/url_open.h"
+
+namespace {
+
+class PlatformReset : public ::testing::EmptyTestEventListener {
+  void OnTestStart(const ::testing::TestInfo&) override {
+    engine::Http::ResetForTests();
+    engine::Settings::ResetForTests();
+    engine::Settings::Set("http.drainSeconds", "0");
+    engine::UrlOpener::ResetForTests();
+    engine::UrlOpener::recording(true);
+  }
+};
+
+const bool g_installed = [] {
+  ::testing::UnitTest::GetInstance()->listeners().Append(new PlatformReset);
+  return true;
+}();
+
+}  // namespace
