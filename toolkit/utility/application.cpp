@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/app.h"
+#include "engine/platform/url_open.h"
 
 namespace rEri::ToolApplication {
 
@@ -21,5 +22,9 @@ void ApplicationIsEditor::Awake() { eventBool.Invoke(engine::Device().isEditor);
 void ApplicationPlatform::Awake() { eventBool.Invoke(Listed(array, engine::Device().platform)); }
 
 void ApplicationTarget::Awake() { eventBool.Invoke(Listed(array, yApp::platformTarget)); }
+
+void ApplicationOpenURL::OpenURL(const std::string& url) {
+  if (!url.empty()) engine::OpenURL(url, {"http", "https"});
+}
 
 }  // namespace rEri::ToolApplication

@@ -1,6 +1,7 @@
 #pragma once
 // Application facts as events: reachability on each tick, the editor flag, the running platform
 // and the build target.
+#include <string>
 #include <vector>
 
 #include "core/base.h"
@@ -51,6 +52,19 @@ class ApplicationTarget : public BaseM {
 
  protected:
   void Awake() override;
+};
+
+// Opens `value` (or a given link) in the platform's URL opener; only http and https links.
+class ApplicationOpenURL : public BaseM {
+ public:
+  std::string value;
+  const char* TypeName() const override { return "ApplicationOpenURL"; }
+
+  const std::string& Value() const { return value; }
+  void Value(const std::string& v) { value = v; }
+  void OpenURL() { OpenURL(value); }
+  // Nothing for an empty link; any other scheme is refused with a warning.
+  void OpenURL(const std::string& url);
 };
 
 }  // namespace rEri::ToolApplication

@@ -46,6 +46,17 @@ class yImage : public BaseM {
   const char* TypeName() const override { return "yImage"; }
 };
 
+class ySlider : public BaseM {
+ public:
+  engine::Ref<engine::Slider> target;
+  const char* TypeName() const override { return "ySlider"; }
+
+  // The slider keeps the sum within its own range.
+  void AddValue(float d) {
+    if (target) target->value(target->value() + d);
+  }
+};
+
 class ySpriteRenderer : public BaseM {
  public:
   engine::Ref<engine::SpriteRenderer> target;

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/log.h"
 #include "engine/platform/device.h"
+#include "engine/platform/url_open.h"
 #include "engine/scene.h"
 #include "nodes/node_key.h"
 #include "nodes/values.h"
@@ -86,6 +88,28 @@ TEST_F(WrappersTest, ObjectSpriteAndAnimatorWrappers) {
   bare->AddComponent<ySpriteRenderer>()->SetColor(engine::Color::white);
   bare->AddComponent<yAudioSource>()->Volume(1);
   bare->AddComponent<AnimatorSetBool>()->Set(true);
+}
+
+TEST_F(WrappersTest, SliderAddsWithinItsRangeAndOpenUrlTakesOnlyWebLinks) {
+  auto* slider = engine::GameObject::Create("slider")->AddComponent<engine::Slider>();
+  auto* add = slider->gameObject()->AddComponent<ySlider>();
+  add->target = slider;
+  add->AddValue(0.25f);
+  add->AddValue(0.25f);
+  EXPECT_FLOAT_EQ(slider->value(), 0.5f);
+  add->AddValue(2);
+  EXPECT_FLOAT_EQ(slider->value(), 1);
+
+  auto* open = engine::GameObject::Create("link")->AddComponent<ToolApplication::ApplicationOpenURL>();
+  open->OpenURL();  // empty: nothing
+  open->Value("https://127.0.0.1/store");
+  open->OpenURL();
+  open->OpenURL("http://127.0.0.1/page");
+  engine::LogSink sink;
+  open->OpenURL("mailto:someone@127.0.0.1");
+  open->OpenURL("file:///etc/passwd");
+  EXPECT_EQ(engine::UrlOpener::Recorded(), (Strings{"https://127.0.0.1/store", "http://127.0.0.1/page"}));
+  EXPECT_EQ(sink.Count(engine::LogType::Warning), 2u);
 }
 
 TEST_F(WrappersTest, ApplicationFactsAtCreation) {
