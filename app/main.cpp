@@ -67,6 +67,8 @@ struct Options {
   std::string screenshotDir;
   std::string record, replay, summary;
   std::string settings;
+  std::string settingsRefusal;
+  std::vector<std::string> settingsWarnings;
   app::InputRecording replayed;
 
   // The window is the default unless the run asks for the headless game.
@@ -265,10 +267,26 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
       return kExitUsage;
     }
   o.dtGiven = cli.count("--dt") > 0;
-  // A settings file that cannot be taken is a bad argument, as a bad --replay file is.
-  if (!o.settings.empty() && !engine::Settings::LoadFile(o.settings)) {
-    std::fprintf(stderr, "tovrin: --settings %s: not taken (see the reason above)\n", Quote(o.settings).c_str());
-    return kExitUsage;
+  // A settings file that cannot be taken is a bad argument, as a bad --replay file is. Its reports
+  // are held: a refusal is one line, and the skipped members go to the log once it is open.
+  if (!o.settings.empty()) {
+    const bool console = engine::Debug::ConsoleOutput();
+    engine::Debug::SetConsoleOutput(false);
+    bool taken = false;
+    {
+      engine::LogSink held;
+      taken = engine::Settings::LoadFile(o.settings);
+      for (const engine::LogEntry& e : held.Entries()) {
+        if (e.type == engine::LogType::Error && o.settingsRefusal.empty()) o.settingsRefusal = e.text;
+        if (e.type == engine::LogType::Warning) o.settingsWarnings.push_back(e.text);
+      }
+    }
+    engine::Debug::SetConsoleOutput(console);
+    if (!taken) {
+      std::fprintf(stderr, "tovrin: --settings %s: %s\n", Quote(o.settings).c_str(),
+                   Printable(o.settingsRefusal, 200).c_str());
+      return kExitUsage;
+    }
   }
   if (!o.replay.empty()) {
     std::string why;
@@ -373,6 +391,7 @@ int main(int argc, char** argv) {
     device.version = TOVRIN_BUILD_NUMBER;
     engine::SetDeviceDefaults(engine::SystemDeviceFacts(engine::SystemSources::Current(), device));
   }
+  for (const std::string& w : opt.settingsWarnings) engine::Debug::LogWarning(w);
   rEri::InstallNodePort();
   app::RegisterScenes();
   if (!engine::SceneManager::LoadScene(0)) {

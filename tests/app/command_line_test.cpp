@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,7 @@ TEST(CommandLineTest, BadCommandLineGetsOneLineNamingTheOptionAndExitCode2) {
     std::vector<std::string> args;
     std::string names;  // what the error line must name
   };
-  const std::vector<Case> cases = {
+  std::vector<Case> cases = {
       {{"--frames", "99999999999999999999"}, "--frames"},
       {{"--frames", ""}, "--frames"},
       {{"--frames", "-1"}, "--frames"},
@@ -49,6 +50,8 @@ TEST(CommandLineTest, BadCommandLineGetsOneLineNamingTheOptionAndExitCode2) {
       {{"--autoplay", "--headless"}, "--autoplay"},
       {{"--record", ""}, "--record"},
       {{"--summary", ""}, "--summary"},
+      {{"--settings", ""}, "--settings"},
+      {{"--settings", "/nonexistent/deploy.json"}, "cannot be read"},
       {{"--replay", "r.rec", "--record", "s.rec"}, "--re"},
       {{"--replay", "r.rec", "--level", "2"}, "--level"},
       {{"--replay", "r.rec", "--seed", "2"}, "--seed"},
@@ -58,6 +61,12 @@ TEST(CommandLineTest, BadCommandLineGetsOneLineNamingTheOptionAndExitCode2) {
       {{"--frames", std::string(100000, '7')}, "--frames"},
       {{std::string(100000, 'x')}, "xxxxxxxxxx"},
   };
+  // A settings file that is not a JSON object is refused like any bad argument.
+  const fs::path settings = fs::temp_directory_path() / ("tovrin-settings-" + std::to_string(::getpid()) + ".json");
+  {
+    std::ofstream(settings) << R"({"http.timeout": )";
+  }
+  cases.push_back({{"--settings", settings.string()}, "not JSON"});
   for (const Case& c : cases) {
     std::string shown;
     for (const auto& a : c.args) shown += " '" + a + "'";
@@ -71,6 +80,7 @@ TEST(CommandLineTest, BadCommandLineGetsOneLineNamingTheOptionAndExitCode2) {
     EXPECT_EQ(r.out, "");
     EXPECT_FALSE(fs::exists(dir)) << "a refused command line touched the data folder";
   }
+  fs::remove(settings);
 }
 
 TEST(CommandLineTest, HelpListsEveryOptionWithItsDefault) {
@@ -78,7 +88,7 @@ TEST(CommandLineTest, HelpListsEveryOptionWithItsDefault) {
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(r.err, "");
   for (const char* text : {"--level", "--levels", "A-B", "--seed", "--data", "--frames", "no limit", "--dt", "1/60",
-                           "--help", "Exit codes", "map.png", "level-start.png", "level.png", "victory.png"})
+                           "--help", "--settings", "Exit codes", "map.png", "level-start.png", "level.png", "victory.png"})
     EXPECT_NE(r.out.find(text), std::string::npos) << text << " in:\n" << r.out;
 }
 

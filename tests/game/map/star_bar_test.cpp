@@ -4,9 +4,9 @@
 
 #include "game/controller/game_manager.h"
 #include "game/controller/mn_project.h"
-#include "game/map/bar_flag.h"
 #include "game/map/mn_bar_star.h"
 #include "game/support/puzzle_rig.h"
+#include "toolkit/tween/tween_variants.h"
 
 namespace {
 
@@ -31,9 +31,10 @@ class StarBarTest : public ::testing::Test {
 TEST_F(StarBarTest, FlagsSitAtTheTargetsShareOfTheThird) {
   const float expected[] = {1.0f / 3, 2.0f / 3, 1};
   for (std::size_t i = 0; i < 3; ++i) {
-    auto* flag = dynamic_cast<BarFlag*>(bar->StarTargetFlags[i].get());
+    auto* flag = dynamic_cast<rEri::ToolTween::TweenLocalPosition*>(bar->StarTargetFlags[i].get());
     ASSERT_NE(flag, nullptr);
-    EXPECT_FLOAT_EQ(flag->ratio, expected[i]) << i;
+    // The bar runs three units, centred on its object.
+    EXPECT_FLOAT_EQ(flag->gameObject()->transform()->localPosition().x, -1.5f + 3 * expected[i]) << i;
     EXPECT_FALSE(Lit(i));
   }
   EXPECT_EQ(Fill(), 0);
