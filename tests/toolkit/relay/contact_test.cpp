@@ -198,7 +198,9 @@ class ColliderMotionTest : public ColliderRelayTest {
   // One frame of one fixed step; the trace notes its end.
   static void Frame(int n) {
     engine::Engine::Step(kDt);
-    g_relayTrace.push_back("|" + std::to_string(n));
+    std::string mark = "|";
+    mark += std::to_string(n);
+    g_relayTrace.push_back(mark);
   }
 };
 
