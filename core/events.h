@@ -13,6 +13,7 @@
 #include "engine/event.h"
 #include "engine/math.h"
 #include "engine/object.h"
+#include "engine/platform/datetime.h"
 
 namespace engine {
 class GameObject;
@@ -28,20 +29,8 @@ namespace rEri {
 
 class yCollider;  // the contact relay of the component toolkit
 
-// A time span: a signed 64-bit count of 100-nanosecond ticks (the unit of the system's date and
-// time values), so spans up to about 29,000 years either way.
-struct TimeSpan {
-  static constexpr std::int64_t TicksPerMillisecond = 10'000;
-  static constexpr std::int64_t TicksPerSecond = 10'000'000;
-  static constexpr std::int64_t TicksPerMinute = 600'000'000;
-  static constexpr std::int64_t TicksPerHour = 36'000'000'000;
-  static constexpr std::int64_t TicksPerDay = 864'000'000'000;
-
-  std::int64_t ticks = 0;
-
-  friend constexpr bool operator==(const TimeSpan&, const TimeSpan&) = default;
-  friend constexpr auto operator<=>(const TimeSpan&, const TimeSpan&) = default;
-};
+// A time span: the engine's signed 64-bit count of 100-nanosecond ticks.
+using TimeSpan = engine::TimeSpan;
 
 // What a finished web request hands to its listeners.
 struct WWWResult {

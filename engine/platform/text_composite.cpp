@@ -125,14 +125,26 @@ bool ParseItem(std::string_view f, std::size_t open, Item& item) {
   return true;
 }
 
+// Cuts what was appended after `base` back to `cap` bytes, never inside a UTF-8 sequence.
+void CutTo(std::string& out, std::size_t base, std::size_t cap) {
+  std::size_t end = base + cap;
+  while (end > base && (static_cast<unsigned char>(out[end]) & 0xC0) == 0x80) --end;
+  out.resize(end);
+}
+
 }  // namespace
 
-bool TryFormat(std::string_view format, std::span<const Arg> args, std::string& out) {
+bool TryFormat(std::string_view format, std::span<const Arg> args, std::string& out, std::size_t cap) {
   bool ok = true;
   const std::size_t len = format.size();
+  const std::size_t base = out.size();
   std::size_t pos = 0;
   std::string unescaped;
   while (pos < len) {
+    if (out.size() - base > cap) {
+      CutTo(out, base, cap);
+      return false;
+    }
     const char ch = format[pos];
     if (ch == '}') {
       if (pos + 1 < len && format[pos + 1] == '}') {
@@ -194,6 +206,10 @@ bool TryFormat(std::string_view format, std::span<const Arg> args, std::string& 
       }
     }
     pos = item.end;
+  }
+  if (out.size() - base > cap) {
+    CutTo(out, base, cap);
+    return false;
   }
   return ok;
 }

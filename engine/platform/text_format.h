@@ -110,8 +110,13 @@ class Arg {
 // copies its "{" and scanning continues after it; a well-formed item whose index has no argument,
 // or whose format the argument's type rejects, is copied whole ("{5}", "{0:D3}" for a double).
 // Alignment counts UTF-16 code units like .NET; index and width are limited as in .NET (< 1000000).
-bool TryFormat(std::string_view format, std::span<const Arg> args, std::string& out);  // appends; false if anything was malformed
-std::string Format(std::string_view format, std::span<const Arg> args);                // the same text, ignoring the flag
+// The output is capped: past `cap` bytes (kCompositeOutputLimit unless given) it stops, cut back
+// to a whole code point, and the call returns false; a format from outside (a download, a scene
+// text) cannot make an unbounded text.
+constexpr std::size_t kCompositeOutputLimit = std::size_t{1} << 20;
+bool TryFormat(std::string_view format, std::span<const Arg> args, std::string& out,
+               std::size_t cap = kCompositeOutputLimit);                       // appends; false if anything was malformed or cut
+std::string Format(std::string_view format, std::span<const Arg> args);  // the same text, ignoring the flag
 template <class... A>
   requires(std::is_constructible_v<Arg, const A&> && ...)
 std::string Format(std::string_view format, const A&... a) {

@@ -18,8 +18,9 @@ namespace {
 using rEri::yDebug;
 using NodeInt = rEri::yNode::NodeObject::NodeInt;
 
-constexpr int kRainbow = 0, kSuperAim = 1, kSuperSwap = 2, kDragonEgg = 3, kAntiVillain = 4, kAntiDeath = 5,
-              kAntiDrain = 6;
+constexpr int kRainbow = 0, kSuperAim = 1, kSuperSwap = 2, kDragonEgg = 3, kAntiVillain = 4, kAntiDeath = 5;
+// The seventh booster has no rule of its own here; its index stays named beside the others.
+[[maybe_unused]] constexpr int kAntiDrain = 6;
 // Controller states that refuse a press, and those that refuse a second loaded part.
 constexpr int kDefeat = 4, kVictory = 5, kBoosterInUse = 100, kLanternInUse = 101;
 

@@ -7,7 +7,11 @@
 #include "game/controller/gameplay_controller.h"
 #include "game/scene/puzzle_scene.h"
 #include "game/scene/ui_art.h"
+#include "nodes/on_value.h"
+#include "runtime/kit/connect.h"
 #include "runtime/kit/template.h"
+#include "toolkit/logic/convert.h"
+#include "toolkit/ui/text.h"
 
 namespace {
 
@@ -22,25 +26,36 @@ engine::GameObject* TextTemplate(const char* name, engine::Transform* parent, en
 }
 
 // A number of the game state as a text: the shots left in the counter box, the score under the
-// star bar.
-class NumberText : public rEri::BaseM {
+// star bar. The node's changes pass through a number-to-text converter (and a prefix) into the
+// label; the first frame sends the value the node holds by then.
+class FirstValue : public rEri::BaseM {
  public:
-  const char* TypeName() const override { return "NumberText"; }
-  engine::Ref<engine::Text> label;
-  engine::Ref<MnProject::NodeInt> MnProject::*number = nullptr;
-  std::string prefix;
-  void Update() override {
-    const MnProject* p = MnProject::ins.get();
-    if (label && p && number && p->*number) label->text = prefix + std::to_string((p->*number)->Value());
+  const char* TypeName() const override { return "FirstValue"; }
+  engine::Ref<MnProject::NodeInt> number;
+  engine::Ref<rEri::ToolConvert::ConvertToString> convert;
+  void Start() override {
+    if (number && convert) convert->FromInt(number->Value());
   }
 };
 
-NumberText* ShowNumber(engine::GameObject* on, engine::Ref<MnProject::NodeInt> MnProject::*number,
-                       std::string prefix = {}) {
-  auto* shown = on->AddComponent<NumberText>();
-  shown->number = number;
-  shown->prefix = std::move(prefix);
-  return shown;
+void ShowNumber(engine::GameObject* on, const engine::Ref<MnProject::NodeInt>& number, rEri::yText* label,
+                std::string prefix = {}) {
+  constexpr auto write = static_cast<void (rEri::yText::*)(const std::string&)>(&rEri::yText::text);
+  auto* changes = on->AddComponent<rEri::yValueClass::Listener::OnValueInt>();
+  changes->target.push_back(number);
+  auto* convert = on->AddComponent<rEri::ToolConvert::ConvertToString>();
+  rEri::kit::Connect(changes->eventInt, convert, &rEri::ToolConvert::ConvertToString::FromInt);
+  if (prefix.empty()) {
+    rEri::kit::Connect(convert->onConvert, label, write);
+  } else {
+    auto* add = on->AddComponent<rEri::yTool::AddString>();
+    add->front = std::move(prefix);
+    rEri::kit::Connect(convert->onConvert, add, &rEri::yTool::AddString::Add);
+    rEri::kit::Connect(add->eventString, label, write);
+  }
+  auto* first = on->AddComponent<FirstValue>();
+  first->number = number;
+  first->convert = convert;
 }
 
 }  // namespace
@@ -54,9 +69,9 @@ void BuildHud(PuzzleScene& scene, engine::GameObject* gameplay) {
   engine::GameObject* counter = SceneChild("BubbleCounter", hud, {1.6f, -4.6f, 0});
   AddPicture(counter, "CounterBox");
   c->transformBubbleCounter = counter->transform();
-  ShowNumber(counter, &MnProject::remainingBubble)->label = SceneChild("Count", counter)->AddComponent<engine::Text>();
+  ShowNumber(counter, scene.project->remainingBubble, SceneChild("Count", counter)->AddComponent<rEri::yText>());
   engine::GameObject* score = SceneChild("Score", hud, {0, 4.42f, 0});
-  ShowNumber(score, &MnProject::scoreCurrent, "Score ")->label = score->AddComponent<engine::Text>();
+  ShowNumber(score, scene.project->scoreCurrent, score->AddComponent<rEri::yText>(), "Score ");
   engine::GameObject* templates = SceneChild("TextTemplates", hud);
   c->addBubbleTextPrefab = TextTemplate("AddBubbleText", templates->transform(), engine::Color::white);
   c->subBubbleTextPrefab = TextTemplate("SubBubbleText", templates->transform(), engine::Color{1, 0, 0, 1});

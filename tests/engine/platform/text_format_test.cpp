@@ -318,6 +318,47 @@ TEST(TextFormat, MalformedCompositeNeverThrows) {
   for (std::size_t i = 0; i <= busy.size(); ++i) EXPECT_NO_THROW((void)Format(busy.substr(0, i), two));
 }
 
+// Data-driven formats (downloaded or designer texts) cannot blow up: the output stops at the cap,
+// on a code-point boundary, and the call reports it.
+TEST(TextFormat, CompositeOutputIsCapped) {
+  const std::string wide = "{0,999999}";
+  std::string many;
+  for (int i = 0; i < 40; ++i) many += wide;
+  const std::string accent = "\xC3\xA9";  // one two-byte code point
+  const Arg one[] = {Arg(accent)};
+  std::string out = "keep:";
+  EXPECT_FALSE(TryFormat(many, one, out));
+  EXPECT_EQ(out.size(), 5 + engine::text::kCompositeOutputLimit);
+  EXPECT_EQ(out.substr(0, 5), "keep:");
+  EXPECT_EQ(Format(many, one).size(), engine::text::kCompositeOutputLimit);
+
+  const std::string accents = [&] {
+    std::string s;
+    for (int i = 0; i < 8; ++i) s += accent;
+    return s;
+  }();
+  const Arg text[] = {Arg(accents)};
+  struct Case {
+    const char* format;
+    std::size_t cap;
+    bool ok;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"ab{0}", 100, true, "ab" + accents},
+      {"ab{0}", 18, true, "ab" + accents},
+      {"ab{0}", 17, false, "ab" + accents.substr(0, 14)},  // never half a code point
+      {"ab{0}", 1, false, "a"},
+      {"{0,10}", 5, false, "  " + accent},  // two spaces pad eight units
+      {"abc", 0, false, ""},
+  };
+  for (const Case& c : cases) {
+    std::string got;
+    EXPECT_EQ(TryFormat(c.format, std::span<const Arg>(text), got, c.cap), c.ok) << c.format << " " << c.cap;
+    EXPECT_EQ(got, c.text) << c.format << " " << c.cap;
+  }
+}
+
 // Restores the C and C++ global locales when the test ends.
 class LocaleGuard {
  public:
