@@ -27,6 +27,8 @@
 #include "game/controller/gameplay_controller.h"
 #include "game/controller/mn_project.h"
 #include "game/scene/puzzle_scene.h"
+#include "services/application/mn_loader.h"
+#include "services/messages/mn_popup_bar.h"
 
 namespace app {
 
@@ -50,6 +52,9 @@ constexpr PanelShot kPanelShots[] = {{&MnProject::menuShop, "shop.png"},
                                      {&MnProject::menuBoosterShop, "lantern-shop.png"},
                                      {&MnProject::menuStore, "store.png"}};
 constexpr int kShotsBeforeScreenshot = 1;
+// The first toast, once it has been up this long; the loading screen on its way to the level.
+constexpr int kToastSettle = 20;
+constexpr int kLoadingSettle = 8;
 // The automatic player presses a button this many frames after it asks to, as a person takes a
 // moment to read a panel before clicking.
 constexpr int kPressDelay = 60;
@@ -71,7 +76,9 @@ struct WindowPlay::Impl {
   std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
   int scene = -1;
   int sceneFrames = 0;
-  bool mapShot = false, startShot = false, levelShot = false, victoryShot = false;
+  bool mapShot = false, startShot = false, levelShot = false, victoryShot = false, toastShot = false;
+  bool loadingShot = false;
+  int toastFrames = 0, loadingFrames = 0;
   int shotsSeenAt = -1;  // scene frame the first scoring throw was seen
   int victoryFrames = 0;
   int panelFrames[std::size(kPanelShots)] = {};
@@ -184,6 +191,12 @@ struct WindowPlay::Impl {
       mapShot = true;
       Capture("map.png");
     }
+    const rEri::MnLoader* loader = rEri::MnLoader::ins.get();
+    loadingFrames = loader && loader->inLoad ? loadingFrames + 1 : 0;
+    if (!loadingShot && loadingFrames == kLoadingSettle) {
+      loadingShot = true;
+      Capture("loading.png");
+    }
     const MnProject* p = MnProject::ins.get();
     if (index != puzzle_nodes::kGameSceneIndex || !p) return;
     // The level as its first shot leaves, before anything has scored.
@@ -205,6 +218,12 @@ struct WindowPlay::Impl {
         panelShot[i] = true;
         Capture(kPanelShots[i].file);
       }
+    }
+    const rEri::MnPopupBar* toast = rEri::MnPopupBar::ins.get();
+    toastFrames = toast && toast->IsBusy() ? toastFrames + 1 : 0;
+    if (!toastShot && toastFrames == kToastSettle) {
+      toastShot = true;
+      Capture("toast.png");
     }
     victoryFrames = Flag(p->menuWin) ? victoryFrames + 1 : 0;
     if (!victoryShot && victoryFrames == kVictorySettle) {

@@ -39,5 +39,3 @@ void PanelFlag::Hold(bool open) {
     if (count) count->Value(std::max(0, count->Value() - 1));
   }
 }
-
-void SceneLoader::Load() { engine::SceneManager::LoadSceneAsync(buildIndex); }

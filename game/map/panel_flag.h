@@ -30,12 +30,3 @@ class PanelFlag : public rEri::BaseM {
   void Hold(bool open);
   engine::Ref<NodeInt> holding_;  // the count this panel raised, until it lowers it
 };
-
-// Loads one scene of the build list when called (scene wiring of a button).
-class SceneLoader : public rEri::BaseM {
- public:
-  const char* TypeName() const override { return "SceneLoader"; }
-  int buildIndex = 0;
-
-  void Load();
-};

@@ -31,6 +31,7 @@ void BuildBootScene() {
   SceneChild("MnSingleton", managers)->AddComponent<rEri::MnSingleton>()->nodeDebug = kNodeDebug.Define({.value = true});
   SceneChild("MnPlayer", managers)->AddComponent<rEri::MnPlayer>();
   SceneChild("MnThread", managers)->AddComponent<rEri::MnThread>();
+  AddKeptServices(managers);
   const rEri::kit::TickRig rig = rEri::kit::BuildTickRig();
   engine::DontDestroyOnLoad(rig.time->gameObject());
   engine::DontDestroyOnLoad(rig.tick->gameObject());

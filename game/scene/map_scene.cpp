@@ -97,7 +97,7 @@ MapScene BuildMapRoot(int levels, LevelMap* kept) {
   MapScene scene;
   engine::GameObject* root = engine::GameObject::Create("Map");
   scene.root = root;
-  SceneChild("Coroutine", root)->AddComponent<rEri::MnCoroutine>();
+  AddSceneServices(root);
   // The backdrop rides with the camera as the map scrolls.
   SceneCamera(root, "MapBackground");
   auto* project = SceneChild("Project", root)->AddComponent<MnProject>();
@@ -129,10 +129,8 @@ MapScene BuildMapRoot(int levels, LevelMap* kept) {
   panel->flag = project->showPlayDialog;
   panel->panel = dialog;
   auto* play = DialogButton("Play", dialog, 0.9f);
-  auto* loader = play->gameObject()->AddComponent<SceneLoader>();
-  loader->buildIndex = puzzle_nodes::kGameSceneIndex;
   Connect(play->onClick, panel, &PanelFlag::Close);
-  Connect(play->onClick, loader, &SceneLoader::Load);
+  ConnectLoad(play->onClick, puzzle_nodes::kGameSceneIndex);
   Connect(DialogButton("Close", dialog, -0.9f)->onClick, panel, &PanelFlag::Close);
   return scene;
 }

@@ -5,17 +5,23 @@
 #include "game/controller/mn_project.h"
 #include "engine/platform/renderer.h"
 #include "game/controller/gameplay_controller.h"
+#include "game/controller/message_toast.h"
 #include "game/scene/puzzle_scene.h"
 #include "game/scene/ui_art.h"
 #include "nodes/on_value.h"
 #include "runtime/kit/connect.h"
 #include "runtime/kit/template.h"
+#include "runtime/kit/tick_rig.h"
+#include "services/messages/mn_popup_bar.h"
 #include "toolkit/logic/convert.h"
+#include "toolkit/tween/tween_variants.h"
+#include "toolkit/tween/tweener.h"
 #include "toolkit/ui/text.h"
 
 namespace {
 
 constexpr float kHudBandY = 4.55f;
+constexpr float kToastY = -2.4f;
 
 // A floating text template: its 3D text reads the template's words in the template's colour.
 engine::GameObject* TextTemplate(const char* name, engine::Transform* parent, engine::Color colour) {
@@ -75,6 +81,30 @@ void BuildHud(PuzzleScene& scene, engine::GameObject* gameplay) {
   engine::GameObject* templates = SceneChild("TextTemplates", hud);
   c->addBubbleTextPrefab = TextTemplate("AddBubbleText", templates->transform(), engine::Color::white);
   c->subBubbleTextPrefab = TextTemplate("SubBubbleText", templates->transform(), engine::Color{1, 0, 0, 1});
+
+  // The toast bar: the game's messages one at a time, between the board and the launcher, each
+  // faded in and out over 1.2 s of real time.
+  engine::GameObject* toast = SceneChild("Toast", hud, {0, kToastY, 0});
+  engine::GameObject* bar = SceneChild("Bar", toast);
+  bar->SetActive(false);
+  AddPicture(bar, "HudBand");
+  auto* fade = bar->AddComponent<rEri::ToolTween::TweenCanvasAlpha>();
+  fade->target = bar->AddComponent<engine::CanvasGroup>();
+  fade->to = 1;
+  auto* popup = toast->AddComponent<rEri::MnPopupBar>();
+  popup->text = SceneChild("Text", bar)->AddComponent<engine::Text>();
+  auto* motor = toast->AddComponent<rEri::ToolTweener::TweenerCurve>();
+  motor->tickTime = rEri::kit::DefineTickNode(rEri::kit::kTickUnscaledUpdate);
+  motor->playAuto = false;
+  motor->duration = 1.2f;
+  motor->target.emplace_back(bar);
+  motor->curveForward.keys({{0, 0, 0, 0}, {0.15f, 1, 0, 0}, {0.85f, 1, 0, 0}, {1, 0, 0, 0}});
+  auto* show = toast->AddComponent<MessageToast>();
+  show->message = scene.project->messageBar;
+  show->bar = bar;
+  show->motor = motor;
+  rEri::kit::Connect(popup->tryShowNext, show, &MessageToast::Show);
+  rEri::kit::Connect(motor->onComplete, show, &MessageToast::Done);
 
   // Where freed kids gather, and the display each one shows.
   SceneChild("KitList", hud);

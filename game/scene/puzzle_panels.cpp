@@ -78,10 +78,8 @@ engine::Button* PanelButton(const char* name, PanelFlag* panel, float x = 0) {
 
 // Closes the panel, then loads the scene.
 void CloseAndLoad(engine::Button* b, PanelFlag* panel, int buildIndex) {
-  auto* loader = b->gameObject()->AddComponent<SceneLoader>();
-  loader->buildIndex = buildIndex;
   Connect(b->onClick, panel, &PanelFlag::Close);
-  Connect(b->onClick, loader, &SceneLoader::Load);
+  ConnectLoad(b->onClick, buildIndex);
 }
 
 }  // namespace

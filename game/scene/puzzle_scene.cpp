@@ -92,7 +92,7 @@ PuzzleScene BuildPuzzleScene() {
   engine::GameObject* root = engine::GameObject::Create("Puzzle");
   scene.root = root;
 
-  Child("Coroutine", root)->AddComponent<rEri::MnCoroutine>();
+  AddSceneServices(root);
 
   // The backdrop rides with the camera as it glides down the board.
   SceneCamera(root, "Background");

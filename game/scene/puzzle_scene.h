@@ -2,6 +2,7 @@
 // The puzzle scene's data: the game's value nodes, the managers (MnProject, GameManager,
 // MnPrefab, MnSfx, Effect, Bottle, BoosterManager), the controller with its board template
 // (BubbleBoard over the bubble template), the main camera and the play-area walls.
+#include "engine/event.h"
 #include "engine/math.h"
 #include "engine/object.h"
 #include "engine/scene.h"
@@ -118,6 +119,14 @@ struct MapScene {
 MapScene BuildMapScene(int levels = 560);
 // The first scene: the start-up managers, kept across loads, and the boot that loads the map.
 void BuildBootScene();
+// The services every scene uses, on the boot scene's kept managers root: the routine host, the
+// scene loader with its loading screen, the quality manager and the modal window
+// (scene_services.cpp).
+void AddKeptServices(engine::GameObject* managers);
+// The routine host and the scene loader, each only when none exists yet.
+void AddSceneServices(engine::GameObject* root);
+// Wires `event` to load a build scene through the scene loader.
+void ConnectLoad(engine::Event<>& event, int buildIndex);
 
 class MnSfx;
 // Every clip of the one-shot sounds, each named after its sound (a real mixer gives them their

@@ -6,6 +6,7 @@
 #include "core/base.h"
 #include "engine/object.h"
 #include "nodes/node_value.h"
+#include "toolkit/base/string_modification.h"
 
 namespace rEri {
 
@@ -14,6 +15,7 @@ class MnLocalize : public SingletonM<MnLocalize> {
   const char* TypeName() const override { return "MnLocalize"; }
 
   // Scene data; nothing reads them while there is one language.
+  StringModification modification = StringModification::ToUpper;
   engine::Ref<yNode::NodeObject::NodeString> language;
   engine::Ref<yNode::NodeObject::NodeInt> languageIndex;
 

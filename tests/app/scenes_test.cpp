@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "core/core_support.h"
 #include "engine/engine.h"
@@ -17,6 +19,7 @@
 #include "game/controller/mn_project.h"
 #include "game/scene/puzzle_scene.h"
 #include "nodes/save.h"
+#include "services/messages/mn_popup_window.h"
 
 namespace app::testing {
 namespace {
@@ -71,8 +74,8 @@ TEST_F(ScenesTest, EveryBuildSceneLoadsAndRunsWithoutWarningOrError) {
   EXPECT_EQ(Problems(sink), "") << "at shutdown";
 }
 
-// Steps frames until the scene is active (at most `frames`).
-bool StepUntilScene(int index, int frames = 10) {
+// Steps frames until the scene is active (at most `frames`: the loading screen shows first).
+bool StepUntilScene(int index, int frames = 60) {
   for (int i = 0; i < frames && SceneManager::activeSceneIndex() != index; ++i) Engine::Step(1.0f / 60);
   return SceneManager::activeSceneIndex() == index;
 }
@@ -115,12 +118,87 @@ TEST_F(ScenesTest, BootOpensTheMapWhoseDialogPlaysTheLevelAndTheWinPanelGoesBack
   rEri::yPersistentData::DeleteAll();
 }
 
+TEST_F(ScenesTest, TheLoadingScreenShowsFromThePlayButtonUntilAfterTheLevelIsLoaded) {
+  rEri::InstallNodePort();
+  RegisterScenes();
+  rEri::yPersistentData::DeleteAll();
+  ASSERT_TRUE(SceneManager::LoadScene(puzzle_nodes::kBootSceneIndex));
+  ASSERT_TRUE(StepUntilScene(puzzle_nodes::kMapSceneIndex));
+  const engine::Transform* found = engine::GameObject::Find("Managers")->transform()->Find("Loading/Screen");
+  ASSERT_NE(found, nullptr);
+  const engine::GameObject* screen = found->gameObject();
+  EXPECT_FALSE(screen->activeSelf()) << "the boot's own load shows no loading screen";
+  Click("Levels/1");
+  for (int frame = 0; frame < 61; ++frame) Engine::Step(1.0f / 60);
+  Click("Map/PlayDialog/Dialog/Play");
+  // Frames with the screen up, before and after the game scene arrives.
+  int before = 0, after = 0, frames = 0;
+  float fill = 0;
+  const engine::Transform* bar = screen->transform()->Find("Bar");
+  for (; frames < 120; ++frames) {
+    Engine::Step(1.0f / 60);
+    if (!screen->activeSelf()) continue;
+    (SceneManager::activeSceneIndex() == puzzle_nodes::kGameSceneIndex ? after : before) += 1;
+    fill = std::max(fill, bar->localScale().x);
+  }
+  EXPECT_EQ(SceneManager::activeSceneIndex(), puzzle_nodes::kGameSceneIndex);
+  EXPECT_GE(before, 10) << "a quarter second before the load";
+  EXPECT_GE(after, 10) << "and after it";
+  EXPECT_FALSE(screen->activeSelf());
+  EXPECT_GT(fill, 0.3f) << "the bar grows with the progress";
+  EXPECT_EQ(rEri::MnCoroutine::ins->gameObject()->transform()->root()->gameObject()->name(), "Managers")
+      << "one routine host, kept across the loads";
+  rEri::yPersistentData::DeleteAll();
+}
+
 // The text of the engine::Text at `path` below the root object, or "(none)".
 std::string TextAt(const char* root, const char* path) {
   engine::GameObject* r = engine::GameObject::Find(root);
   engine::Transform* t = r ? r->transform()->Find(path) : nullptr;
   const engine::Text* text = t ? t->gameObject()->GetComponent<engine::Text>() : nullptr;
   return text ? text->text : "(none)";
+}
+
+// A caller of the modal window, as the quit confirmation uses it: it hears the answer once.
+class Asker : public engine::Component {
+ public:
+  std::vector<bool> answers;
+  void Answer(bool value) {
+    answers.push_back(value);
+    rEri::StPopupWindow::Listener(engine::Bind(this, &Asker::Answer), false);
+  }
+};
+
+TEST_F(ScenesTest, TheKeptModalWindowFadesInAsksAndAnswersThroughItsButtons) {
+  rEri::InstallNodePort();
+  RegisterScenes();
+  rEri::yPersistentData::DeleteAll();
+  ASSERT_TRUE(SceneManager::LoadScene(puzzle_nodes::kBootSceneIndex));
+  ASSERT_TRUE(StepUntilScene(puzzle_nodes::kMapSceneIndex));
+  const engine::Transform* found = engine::GameObject::Find("Managers")->transform()->Find("PopupWindow/Panel");
+  ASSERT_NE(found, nullptr);
+  const engine::GameObject* panel = found->gameObject();
+  EXPECT_FALSE(panel->activeSelf());
+  auto* asker = engine::GameObject::Create("Asker")->AddComponent<Asker>();
+  for (const char* button : {"Cancel", "Accept"}) {
+    SCOPED_TRACE(button);
+    rEri::StPopupWindow::Reset();
+    rEri::StPopupWindow::HeaderLocalized("warning");
+    rEri::StPopupWindow::BodyLocalized("do you want to quit?");
+    rEri::StPopupWindow::AcceptLocalized("quit");
+    rEri::StPopupWindow::Listener(engine::Bind(asker, &Asker::Answer), true);
+    rEri::StPopupWindow::Show();
+    for (int frame = 0; frame < 30; ++frame) Engine::Step(1.0f / 60);
+    ASSERT_TRUE(panel->activeSelf());
+    EXPECT_FLOAT_EQ(panel->GetComponent<engine::CanvasGroup>()->alpha(), 1);
+    EXPECT_EQ(TextAt("Managers", "PopupWindow/Panel/Body"), "do you want to quit?");
+    EXPECT_EQ(TextAt("Managers", "PopupWindow/Panel/Accept"), "quit");
+    Click((std::string("Managers/PopupWindow/Panel/") + button).c_str());
+    for (int frame = 0; frame < 30; ++frame) Engine::Step(1.0f / 60);
+    EXPECT_FALSE(panel->activeSelf()) << "faded out and hidden";
+  }
+  EXPECT_EQ(asker->answers, (std::vector<bool>{false, true}));
+  rEri::yPersistentData::DeleteAll();
 }
 
 TEST_F(ScenesTest, TheCounterShowsTheShotsLeftTheHudTheScoreAndThePanelsTheirTexts) {

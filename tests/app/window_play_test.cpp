@@ -155,7 +155,7 @@ TEST(WindowPlay, AutomaticPlayerClicksThroughALevelAndTheScreenshotsShowIt) {
   // Kept in the build tree after the run, to look at: <build>/screenshots.
   const fs::path shots = fs::path(TOVRIN_PROGRAM).parent_path().parent_path() / "screenshots";
   std::error_code ec;
-  for (const char* old : {"map.png", "level-start.png", "level.png", "level.cells", "victory.png"})
+  for (const char* old : {"map.png", "level-start.png", "level.png", "level.cells", "victory.png", "toast.png", "loading.png"})
     fs::remove(shots / old, ec);
   const std::string asan = WindowAsanOptions();
   Program p({"--autoplay", "--level", "1", "--dt", "0.0166667", "--screenshot-dir", shots.string()}, data,
@@ -166,9 +166,9 @@ TEST(WindowPlay, AutomaticPlayerClicksThroughALevelAndTheScreenshotsShowIt) {
   EXPECT_NE(p.out.find("tovrin: playing in a window"), std::string::npos) << p.out;
   EXPECT_NE(p.out.find("level 1: won"), std::string::npos) << p.out;
 
-  std::optional<Picture> pictures[4];
-  const char* names[4] = {"map.png", "level.png", "victory.png", "level-start.png"};
-  for (int i = 0; i < 4; ++i) {
+  std::optional<Picture> pictures[6];
+  const char* names[6] = {"map.png", "level.png", "victory.png", "level-start.png", "toast.png", "loading.png"};
+  for (int i = 0; i < 6; ++i) {
     pictures[i] = engine::sdl::LoadPicture((shots / names[i]).string());
     ASSERT_TRUE(pictures[i]) << names[i];
     EXPECT_EQ(pictures[i]->width, 540) << names[i];
@@ -236,6 +236,27 @@ TEST(WindowPlay, AutomaticPlayerClicksThroughALevelAndTheScreenshotsShowIt) {
   };
   for (const float row : {1.0f, 0.4f, -0.1f}) EXPECT_GT(marked(row), 150) << "no text " << row << " units up";
   EXPECT_LT(marked(-0.42f), 100) << "the empty band between the texts and the button";
+
+  // The first toast ("Ready Go!"): its bar across the window 2.4 units below the middle, with the
+  // message's letters on it; the bar is gone before the first shot leaves.
+  const Picture& toast = *pictures[4];
+  const engine::Color32 band = MiddleColour("HudBand");
+  const int ty = toast.height / 2 + static_cast<int>(std::lround(2.4 * 96));
+  auto bandPixels = [&](const Picture& pic, int x0, int x1) {
+    int n = 0;
+    for (int y = ty - 40; y <= ty + 40; ++y)
+      for (int x = x0; x <= x1; ++x) n += Near(pic.At(x, y), band, 12);
+    return n;
+  };
+  EXPECT_GT(bandPixels(toast, 20, 100), 81 * 81 / 2) << "no toast bar left of the text";
+  EXPECT_LT(bandPixels(start, 20, 100), 81 * 81 / 10) << "the toast is still up as the first shot leaves";
+  int letters = 0;
+  for (int y = ty - 14; y <= ty + 14; ++y)
+    for (int x = toast.width / 2 - 80; x <= toast.width / 2 + 80; ++x) letters += Near(toast.At(x, y), {255, 255, 255, 255}, 40);
+  EXPECT_GT(letters, 150) << "the toast shows no text";
+
+  // Between the map and the level the loading screen's panel shows.
+  EXPECT_GT(CountNear(*pictures[5], panel), 384 * 288 / 4) << "no loading screen";
 }
 
 }  // namespace

@@ -74,8 +74,8 @@ TEST_F(PanelsTest, ButtonsCloseThePanelThenLoadTheirScene) {
     ASSERT_NE(b, nullptr);
     b->gameObject()->GetComponent<engine::Button>()->Click();
     EXPECT_FALSE(flag->Value());
-    EXPECT_TRUE(loaded.empty());  // the load happens in the next frame
-    engine::Engine::Step(1.0f / 60);
+    EXPECT_TRUE(loaded.empty());  // the loader shows its screen first, then loads
+    for (int frame = 0; frame < 60 && loaded.empty(); ++frame) engine::Engine::Step(1.0f / 60);
     EXPECT_EQ(loaded, std::vector<int>{c.scene});
   }
 }

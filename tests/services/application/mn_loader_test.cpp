@@ -26,9 +26,9 @@ class MnLoaderTest : public ServicesTest {
     ServicesTest::SetUp();
     SceneManager::ClearBuild();
     for (int i = 0; i < 3; ++i)
-      SceneManager::AddToBuild(i, "S" + std::to_string(i), [this, i](engine::SceneBuilder& b) {
+      SceneManager::AddToBuild(i, std::string("S").append(std::to_string(i)), [this, i](engine::SceneBuilder& b) {
         ++builds[i];
-        b.Object("Root" + std::to_string(i));
+        b.Object(std::string("Root").append(std::to_string(i)));
       });
     engine::GameObject* kept = engine::GameObject::Create("Managers");
     engine::DontDestroyOnLoad(kept);

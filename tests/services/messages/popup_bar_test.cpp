@@ -60,7 +60,7 @@ TEST_F(PopupBarTest, ToastsShowOneAtATimeAndABurstKeepsTheNewestFive) {
     shown->texts.clear();
     StPopupBar::Message("m0");
     EXPECT_TRUE(bar->isBusy) << c.what;
-    for (int i = 1; i <= c.queued; ++i) StPopupBar::MessageLocalized("m" + std::to_string(i));
+    for (int i = 1; i <= c.queued; ++i) StPopupBar::MessageLocalized(std::string("m").append(std::to_string(i)));
     EXPECT_EQ(shown->texts.size(), 1u) << c.what << ": only the first is on screen";
     for (int i = 0; i < 10; ++i) Leave();
     EXPECT_EQ(shown->texts, c.shown) << c.what;
