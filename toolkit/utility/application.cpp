@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "core/app.h"
+#include "engine/engine.h"
+#include "services/messages/mn_popup_window.h"
 #include "engine/platform/url_open.h"
 
 namespace rEri::ToolApplication {
@@ -26,5 +28,21 @@ void ApplicationTarget::Awake() { eventBool.Invoke(Listed(array, yApp::platformT
 void ApplicationOpenURL::OpenURL(const std::string& url) {
   if (!url.empty()) engine::OpenURL(url, {"http", "https"});
 }
+
+void ApplicationQuit::TryQuit() {
+  StPopupWindow::Reset();
+  StPopupWindow::HeaderLocalized("warning");
+  StPopupWindow::BodyLocalized("do you want to quit?");
+  StPopupWindow::AcceptLocalized("quit");
+  StPopupWindow::Listener(engine::Bind(this, &ApplicationQuit::Listener), true);
+  StPopupWindow::Show();
+}
+
+void ApplicationQuit::Listener(bool result) {
+  StPopupWindow::Listener(engine::Bind(this, &ApplicationQuit::Listener), false);
+  if (result) Quit();
+}
+
+void ApplicationQuit::Quit() { engine::Engine::RequestQuit(); }
 
 }  // namespace rEri::ToolApplication

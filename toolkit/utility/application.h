@@ -6,6 +6,7 @@
 
 #include "core/base.h"
 #include "core/events.h"
+#include "core/lifecycle.h"
 #include "engine/platform/device.h"
 #include "runtime/tick.h"
 
@@ -65,6 +66,18 @@ class ApplicationOpenURL : public BaseM {
   void OpenURL() { OpenURL(value); }
   // Nothing for an empty link; any other scheme is refused with a warning.
   void OpenURL(const std::string& url);
+};
+
+// A quit the player confirms: TryQuit asks through the modal window, and only an accept quits.
+// A declined window leaves nothing behind, so a later TryQuit asks again.
+class ApplicationQuit : public BaseMono {
+ public:
+  const char* TypeName() const override { return "ApplicationQuit"; }
+
+  void TryQuit();
+  // The window's answer: removes itself first, then quits on true.
+  void Listener(bool result);
+  void Quit();
 };
 
 }  // namespace rEri::ToolApplication
