@@ -248,11 +248,38 @@ void Texture2D::MakePlaceholder() {
   compressed_ = false;
 }
 
+namespace {
+
+// stb_image 2.27 builds a Huffman table without checking that its sixteen code counts add up to
+// at most 256, and writes past the table when they do. Every place where the decoder may take a
+// table is a 0xFF 0xC4 pair (entropy-coded data never holds one), so each is read here as the
+// decoder would read it, bytes past the end as 0, and an overfull table refuses the file.
+bool JpegTablesFit(std::span<const std::uint8_t> d) {
+  const auto at = [&](std::size_t i) -> int { return i < d.size() ? d[i] : 0; };
+  for (std::size_t j = 0; j + 1 < d.size(); ++j) {
+    if (d[j] != 0xFF || d[j + 1] != 0xC4) continue;
+    long long left = ((at(j + 2) << 8) | at(j + 3)) - 2;
+    std::size_t p = j + 4;
+    while (left > 0) {
+      const int q = at(p);
+      if ((q >> 4) > 1 || (q & 15) > 3) break;  // the decoder stops at a bad table header
+      int n = 0;
+      for (std::size_t k = 1; k <= 16; ++k) n += at(p + k);
+      if (n > 256) return false;
+      p += 17 + static_cast<std::size_t>(n);
+      left -= 17 + n;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 bool Texture2D::LoadImage(std::span<const std::uint8_t> data) {
   static constexpr std::uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   const bool png = data.size() >= 8 && std::memcmp(data.data(), kPng, 8) == 0;
   const bool jpeg = data.size() >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
-  if ((!png && !jpeg) || data.size() > static_cast<std::size_t>(INT_MAX)) {
+  if ((!png && !jpeg) || data.size() > static_cast<std::size_t>(INT_MAX) || (jpeg && !JpegTablesFit(data))) {
     MakePlaceholder();
     return false;
   }
@@ -437,6 +464,39 @@ Sprite* Sprite::Create(Texture2D* texture, Rect rect, Vector2 pivot, float pixel
   s->pivot_ = pivot;
   s->pixelsPerUnit_ = pixelsPerUnit;
   return s;
+}
+
+Texture2D* DecodePicture(std::span<const std::uint8_t> data, long long maxPixels) {
+  static constexpr std::uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  const bool png = data.size() >= 8 && std::memcmp(data.data(), kPng, 8) == 0;
+  const bool jpeg = data.size() >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
+  if (!png && !jpeg) {
+    Debug::LogWarning("DecodePicture: " + std::to_string(data.size()) + " bytes that are neither PNG nor JPEG");
+    return nullptr;
+  }
+  if (jpeg && !JpegTablesFit(data)) {  // even reading the size would take an overfull table
+    Debug::LogWarning("DecodePicture: the picture does not decode");
+    return nullptr;
+  }
+  int w = 0, h = 0, comp = 0;
+  if (data.size() > static_cast<std::size_t>(INT_MAX) ||
+      !stbi_info_from_memory(data.data(), static_cast<int>(data.size()), &w, &h, &comp)) {
+    Debug::LogWarning("DecodePicture: the picture's header does not read");
+    return nullptr;
+  }
+  if (w < 1 || h < 1 || static_cast<long long>(w) * h > maxPixels) {
+    Debug::LogWarning("DecodePicture: a picture of " + std::to_string(w) + "x" + std::to_string(h) +
+                      " pixels is larger than allowed (" + std::to_string(maxPixels) + ")");
+    return nullptr;
+  }
+  auto texture = std::make_unique<Texture2D>(1, 1);
+  if (!texture->LoadImage(data)) {
+    Debug::LogWarning("DecodePicture: the picture does not decode");
+    return nullptr;
+  }
+  Texture2D* raw = texture.get();
+  ObjectStore::Adopt(std::move(texture));
+  return raw;
 }
 
 }  // namespace engine

@@ -187,4 +187,10 @@ class Sprite : public Object {
   float pixelsPerUnit_ = 100.0f;
 };
 
+// A picture that came from outside (a download): a new texture decoded from PNG or JPEG bytes,
+// or null (with one bounded warning) for bytes that are neither, do not decode, or hold more
+// than `maxPixels` pixels, which is refused from the header before anything is decoded.
+inline constexpr long long kMaxPicturePixels = 2048LL * 2048LL;  // 16 MiB of pixels
+Texture2D* DecodePicture(std::span<const std::uint8_t> data, long long maxPixels = kMaxPicturePixels);
+
 }  // namespace engine

@@ -10,22 +10,13 @@
 #include "game/scene/puzzle_scene.h"
 #include "runtime/kit/kit.h"
 #include "runtime/startup.h"
+#include "toolkit/relay/mono.h"
 
 namespace {
 
 using rEri::kit::Connect;
 
 constexpr rEri::yNode::NodeKey<rEri::yNode::NodeObject::NodeBool> kNodeDebug{"nodeDebug"};
-
-// Raises its event on its first frame: the scene wiring of a lifecycle relay.
-class StartRelay : public engine::Component {
- public:
-  const char* TypeName() const override { return "StartRelay"; }
-  engine::VoidEvent onStart;
-
- protected:
-  void Start() override { onStart.Invoke(); }
-};
 
 void BootFinished() {
   engine::Debug::Log("boot: finished: scene " + std::to_string(engine::SceneManager::activeSceneIndex()) + " \"" +
@@ -50,5 +41,5 @@ void BuildBootScene() {
   auto* init = boot->AddComponent<rEri::ApplicationInit>();
   Connect(init->finished, &BootFinished);
   BuildBootServices(managers, init);
-  Connect(boot->AddComponent<StartRelay>()->onStart, init, &rEri::ApplicationInit::Call);
+  Connect(boot->AddComponent<rEri::ToolMono::MonoStart>()->start.eventUnity, init, &rEri::ApplicationInit::Call);
 }
