@@ -11,6 +11,7 @@
 #include "engine/log.h"
 #include "engine/platform/cultures.h"
 #include "engine/platform/storage.h"
+#include "support/scoped_env.h"
 
 namespace engine {
 namespace {
@@ -175,19 +176,7 @@ TEST_F(MachineIdTest, SystemFactsOverTheBaseRecord) {
   EXPECT_EQ(unknown.systemMemorySize, base.systemMemorySize);
 }
 
-// Sets or unsets one environment variable for a scope.
-class Env {
- public:
-  Env(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    value ? ::setenv(name, value, 1) : ::unsetenv(name);
-  }
-  ~Env() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using Env = testing_support::ScopedEnv;
 
 TEST(SystemSources, LocaleFromTheFirstSetOfLcAllLcMessagesLang) {
   struct Case {

@@ -8,30 +8,14 @@
 #include "engine/log.h"
 #include "engine/platform/settings.h"
 #include "engine/platform/storage.h"
+#include "support/scoped_env.h"
 
 namespace {
 
 using engine::LogType;
 using engine::Settings;
 
-// Sets an environment variable for one scope, restoring what was there.
-class EnvVar {
- public:
-  EnvVar(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    ::setenv(name, value, 1);
-  }
-  ~EnvVar() {
-    if (old_)
-      ::setenv(name_, old_->c_str(), 1);
-    else
-      ::unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using EnvVar = testing_support::ScopedEnv;
 
 std::string WriteFile(const std::string& name, std::string_view text) {
   const std::string path = engine::Application::persistentDataPath() + "/" + name;

@@ -15,32 +15,14 @@
 
 #include "engine/log.h"
 #include "engine/platform/url_open.h"
+#include "support/scoped_env.h"
 
 namespace {
 
 using engine::OpenURL;
 using engine::UrlOpener;
 
-class EnvVar {
- public:
-  EnvVar(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value)
-      ::setenv(name, value, 1);
-    else
-      ::unsetenv(name);
-  }
-  ~EnvVar() {
-    if (old_)
-      ::setenv(name_, old_->c_str(), 1);
-    else
-      ::unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using EnvVar = testing_support::ScopedEnv;
 
 TEST(UrlOpenTest, SchemesPerCaller) {
   struct Case {
