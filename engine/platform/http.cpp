@@ -41,7 +41,6 @@ bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
   return true;
 }
 
-bool SchemeAllowed(std::string_view url) { return StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://"); }
 
 class Request final : public WebRequest {
  public:
@@ -261,6 +260,10 @@ void EnsureMulti(const std::string& caFile) {
 
 }  // namespace
 
+bool WebRequest::IsWebURL(std::string_view url) {
+  return StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://");
+}
+
 std::shared_ptr<WebRequest> WebRequest::Get(const std::string& url, const HttpOptions& options) {
   std::shared_ptr<Request> r;
   try {
@@ -269,7 +272,7 @@ std::shared_ptr<WebRequest> WebRequest::Get(const std::string& url, const HttpOp
     return nullptr;
   }
   try {
-    if (!SchemeAllowed(url)) {
+    if (!WebRequest::IsWebURL(url)) {
       r->Fail(kSchemeRefused);
       return r;
     }

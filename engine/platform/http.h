@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -24,6 +25,8 @@ class WebRequest {
   // Starts a GET of `url`. A URL that is not http or https gives a request that is already done
   // with an error text, and nothing is contacted.
   static std::shared_ptr<WebRequest> Get(const std::string& url, const HttpOptions& options = {});
+  // Whether `url` is one Get takes: http or https, the scheme compared without case.
+  static bool IsWebURL(std::string_view url);
 
   virtual ~WebRequest() = default;
 

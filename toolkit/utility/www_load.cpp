@@ -16,16 +16,6 @@ namespace rEri::yNew {
 
 namespace {
 
-bool WebScheme(const std::string& u) {
-  const auto starts = [&](std::string_view p) {
-    if (u.size() < p.size()) return false;
-    for (std::size_t i = 0; i < p.size(); ++i)
-      if (static_cast<char>(std::tolower(static_cast<unsigned char>(u[i]))) != p[i]) return false;
-    return true;
-  };
-  return starts("http://") || starts("https://");
-}
-
 // An object name as literal text inside a composite format.
 std::string Literal(const std::string& name) {
   std::string out;
@@ -42,7 +32,7 @@ constexpr std::size_t kUrlShown = 200;
 
 void WwwLoad::Url(const std::string& value) {
   if (value.empty() || value == url.Value()) return;
-  if (!WebScheme(value)) {
+  if (!engine::WebRequest::IsWebURL(value)) {
     engine::Debug::LogWarning(detail::ObjectName(this) + ":Url:only http and https are fetched:" +
                                   value.substr(0, kUrlShown),
                               this);
