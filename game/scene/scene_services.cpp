@@ -57,9 +57,13 @@ MnLoader* AddLoader(engine::GameObject* parent) {
   bar->late = loader->loadingLate;
   bar->progress = loader->loadingProgress;
   bar->screen = screen;
-  engine::GameObject* fill = SceneChild("Bar", screen, {0, -0.4f, 0});
-  AddPicture(fill, "StarBarFill");
-  bar->bar = fill->transform();
+  // The empty track first, so the player sees how far the bar has to go.
+  AddPicture(SceneChild("Track", screen, {0, -0.4f, 0}), "StarBarFrame");
+  // The fill grows from the track's left end: it is scaled about a pivot there.
+  constexpr float kBarWidth = 3;  // the fill picture's width in world units
+  engine::GameObject* pivot = SceneChild("Bar", screen, {-kBarWidth / 2, -0.4f, 0});
+  AddPicture(SceneChild("Fill", pivot, {kBarWidth / 2, 0, 0}), "StarBarFill");
+  bar->bar = pivot->transform();
   return loader;
 }
 
