@@ -218,8 +218,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
       cli.add_flag("--autoplay", o.autoplay, "in the window, the automatic player plays, clicking through the window");
   cli.add_option("--screenshot-dir", o.screenshotDir,
                  "in the window, save map.png, level-start.png (as the first shot leaves), level.png (after the "
-                 "first shot that scores), victory.png and each shop panel when it opens (shop.png, "
-                 "lantern-shop.png, store.png) in DIR")
+                 "first shot that scores), victory.png, loading.png (the loading screen), toast.png (the first "
+                 "toast) and each shop panel when it opens (shop.png, lantern-shop.png, store.png) in DIR")
       ->type_name("DIR");
   autoplay->excludes(cli.get_option("--headless"));
   auto* record = cli.add_option("--record", o.record, "write every pointer event the game takes, with its frame, to FILE")
