@@ -259,7 +259,13 @@ TEST_F(ConvertTest, DownloadsBecomeTextures) {
   toTexture->FromWWW(ready);
   engine::LogSink sink;
   toTexture->FromWWW(WWWResult{"not a picture", {}, {}, ""});
-  ASSERT_EQ(got.size(), 3u);
+  // A header announcing a picture past the decoder's size limit is refused before decoding.
+  std::vector<std::uint8_t> huge = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                    0, 0, 0x40, 0, 0, 0, 0x40, 0, 8, 6, 0, 0, 0, 0, 0, 0, 0};
+  toTexture->FromWWW(WWWResult{"", huge, {}, ""});
+  ASSERT_EQ(got.size(), 4u);
+  EXPECT_EQ(got[3]->width(), 2);
+  EXPECT_TRUE(sink.Contains(engine::LogType::Warning, "a picture of 16384x16384"));
   auto* decoded = dynamic_cast<engine::Texture2D*>(got[0]);
   ASSERT_NE(decoded, nullptr);
   EXPECT_NE(decoded, picture);

@@ -57,13 +57,12 @@ void ConvertToTexture::FromWWW(const WWWResult& value) {
     eventTexture.Invoke(value.texture.get());
     return;
   }
-  auto* texture = engine::New<engine::Texture2D>(2, 2);
-  if (!value.bytes.empty()) {
-    texture->LoadImage(value.bytes);
-  } else {
-    const auto* data = reinterpret_cast<const std::uint8_t*>(value.text.data());
-    texture->LoadImage(std::span<const std::uint8_t>(data, value.text.size()));
-  }
+  // Bytes from outside go through the picture decoder and its size limit; what does not decode
+  // gives the engine's small placeholder, as a failed image load does.
+  std::span<const std::uint8_t> data(value.bytes);
+  if (data.empty()) data = {reinterpret_cast<const std::uint8_t*>(value.text.data()), value.text.size()};
+  engine::Texture2D* texture = engine::DecodePicture(data);
+  if (!texture) texture = engine::New<engine::Texture2D>(2, 2);
   eventTexture.Invoke(texture);
 }
 
