@@ -216,6 +216,22 @@ TEST_F(DatePickerTest, StepsMoveTheCalendarWayCuttingBackToTheMonthsLastDay) {
   }
 }
 
+TEST_F(DatePickerTest, AStepOffTheCalendarIsReportedAndKeepsTheMonth) {
+  DatePicker* p = Started(Make());
+  const struct {
+    DateTime from;
+    Step step;
+  } cases[] = {{D(9999, 12, 31), Step::MonthInc}, {D(9999, 3, 1), Step::YearInc}, {D(1, 1, 5), Step::MonthDec}};
+  for (const auto& c : cases) {
+    p->OnDaySelected(c.from);
+    engine::LogSink sink;
+    Do(*p, c.step);
+    EXPECT_EQ(p->ReferenceDate, c.from);
+    EXPECT_EQ(sink.Count(engine::LogType::Warning), 1u);
+    EXPECT_EQ(p->CurrentYear->text, std::to_string(c.from.Year()));
+  }
+}
+
 TEST_F(DatePickerTest, ForwardOnlyHidesThePastAndSteppingBackStopsAtTodaysMonth) {
   DatePicker* p = Make();
   p->ForwardPickOnly = true;
