@@ -40,9 +40,12 @@ TEST_F(SpawnerTest, SpawnChildActivationActsOnlyOnTheLocalPlayersObjectsOrWithSp
     bool mine;
     bool spawnMulti;
     bool acts;
+    bool immediate = false;
   };
-  for (Case c : {Case{true, false, true}, Case{false, false, false}, Case{false, true, true}}) {
-    SCOPED_TRACE(std::string(c.mine ? "mine" : "another player's") + (c.spawnMulti ? ", spawnMulti" : ""));
+  for (Case c : {Case{true, false, true}, Case{false, false, false}, Case{false, true, true},
+                 Case{true, false, true, true}}) {
+    SCOPED_TRACE(std::string(c.mine ? "mine" : "another player's") + (c.spawnMulti ? ", spawnMulti" : "") +
+                 (c.immediate ? ", destroyImmediate" : ""));
     GameObject* root = GameObject::Create("Player");
     root->SetActive(false);
     auto* view = root->AddComponent<yView::ViewId>();
@@ -54,6 +57,7 @@ TEST_F(SpawnerTest, SpawnChildActivationActsOnlyOnTheLocalPlayersObjectsOrWithSp
     s->target = Target();
     s->prefab = Shape("Hat");
     s->spawnMulti = c.spawnMulti;
+    s->destroyImmediate = c.immediate;
     root->SetActive(true);
     Engine::Step(0.02f);
 
@@ -62,7 +66,7 @@ TEST_F(SpawnerTest, SpawnChildActivationActsOnlyOnTheLocalPlayersObjectsOrWithSp
     holder->SetActive(false);
     if (c.acts) {
       EXPECT_EQ(s->temp.get(), nullptr);
-      EXPECT_TRUE(live) << "destroyed at the end of the frame";
+      EXPECT_EQ(live.IsDestroyed(), c.immediate) << "at once only with destroyImmediate";
       Engine::Step(0.02f);
       EXPECT_TRUE(live.IsDestroyed());
     }
