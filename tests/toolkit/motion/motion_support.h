@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 
 #include "engine/engine.h"
 #include "engine/platform/camera.h"
