@@ -159,5 +159,22 @@ TEST_F(FloatingOriginTest, WithoutAnOriginRegistrationIsRefusedReportedOnceAndNo
   EXPECT_EQ(sink.Count(engine::LogType::Exception), 1u);
 }
 
+TEST_F(FloatingOriginTest, AMissingWatchedOrMovedObjectDoesNothingAndReportsNothing) {
+  GameObject* far = GameObject::Create("Far");
+  far->transform()->position({5000, 0, 0});
+  OriginObject* mover = Mover("Mover", {5, 0, 0});
+  mover->trans = far->transform();
+  auto* cube = Make<OriginCube>("Cube", {}, [&](OriginCube& c) { c.trans = far->transform(); });
+  engine::LogSink sink;
+  engine::DestroyImmediate(far);
+  Tick();
+  EXPECT_TRUE(shifts.empty());
+  EXPECT_EQ(cube->translate, Vector3::zero);
+  MnSpace::Translate({-1000, 0, 0});
+  ExpectNear(mover->transform()->position(), {5, 0, 0});
+  EXPECT_EQ(sink.Count(engine::LogType::Exception), 0u);
+  EXPECT_EQ(sink.Count(engine::LogType::Warning), 0u);
+}
+
 }  // namespace
 }  // namespace rEri::ToolSpace
