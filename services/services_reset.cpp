@@ -2,6 +2,7 @@
 
 #include "engine/platform/sdk_mobile_analytics.h"
 #include "engine/platform/sdk_remote_settings.h"
+#include "services/advertising/mn_advert.h"
 #include "services/analytics/analytics_front.h"
 #include "services/analytics/google_analytics.h"
 #include "services/configuration/mn_key.h"
@@ -13,6 +14,7 @@ namespace rEri {
 void ResetServicesState() {
   // One line per service with static state.
   StPopupWindow::ResetForTests();
+  StAdvert::ResetForTests();
   MnKey::ResetForTests();
   MnRemote::ResetForTests();
   Analytics::MnAnalyticsGoogle::ResetForTests();

@@ -344,6 +344,29 @@ std::string TimeZones::LocalZoneName() {
 
 void TimeZones::ResetForTests() { g_zone_set.store(false, std::memory_order_release); }
 
+namespace {
+std::atomic<bool> g_now_pinned{false};
+std::atomic<std::int64_t> g_now_ticks{0};
+}  // namespace
+
+DateTime Clock::UtcNow() {
+  if (g_now_pinned.load(std::memory_order_acquire)) return *DateTime::FromTicks(g_now_ticks.load());
+  const auto since_epoch = std::chrono::duration_cast<Ticks>(std::chrono::system_clock::now().time_since_epoch());
+  const std::int64_t ticks = since_epoch.count() + DateTime::UnixEpochTicks;
+  if (ticks < 0) return DateTime::MinValue();
+  if (ticks > DateTime::MaxTicks) return DateTime::MaxValue();
+  return *DateTime::FromTicks(ticks);
+}
+
+DateTime Clock::LocalNow() { return ToLocal(UtcNow()); }
+
+void Clock::SetUtcNowForTests(DateTime utc) {
+  g_now_ticks.store(utc.Ticks());
+  g_now_pinned.store(true, std::memory_order_release);
+}
+
+void Clock::ResetForTests() { g_now_pinned.store(false, std::memory_order_release); }
+
 DateTime ToLocal(DateTime utc) {
   const date::time_zone* zone = Zone();
   if (!zone) return utc;

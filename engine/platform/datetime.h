@@ -6,7 +6,7 @@
 // A DateTime carries no zone: the caller knows whether it holds UTC or the device's local time,
 // and converts with ToLocal/ToUtc through the tz database (Debian's tzdata, read by
 // libhowardhinnant-date). The device's zone is the system's unless SetLocalZone picks another
-// (tests pin one; nothing reads the wall clock here).
+// (tests pin one). Only Clock reads the wall clock.
 //
 // Nothing throws. Arithmetic that would leave year 1..9999 gives nullopt; span arithmetic
 // saturates at TimeSpan::MinValue/MaxValue. Texts use the invariant culture.
@@ -138,6 +138,20 @@ class TimeZones {
   // The zone's name ("UTC" when the system's could not be read).
   static std::string LocalZoneName();
   // Back to the system's zone (TZ, else /etc/localtime).
+  static void ResetForTests();
+};
+
+// The wall clock: the one place that reads it, for what needs the real date (the date picker's
+// "today"). Tests pin it with SetUtcNowForTests; nothing here drives frames.
+class Clock {
+ public:
+  static DateTime UtcNow();
+  // UtcNow in the device's zone.
+  static DateTime LocalNow();
+  // Midnight of the local date.
+  static DateTime Today() { return LocalNow().Date(); }
+  // A fixed UTC instant in place of the wall clock, until ResetForTests.
+  static void SetUtcNowForTests(DateTime utc);
   static void ResetForTests();
 };
 

@@ -279,3 +279,17 @@ TEST_F(DateTimeTest, AnUnknownZoneIsReportedAndKeepsTheZoneInUse) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DateTimeTest, ThePinnedClockGivesTheLocalDateAtMidnight) {
+  engine::Clock::SetUtcNowForTests(At(2024, 3, 10, 15, 30));
+  ASSERT_TRUE(TimeZones::SetLocalZone("Pacific/Auckland"));  // UTC+13 in March
+  EXPECT_EQ(Text(engine::Clock::UtcNow()), "2024-03-10 15:30:00.0000000");
+  EXPECT_EQ(Text(engine::Clock::LocalNow()), "2024-03-11 04:30:00.0000000");
+  EXPECT_EQ(Text(engine::Clock::Today()), "2024-03-11 00:00:00.0000000");
+  engine::Clock::ResetForTests();
+  EXPECT_GT(engine::Clock::UtcNow(), At(2024, 3, 11));  // the wall clock again
+}
+
+}  // namespace
