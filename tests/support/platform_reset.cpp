@@ -1,9 +1,10 @@
 // Linked into every test binary above the engine library: before each test the deployment
 // settings, the HTTP layer and the URL opener's record start empty, links are recorded instead of
-// opened, and the quit drain waits for nothing.
+// opened, the quit drain waits for nothing and the render settings are a new scene's.
 #include <gtest/gtest.h>
 
 #include "engine/platform/http.h"
+#include "engine/platform/lighting.h"
 #include "engine/platform/settings.h"
 #include "engine/platform/url_open.h"
 
@@ -16,6 +17,7 @@ class PlatformReset : public ::testing::EmptyTestEventListener {
     engine::Settings::Set("http.drainSeconds", "0");
     engine::UrlOpener::ResetForTests();
     engine::UrlOpener::recording(true);
+    engine::RenderSettings::ResetForTests();
   }
 };
 
