@@ -240,6 +240,19 @@ TEST_F(SkyTest, TicksAdvanceTheTimeAndKeepThePivotsOnIt) {
   EXPECT_EQ(0, skyDome->material()->GetFloat("_Blend"));
 }
 
+TEST_F(SkyTest, AMissingStripIsLoggedAndLaterTicksGoOn) {
+  MobileSkySystem* s = Sky([](MobileSkySystem& m) { m.customFogColor = nullptr; });
+  engine::LogSink sink;
+  const float before = s->Time();
+  EXPECT_NO_THROW(tick->Value(1));
+  EXPECT_EQ(1u, sink.Count(engine::LogType::Exception));
+  EXPECT_GT(s->Time(), before);  // the steps before the fog ran
+  s->customFogColor = Strip(Color::cyan, Color::cyan);
+  tick->Value(1);
+  EXPECT_EQ(1u, sink.Count(engine::LogType::Exception));
+  ExpectColor(Color::cyan, RenderSettings::fogColor(), "fog once the strip is back");
+}
+
 TEST_F(SkyTest, CloudsChangeOnceWhileUnseen) {
   MobileSkySystem* s = Sky([](MobileSkySystem& m) { m.cloudsSpeed = 0; });
   int draws = 0;
