@@ -1,10 +1,12 @@
 // Linked into every test binary above the engine library: before each test the deployment
 // settings, the HTTP layer and the URL opener's record start empty, links are recorded instead of
 // opened, the quit drain waits for nothing and the clock is the wall clock again.
+// opened, the quit drain waits for nothing and the render settings are a new scene's.
 #include <gtest/gtest.h>
 
 #include "engine/platform/datetime.h"
 #include "engine/platform/http.h"
+#include "engine/platform/lighting.h"
 #include "engine/platform/settings.h"
 #include "engine/platform/url_open.h"
 
@@ -18,6 +20,7 @@ class PlatformReset : public ::testing::EmptyTestEventListener {
     engine::UrlOpener::ResetForTests();
     engine::UrlOpener::recording(true);
     engine::Clock::ResetForTests();
+    engine::RenderSettings::ResetForTests();
   }
 };
 
