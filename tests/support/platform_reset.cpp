@@ -1,7 +1,7 @@
 // Linked into every test binary above the engine library: before each test the deployment
 // settings, the HTTP layer and the URL opener's record start empty, links are recorded instead of
-// opened, the quit drain waits for nothing and the clock is the wall clock again.
-// opened, the quit drain waits for nothing and the render settings are a new scene's.
+// opened, the quit drain waits for nothing, the clock is the wall clock again and the render
+// settings are a new scene's.
 #include <gtest/gtest.h>
 
 #include "engine/platform/datetime.h"
