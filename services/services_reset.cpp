@@ -1,5 +1,6 @@
 #include "services/services_reset.h"
 
+#include "engine/platform/sdk_mediation.h"
 #include "engine/platform/sdk_mobile_analytics.h"
 #include "engine/platform/sdk_remote_settings.h"
 #include "services/advertising/mn_advert.h"
@@ -22,6 +23,7 @@ void ResetServicesState() {
   yAnalyticsGoogle::GoogleAnalyticsPlatform::ResetForTests();
   engine::sdk::SetRemoteSettings(nullptr);
   engine::sdk::SetMobileAnalytics(nullptr);
+  engine::sdk::SetMediation(nullptr);
 }
 
 }  // namespace rEri
