@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "core/core_support.h"
 #include "engine/engine.h"
+#include "engine/log.h"
 #include "engine/platform/random.h"
 #include "nodes/node_key.h"
 #include "nodes/node_value.h"
@@ -148,6 +150,56 @@ TEST_F(WheelTest, DeactivatedMidSpinTheWheelClearsTheNodeAndPaysNothing) {
   Frames(55);
   EXPECT_NEAR(Angle(w), 990, 1e-2f) << "a new spin runs after it";
   EXPECT_EQ(prizes.count, 1);
+}
+
+TEST_F(WheelTest, ASpinThatCannotRunIsReportedAndLeavesTheWheelFree) {
+  struct Case {
+    const char* name;
+    const char* report;
+    void (*act)(FortuneWheel&);
+  };
+  const Case cases[] = {
+      {"slot without a stop angle", ":Call:no stop angle for the slot drawn",
+       [](FortuneWheel& w) {
+         w.rotArray = {45};  // the draw falls on slot 1
+         w.Call();
+       }},
+      {"no lucky index", ":Call:no lucky index",
+       [](FortuneWheel& w) {
+         w.luckyIndex = {};
+         w.Call();
+       }},
+      {"angle not a number", ":Call:the stop angle is not a number",
+       [](FortuneWheel& w) { w.Call(std::numeric_limits<float>::quiet_NaN()); }},
+      {"no body", ":eSpin:no rigid body to turn",
+       [](FortuneWheel& w) {
+         w.rigid = {};
+         w.Call(90);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FortuneWheel* w = Wheel(0);
+    Rigidbody2D* body = w->rigid.get();
+    auto* lucky = w->gameObject()->AddComponent<rEri::ToolRandom::LuckyIndex>();
+    lucky->arrayLuck = {1, 1};
+    w->luckyIndex = lucky;
+    engine::Random::SetSource([] { return 0xC0000000u; });
+    engine::LogSink sink;
+    c.act(*w);
+    EXPECT_TRUE(sink.Contains(engine::LogType::Warning, c.report));
+    EXPECT_FALSE(spinning->Value());
+    Frames(60);
+    EXPECT_EQ(prizes.count, 0);
+    EXPECT_NEAR(body->rotation(), 0, 1e-4f);
+    w->rigid = body;
+    w->Call(90);
+    Frames(55);
+    EXPECT_NEAR(body->rotation(), 990, 1e-2f) << "a good spin runs after it";
+    prizes.count = 0;
+    engine::Destroy(w->gameObject());
+    Frames(1);
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
