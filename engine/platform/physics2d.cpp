@@ -305,7 +305,10 @@ struct Physics2DWorld {
       changed = false;
     }
     for (const auto& r : bodies)
-      if (r) r->WriteBack();
+      if (r) {
+        r->ApplyMoveRotation();
+        r->WriteBack();
+      }
     Dispatch();  // last: a receiver may empty the world
   }
 
@@ -635,6 +638,18 @@ void Rigidbody2D::rotation(float deg) {
   body_->SetTransform(body_->GetPosition(), deg * kDegToRad);  // keeps the unwrapped angle
 }
 
+void Rigidbody2D::MoveRotation(float deg) {
+  if (!Accept(this, "Rigidbody2D:MoveRotation", deg)) return;
+  moveRotation_ = deg;
+  moveRotationPending_ = true;
+}
+
+void Rigidbody2D::ApplyMoveRotation() {
+  if (!moveRotationPending_ || !body_) return;
+  moveRotationPending_ = false;
+  body_->SetTransform(body_->GetPosition(), moveRotation_ * kDegToRad);
+}
+
 void Rigidbody2D::OnEnable() {
   if (body_) return;
   Physics2DWorld& w = Physics2DWorld::Get();
@@ -663,6 +678,7 @@ void Rigidbody2D::OnEnable() {
 }
 
 void Rigidbody2D::OnDisable() {
+  moveRotationPending_ = false;  // a request does not outlive the body's time in the world
   if (!body_) return;
   Physics2DWorld& w = Physics2DWorld::Get();
   // Kept for the next enable.

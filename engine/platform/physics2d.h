@@ -171,6 +171,9 @@ class Rigidbody2D : public Component {
   // Degrees, counter-clockwise, not wrapped (a body that turned one and a half times reads 540).
   float rotation() const;
   void rotation(float deg);
+  // Turns the body to `deg` (not wrapped) at the next fixed step, after the world's step, so the
+  // target is reached exactly; a later request before that step replaces it.
+  void MoveRotation(float deg);
 
  protected:
   void OnEnable() override;
@@ -182,6 +185,7 @@ class Rigidbody2D : public Component {
   void ApplyMass();
   void SyncFromTransform();
   void WriteBack();
+  void ApplyMoveRotation();
 
   RigidbodyType2D type_ = RigidbodyType2D::Dynamic;
   float gravityScale_ = 1;
@@ -197,6 +201,8 @@ class Rigidbody2D : public Component {
   Vector2 written_;
   Quaternion writtenRotation_;
   bool badPlacement_ = false;
+  bool moveRotationPending_ = false;
+  float moveRotation_ = 0;  // degrees
 };
 
 // The contact handed to a receiver: this side's collider and the other side.

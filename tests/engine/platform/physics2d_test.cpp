@@ -150,6 +150,23 @@ TEST_F(Physics2DTest, RotationReadsBackInDegreesUnwrapped) {
   EXPECT_NEAR(damped->angularVelocity(), 100 / (1 + kDt * 0.12f), 1e-3f) << "angular drag slows the turn";
 }
 
+TEST_F(Physics2DTest, MoveRotationTakesEffectAtTheNextFixedStepExactly) {
+  Physics2D::gravity({0, 0});
+  Rigidbody2D* b = Ball("wheel", {0, 0});
+  b->angularDrag(0);
+  b->angularVelocity(90);
+  b->MoveRotation(100);
+  b->MoveRotation(990);  // the later request wins
+  EXPECT_NEAR(b->rotation(), 0, 1e-4f) << "nothing turns before the fixed step";
+  Engine::Step(kDt / 2);
+  EXPECT_NEAR(b->rotation(), 0, 1e-4f) << "no fixed step is due yet";
+  Engine::Step(kDt / 2);
+  EXPECT_NEAR(b->rotation(), 990, 1e-3f) << "reached exactly, unwrapped, the spin not added";
+  EXPECT_NEAR(b->transform()->eulerAngles().z, 270, 1e-3f);
+  Engine::Step(kDt);
+  EXPECT_NEAR(b->rotation(), 990 + 90 * kDt, 1e-3f) << "a request is taken once; the spin goes on";
+}
+
 TEST_F(Physics2DTest, TheTransformIsTheSourceBeforeEachStep) {
   Physics2D::gravity({0, 0});
   Rigidbody2D* dynamic = Ball("dynamic", {0, 0});
@@ -245,6 +262,7 @@ TEST_F(Physics2DTest, NumbersThatAreNotFiniteAreRefused) {
       {"Rigidbody2D:angularDrag", [&] { b->angularDrag(-inf); }},
       {"Rigidbody2D:position", [&] { b->position({nan, nan}); }},
       {"Rigidbody2D:rotation", [&] { b->rotation(inf); }},
+      {"Rigidbody2D:MoveRotation", [&] { b->MoveRotation(nan); }},
       {"CircleCollider2D:radius", [&] { circle->radius(nan); }},
       {"Collider2D:offset", [&] { circle->offset({inf, 0}); }},
       {"BoxCollider2D:size", [&] { box->size({nan, 1}); }},
