@@ -273,13 +273,27 @@ bool JpegTablesFit(std::span<const std::uint8_t> d) {
   return true;
 }
 
+// The PNG decoder grows its buffer to a chunk's declared length before it reads the chunk, so a
+// few bytes declaring a huge chunk cost gigabytes. Every chunk must end inside the data.
+bool PngChunksFit(std::span<const std::uint8_t> d) {
+  std::size_t p = 8;
+  while (p + 8 <= d.size()) {
+    const std::uint32_t length = (std::uint32_t{d[p]} << 24) | (std::uint32_t{d[p + 1]} << 16) |
+                                 (std::uint32_t{d[p + 2]} << 8) | std::uint32_t{d[p + 3]};
+    if (length > d.size() - p - 8 || d.size() - p - 8 - length < 4) return false;  // data and CRC
+    if (std::memcmp(d.data() + p + 4, "IEND", 4) == 0) return true;
+    p += 12 + length;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool Texture2D::LoadImage(std::span<const std::uint8_t> data) {
   static constexpr std::uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   const bool png = data.size() >= 8 && std::memcmp(data.data(), kPng, 8) == 0;
   const bool jpeg = data.size() >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
-  if ((!png && !jpeg) || data.size() > static_cast<std::size_t>(INT_MAX) || (jpeg && !JpegTablesFit(data))) {
+  if ((!png && !jpeg) || data.size() > static_cast<std::size_t>(INT_MAX) || (jpeg && !JpegTablesFit(data)) || (png && !PngChunksFit(data))) {
     MakePlaceholder();
     return false;
   }

@@ -103,3 +103,32 @@ TEST_F(PictureDecodeTest, AJpegWithAnOverfullHuffmanTableIsRefused) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// A PNG chunk that declares more bytes than follow made the decoder grow its buffer to the
+// declared length first: a few bytes could ask for gigabytes. Such a file is refused unread.
+TEST(PictureChunks, APngChunkRunningPastTheEndIsRefused) {
+  const auto read = [](const char* name) {
+    std::ifstream in(std::string(TOVRIN_SOURCE_DIR) + "/fuzz/corpus/picture/" + name, std::ios::binary);
+    return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  std::vector<std::uint8_t> png = read("small.png");
+  ASSERT_GT(png.size(), 33u);
+  {
+    Texture2D good(1, 1);
+    ASSERT_TRUE(good.LoadImage(png));
+  }
+  // The chunk after the header (at 33) claims 2 GiB.
+  std::vector<std::uint8_t> huge = png;
+  huge[33] = 0x7F, huge[34] = 0xFF, huge[35] = 0xFF, huge[36] = 0xF0;
+  Texture2D t(1, 1);
+  EXPECT_FALSE(t.LoadImage(huge));
+  EXPECT_EQ(t.width(), 2) << "the placeholder";
+  LogSink sink;
+  EXPECT_EQ(DecodePicture(read("png-chunk-past-its-end")), nullptr);
+}
+
+}  // namespace
+}  // namespace engine
