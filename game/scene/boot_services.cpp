@@ -60,9 +60,7 @@ class ServicesWiring : public engine::Component {
 
 void BuildBootServices(engine::GameObject* managers, rEri::ApplicationInit* init) {
   using rEri::kit::Connect;
-  // The routine host of the whole run: downloads and hits outlive the scene that started them.
-  if (!managers->GetComponentInChildren<rEri::MnCoroutine>(true))
-    SceneChild("MnCoroutine", managers)->AddComponent<rEri::MnCoroutine>();
+  // The run's routine host is already on `managers` (AddKeptServices): downloads and hits run on it.
   auto* key = SceneChild("MnKey", managers)->AddComponent<rEri::MnKey>();
   key->general = "configuration/KeysGeneral";
   key->android = "configuration/KeysAndroid";
