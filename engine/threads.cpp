@@ -131,7 +131,7 @@ void MainThreadQueue::ReopenForTests() {
   q.shutDown = false;
 }
 
-bool MainThreadQueue::StartThread(std::function<void()> work) {
+bool MainThreadQueue::StartThread(std::function<void()> work, [[maybe_unused]] double joinSeconds) {
   if (!work) return false;
   try {
     std::thread([work = std::move(work)]() mutable {

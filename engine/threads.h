@@ -44,7 +44,8 @@ class MainThreadQueue {
   // Runs work on a new detached thread and returns at once. An exception thrown by the work is
   // caught on that thread and logged (the entry reaches the main thread through this queue).
   // Returns false, with an error logged, when no thread could be started.
-  static bool StartThread(std::function<void()> work);
+  // `joinSeconds` is how long shutdown waits for this worker before leaving it behind.
+  static bool StartThread(std::function<void()> work, double joinSeconds = 5.0);
 };
 
 }  // namespace engine

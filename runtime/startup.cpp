@@ -96,7 +96,7 @@ void MnCoroutine::Run(const CheckedCall& call) noexcept {
 
 // ---------------------------------------------------------------------------------------------
 // The hand-off is the engine's main-thread queue; these wrappers only name the class in reports.
-void MnThread::StartThread(Work work) {
+void MnThread::StartThread(Work work, double joinSeconds) {
   if (!work) return;
   engine::MainThreadQueue::StartThread([work = std::move(work)]() noexcept {
     try {
@@ -104,7 +104,7 @@ void MnThread::StartThread(Work work) {
     } catch (...) {
       yDebug::LogExceptionFormat("MnThread.StartThread:{0}", engine::CurrentExceptionText());
     }
-  });
+  }, joinSeconds);
 }
 
 void MnThread::Register(CheckedCall call) {

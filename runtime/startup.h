@@ -132,7 +132,7 @@ class MnThread : public BaseM {
   //     MnThread::Register({self, [this, r] { Show(r); }});
   //   });
   // An exception thrown by the work is caught on its thread and reported.
-  static void StartThread(Work work);
+  static void StartThread(Work work, double joinSeconds = 5.0);
   // Any thread: queues `call` to run once on the main thread, where it is skipped if its
   // receiver is gone by then. An empty call is ignored.
   static void Register(CheckedCall call);

@@ -8,7 +8,7 @@ packages=(
   libhowardhinnant-date-dev tzdata
   clang libclang-rt-14-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev xvfb xauth xdotool fonts-dejavu-core
-  python3-cryptography
+  python3-cryptography python3-aiosmtpd libpcre2-dev
 )
 # Another package installation (unattended upgrades, a second terminal) may hold apt's or
 # dpkg's lock: wait for it, up to this many seconds, instead of failing.
@@ -45,4 +45,31 @@ if [ ${#missing[@]} -gt 0 ]; then
   echo "setup: installing ${missing[*]}"
   apt_get update -qq
   apt_get install -y -qq "${missing[@]}"
+fi
+
+# The time server the tests start on 127.0.0.1. Its packaged daemon would contact public servers,
+# so service starts are blocked while it installs, and nothing of it may be left running.
+if ! dpkg-query -W -f='${Status}' chrony 2>/dev/null | grep -q "install ok installed"; then
+  echo "setup: installing chrony with service starts blocked"
+  policy=/usr/sbin/policy-rc.d
+  saved=""
+  if [ -e "$policy" ]; then
+    saved="$(mktemp)"
+    $SUDO cp -p "$policy" "$saved"
+  fi
+  printf '#!/bin/sh\nexit 101\n' | $SUDO tee "$policy" >/dev/null
+  $SUDO chmod 755 "$policy"
+  rc=0
+  apt_get update -qq && apt_get install -y -qq --no-install-recommends chrony || rc=$?
+  if [ -n "$saved" ]; then
+    $SUDO cp -p "$saved" "$policy"
+    rm -f "$saved"
+  else
+    $SUDO rm -f "$policy"
+  fi
+  [ "$rc" -eq 0 ] || exit "$rc"
+fi
+if pgrep -x chronyd >/dev/null 2>&1; then
+  echo "setup: a chronyd daemon is running; stop it (the tests start their own on 127.0.0.1)" >&2
+  exit 1
 fi
