@@ -7,6 +7,16 @@ namespace rEri::ToolFollow {
 
 using engine::Vector3;
 
+const Vector3& detail::EulerReading::Read(const engine::Transform* t) {
+  const std::uint64_t now = t->ChainStamp();
+  if (t != of || now != stamp) {
+    of = t;
+    stamp = now;
+    euler = t->eulerAngles();
+  }
+  return euler;
+}
+
 void FollowPosition::Target(engine::Transform* value) {
   target = value;
   enabled(value != nullptr);
@@ -39,7 +49,7 @@ void FollowTransform::Tick(float dt) {
     const float f = lerp * dt;
     ExtSpace::SpacePositionSet(
         t, Vector3::Lerp(ExtSpace::SpacePositionGet(t), ExtSpace::SpacePositionGet(goal), f));
-    t->eulerAngles(Mathy::MathVector3::LerpAngle(t->eulerAngles(), goal->eulerAngles(), f));
+    t->eulerAngles(Mathy::MathVector3::LerpAngle(t->eulerAngles(), targetEuler_.Read(goal), f));
   } else {
     t->position(goal->position());
     t->eulerAngles(goal->eulerAngles());
@@ -53,7 +63,7 @@ void FollowEuler::Snap() {
 void FollowEuler::Tick(float dt) {
   engine::Transform* t = trans.get();
   if (!t || !target) return;
-  valueFinal = Mathy::MathVector3::LerpAngle(Vector3::zero, target->eulerAngles(), multiplier);
+  valueFinal = Mathy::MathVector3::LerpAngle(Vector3::zero, targetEuler_.Read(target.get()), multiplier);
   t->eulerAngles(lerp < 100 ? Mathy::MathVector3::LerpAngle(t->eulerAngles(), valueFinal, lerp * dt) : valueFinal);
 }
 

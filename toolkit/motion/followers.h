@@ -4,6 +4,8 @@
 // snaps. Positions are floating-origin space positions, so an origin shift makes no jump. A
 // missing transform or target does nothing, except FollowPosition, which switches itself off.
 // CurvedWorld and the sync family are settings holders with no behaviour.
+#include <cstdint>
+
 #include "core/base.h"
 #include "core/events.h"
 #include "engine/math.h"
@@ -13,6 +15,17 @@
 #include "runtime/tick.h"
 
 namespace rEri::ToolFollow {
+
+namespace detail {
+// A transform's world Euler angles, recomputed only when its placement changed: a placement
+// stamp is never reused, so one (transform, stamp) pair names one rotation.
+struct EulerReading {
+  const engine::Transform* of = nullptr;
+  std::uint64_t stamp = 0;
+  engine::Vector3 euler;
+  const engine::Vector3& Read(const engine::Transform* t);
+};
+}  // namespace detail
 
 // Places `trans` at the target's space position scaled per axis; no smoothing.
 class FollowPosition : public BaseTick {
@@ -46,6 +59,9 @@ class FollowTransform : public BaseTick {
 
  protected:
   void Tick(float dt) override;
+
+ private:
+  detail::EulerReading targetEuler_;
 };
 
 // Turns `trans` toward the target's Euler angles, each folded into -180..180 and scaled by
@@ -69,6 +85,9 @@ class FollowEuler : public BaseTick {
 
  protected:
   void Tick(float dt) override;
+
+ private:
+  detail::EulerReading targetEuler_;
 };
 
 // Puts `trans` at the rigid body's world position and rotation.

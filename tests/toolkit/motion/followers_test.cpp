@@ -168,8 +168,12 @@ TEST_F(FollowersTest, FollowEulerFoldsTheTargetAngleAndLimitsTheMultiplier) {
     EXPECT_NEAR(f->valueFinal.y, c.goal, 1e-3f);
     EXPECT_NEAR(f->valueFinal.x, 0, 1e-3f);
     EXPECT_NEAR(AngleGap(f->transform()->eulerAngles().y, c.after), 0, 1e-3f);
+    // A target turned between ticks is read afresh.
+    goal->eulerAngles({0, 30, 0});
+    Tick(0.5f);
+    EXPECT_NEAR(f->valueFinal.y, 30 * engine::Mathf::Clamp01(c.multiplier), 1e-3f);
     f->Snap();  // the raw angle, multiplier ignored
-    EXPECT_NEAR(AngleGap(f->transform()->eulerAngles().y, c.targetY), 0, 1e-3f);
+    EXPECT_NEAR(AngleGap(f->transform()->eulerAngles().y, 30), 0, 1e-3f);
     engine::DestroyImmediate(f->gameObject());
     engine::DestroyImmediate(goal->gameObject());
   }

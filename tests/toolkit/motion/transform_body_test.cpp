@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "engine/math.h"
 #include "tests/toolkit/motion/motion_support.h"
 #include "toolkit/motion/floating_origin.h"
+#include "toolkit/tween/tween_variants.h"
 
 namespace rEri {
 namespace {
@@ -187,6 +189,32 @@ TEST_F(TransformBodyTest, RatioAlongScaleIsSmoothedAndAZeroScaleReadsZero) {
     engine::DestroyImmediate(velocity->gameObject());
     engine::DestroyImmediate(body->gameObject());
   }
+}
+
+TEST_F(TransformBodyTest, EveryTweenReceivesTheSmoothedRatioInOrderThroughItsGate) {
+  yTransformBody* body = HeldBody();
+  body->velocityLocal = {0, 0, 2};
+  // Shared: the tweens raise again when the world is torn down after this test.
+  auto seen = std::make_shared<std::vector<std::string>>();
+  auto tween = [&](const char* name, bool clamped, bool works) {
+    auto* t = GameObject::Create(name)->AddComponent<ToolTween::TweenFloat>();
+    t->from = 0, t->to = 10, t->isClamped = clamped;
+    t->CanWork(works);
+    t->eventFloat.eventFloat.AddListener(engine::Delegate<void(float)>::Lambda(
+        nullptr, t, [seen, name](float v) { seen->push_back(name + (":" + std::to_string(static_cast<int>(v)))); }));
+    return t;
+  };
+  ToolTween::TweenFloat* free = tween("free", false, true);
+  ToolTween::TweenFloat* clamped = tween("clamped", true, true);
+  ToolTween::TweenFloat* idle = tween("idle", false, false);
+  engine::Engine::Step(0.01f);
+  Make<VelocityLocal>("V", {}, [&](VelocityLocal& v) {
+    v.yTransformBody = body, v.scale = {0, 0, 1}, v.lerp = 100;
+    v.tween = {clamped, idle, free, nullptr};
+  });
+  seen->clear();
+  Tick();
+  EXPECT_EQ(*seen, (std::vector<std::string>{"clamped:10", "free:20"}));
 }
 
 TEST_F(TransformBodyTest, StationaryOnlyAfterMoreThanItsTimeAndRaisedOncePerChange) {
