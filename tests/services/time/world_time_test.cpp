@@ -129,13 +129,22 @@ TEST_F(WorldTimeTest, DayCountAndNextBoundaryFollowTheLocalTime) {
 
 TEST_F(WorldTimeTest, DailyCounterRestsAtZeroOnceTheBoundaryHasPassed) {
   MnWorldTime* clock = MakeClock(Entered(2020, 1, 1));
-  yNew::DailyTimeCounter* daily = MakeDaily();
+  // Driven by its tick node, as a scene wires it.
+  auto* go = engine::GameObject::Create("Daily");
+  go->SetActive(false);
+  auto* daily = go->AddComponent<yNew::DailyTimeCounter>();
+  daily->text = go->AddComponent<engine::Text>();
+  auto* tick = MakeNode<yNode::NodeObject::NodeFloat>("dailyTick", 0.0f);
+  daily->tickTime = tick;
+  go->SetActive(true);
+  engine::Engine::Step(0);
   clock->DateTimeUtc(At(2020, 1, 11, 23, 59, 58));
   const std::vector<std::pair<float, const char*>> steps = {
       {1, "00:00:01"}, {1, "00:00:00"}, {1, "00:00:00"}, {3600, "00:00:00"}};
+  float value = 0;
   for (const auto& [seconds, shown] : steps) {
     engine::Engine::Step(seconds);
-    daily->Tick(0);
+    tick->Value(value += 1);
     EXPECT_EQ(daily->text->text, shown) << clock->DateTimeUtc().ToString("HH:mm:ss");
   }
   // The next setting of the clock moves the boundary on.
