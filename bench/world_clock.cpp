@@ -19,7 +19,7 @@ using rEri::yNode::NodeObject::NodeVoid;
 
 rEri::MnWorldTime* Clock() {
   engine::Engine::Reset();
-  engine::TimeZones::SetLocalZone("Europe/Berlin");
+  if (!engine::TimeZones::SetLocalZone("Europe/Berlin")) return nullptr;
   auto* clock = engine::GameObject::Create("WorldTime")->AddComponent<rEri::MnWorldTime>();
   clock->dateTimeDefault.year = 2020;
   clock->totalDaysCurrent = rEri::yNode::NodeKey<NodeInt>("totalDaysCurrent").Define({.value = 0});
@@ -37,6 +37,10 @@ rEri::MnWorldTime* Clock() {
 
 void BM_WorldClockRefresh(benchmark::State& state) {
   rEri::MnWorldTime* clock = Clock();
+  if (!clock) {
+    state.SkipWithError("no Europe/Berlin zone");
+    return;
+  }
   for (auto _ : state) {
     clock->OnRefresh();
     benchmark::DoNotOptimize(clock->dateTimeNext);
@@ -48,6 +52,10 @@ BENCHMARK(BM_WorldClockRefresh);
 
 void BM_WorldClockTickWrites(benchmark::State& state) {
   rEri::MnWorldTime* clock = Clock();
+  if (!clock) {
+    state.SkipWithError("no Europe/Berlin zone");
+    return;
+  }
   for (auto _ : state) {
     clock->WorkNow();
     clock->WorkDay();

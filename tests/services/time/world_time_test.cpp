@@ -82,7 +82,30 @@ class WorldTimeTest : public ServicesTest {
   }
 };
 
+struct Fired {
+  int count = 0;
+  void On() { ++count; }
+};
+
 TEST_F(WorldTimeTest, StartRunsFromTheDefaultDateOnUnscaledRealTime) {
+  Fired fired;
+  auto* refreshed = engine::Assets::Load<yNode::NodeObject::NodeVoid>("onRefresh");
+  refreshed->Listener(true, engine::Delegate<void()>::Bind(&fired, &Fired::On), false);
+  auto* go = engine::GameObject::Create("WorldTime");
+  go->SetActive(false);
+  auto* early = go->AddComponent<MnWorldTime>();
+  early->dateTimeDefault = Entered(2020, 1, 1);
+  early->onRefresh = refreshed;
+  go->SetActive(true);
+  engine::Engine::Step(0);
+  EXPECT_EQ(fired.count, 1);  // the start sets the clock once
+  early->DateTimeUtc(At(2020, 2, 1));
+  EXPECT_EQ(fired.count, 2);
+  early->WorkNow();  // tick writes do not refresh
+  EXPECT_EQ(fired.count, 2);
+  refreshed->Listener(false, engine::Delegate<void()>::Bind(&fired, &Fired::On), false);
+  engine::DestroyImmediate(go);
+
   MnWorldTime* clock = MakeClock(Entered(2020, 1, 1));
   EXPECT_EQ(clock->DateTimeUtc(), At(2020, 1, 1));
   EXPECT_EQ(clock->totalDaysCurrent->Value(), 0);
