@@ -117,6 +117,15 @@ TEST_F(WorldTimeTest, StartRunsFromTheDefaultDateOnUnscaledRealTime) {
   EXPECT_EQ(clock->DateTimeUtc(), *At(2020, 1, 1, 0, 0, 1).AddTicks(5'000'000)) << clock->DateTimeUtc().ToString("HH:mm:ss.fff");
 }
 
+TEST_F(WorldTimeTest, TheClockKeepsMillisecondsAfterDaysOfRunning) {
+  MnWorldTime* clock = MakeClock(Entered(2020, 1, 1));
+  engine::Engine::Step(1'000'000.0f);  // eleven and a half days
+  const DateTime before = clock->DateTimeUtc();
+  EXPECT_EQ(before, *At(2020, 1, 1).AddTicks(1'000'000 * TimeSpan::TicksPerSecond));
+  for (int i = 0; i < 3; ++i) engine::Engine::Step(0.001f);
+  EXPECT_EQ((clock->DateTimeUtc() - before).ticks, 3 * TimeSpan::TicksPerMillisecond);
+}
+
 TEST_F(WorldTimeTest, DayCountAndNextBoundaryFollowTheLocalTime) {
   struct Case {
     const char* zone;
