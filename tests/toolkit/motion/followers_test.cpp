@@ -218,6 +218,43 @@ TEST_F(FollowersTest, MissingLinksDoNothing) {
   }
 }
 
+// The settings holders take their tick like every ticked component and change nothing.
+TEST_F(FollowersTest, SettingsHoldersRegisterAndDoNothing) {
+  Transform* pivot = Object("Pivot", {1, 2, 3});
+  auto* curved = GameObject::Create("Curved")->AddComponent<ToolParty::CurvedWorld>();
+  curved->target = pivot;
+  curved->Pivot(nullptr);
+  EXPECT_EQ(curved->Pivot(), pivot);
+  EXPECT_FLOAT_EQ(curved->distMult, 0.001f);
+  EXPECT_FLOAT_EQ(curved->mult, 0.05f);
+
+  auto* body = GameObject::Create("Rigid")->AddComponent<engine::Rigidbody>();
+  body->useGravity(false);
+  body->isKinematic(true);
+  body->velocity({1, 0, 0});
+  std::vector<ySync::SyncSmooth*> shells = {
+      Make<ySync::LerpRigidPosition>("A", {}, [&](ySync::LerpRigidPosition& c) { c.rigid = body; }),
+      Make<ySync::LerpRigidVelocity>("B", {}, [&](ySync::LerpRigidVelocity& c) { c.rigid = body; }),
+      Make<ySync::MoveRigidPosition>("C", {}, [&](ySync::MoveRigidPosition& c) { c.rigid = body; }),
+      Make<ySync::MoveRigidVelocity>("D", {}, [&](ySync::MoveRigidVelocity& c) { c.rigid = body; }),
+      Make<ySync::SyncRigidPhysics_P>("E", {}, [&](ySync::SyncRigidPhysics_P& c) {
+        c.rigid = body, c.trans = pivot;
+      }),
+  };
+  auto* base = Make<ySync::SyncBase>("F", {}, [](ySync::SyncBase&) {});
+  Tick(0.5f);
+  EXPECT_TRUE(base->IsRegister());
+  for (ySync::SyncSmooth* s : shells) {
+    SCOPED_TRACE(s->TypeName());
+    EXPECT_TRUE(s->IsRegister());
+    EXPECT_FLOAT_EQ(s->smooth, 1);
+    EXPECT_FLOAT_EQ(s->approachTime, 1);
+    EXPECT_FLOAT_EQ(s->timeLeft, 0);
+  }
+  EXPECT_EQ(body->velocity(), Vector3(1, 0, 0));
+  EXPECT_EQ(pivot->position(), Vector3(1, 2, 3));
+}
+
 // The same scene ticked twice, once with a large origin shift in the middle: every space position
 // and reading matches frame by frame.
 TEST_F(FollowersTest, AFloatingOriginShiftMakesNoJump) {
