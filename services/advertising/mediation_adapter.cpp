@@ -1,5 +1,6 @@
 #include "services/advertising/mediation_adapter.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -7,6 +8,7 @@
 
 #include "core/ext.h"
 #include "engine/delegate.h"
+#include "engine/log.h"
 #include "engine/math.h"
 #include "engine/platform/device.h"
 #include "engine/platform/settings.h"
@@ -17,8 +19,14 @@ namespace rEri {
 namespace yIronSource {
 
 bool MnIronSource::Consent() {
-  const std::string v = engine::Settings::Get(kConsentSetting, "true");
-  return !(v == "false" || v == "0");
+  std::string v = engine::Settings::Get(kConsentSetting, "true");
+  for (char& c : v) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (v == "true" || v == "1") return true;
+  if (v == "false" || v == "0") return false;
+  // A value we cannot read is not taken as a yes.
+  engine::Debug::LogWarning("MnIronSource:consent:not true or false, consent withheld:" +
+                            engine::Settings::Shown(kConsentSetting));
+  return false;
 }
 
 void MnIronSource::Awake() {

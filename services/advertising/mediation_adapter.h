@@ -23,8 +23,8 @@ class MnIronSource : public BaseWork {
   std::string key;     // scene data: the configuration key holding the application key
   bool debug = false;  // off in this system
 
-  // The deployment setting holding the consent passed to the SDK: "false" or "0" withholds it,
-  // anything else (or none) grants it.
+  // The deployment setting holding the consent passed to the SDK: unset, "true" or "1" grant it,
+  // "false" or "0" withhold it (any case); any other value is reported and withholds it.
   static constexpr std::string_view kConsentSetting = "adverts.consent";
   static bool Consent();
 

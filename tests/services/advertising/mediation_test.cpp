@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/services_contract.h"
@@ -88,7 +89,9 @@ TEST_F(MediationTest, TheStartUpCallsComeInOrderWithConsentFromTheSettings) {
       {"default", false, nullptr, with("true", {"SetAdaptersDebug(false)"})},
       {"debug", true, nullptr, with("true", {"SetAdaptersDebug(true)", "ValidateIntegration()"})},
       {"consent withheld", false, "false", with("false", {"SetAdaptersDebug(false)"})},
-      {"consent granted", false, "true", with("true", {"SetAdaptersDebug(false)"})},
+      {"consent granted", false, "TRUE", with("true", {"SetAdaptersDebug(false)"})},
+      {"consent withheld as 0", false, "0", with("false", {"SetAdaptersDebug(false)"})},
+      {"unreadable consent is no consent", false, "maybe", with("false", {"SetAdaptersDebug(false)"})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -97,6 +100,7 @@ TEST_F(MediationTest, TheStartUpCallsComeInOrderWithConsentFromTheSettings) {
     if (c.consent) engine::Settings::Set(MnIronSource::kConsentSetting, c.consent);
     engine::Device().deviceUniqueIdentifier = "device-7";
     MnKey::dictionary["IronSource-Key"] = "app-key-1";
+    engine::LogSink sink;
     {
       kit::BuildScope build;
       auto* m = GameObject::Create("Mediation")->AddComponent<MnIronSource>();
@@ -105,6 +109,8 @@ TEST_F(MediationTest, TheStartUpCallsComeInOrderWithConsentFromTheSettings) {
       EXPECT_TRUE(fake->calls.Texts().empty()) << "the start-up runs when the component is created";
     }
     EXPECT_EQ(fake->calls.Texts(), c.calls);
+    EXPECT_EQ(sink.Contains(LogType::Warning, "MnIronSource:consent:not true or false, consent withheld:\"maybe\""),
+              std::string_view(c.name) == "unreadable consent is no consent");
   }
 }
 
