@@ -22,6 +22,8 @@ struct MeRecord {
 void MnFacebook::Awaked() { social::GuardSecretNode(token.get(), detail::ObjectName(this), "token"); }
 
 void MnFacebook::Init() {
+  // Links set after creation are checked here too (silent once switched off).
+  social::GuardSecretNode(token.get(), detail::ObjectName(this), "token");
   const bool ready = Sdk().IsInitialized();
   social::SetNode(isInit.get(), ready);
   if (ready) {

@@ -28,6 +28,8 @@ void MnOneSignal::Awaked() { social::GuardSecretNode(pushToken.get(), detail::Ob
 void MnOneSignal::Init() {
   if (social::ValueOf(isInit.get()) || inInit) return;
   inInit = true;
+  // Links set after creation are checked here too (silent once switched off).
+  social::GuardSecretNode(pushToken.get(), detail::ObjectName(this), "pushToken");
   InitPayload();
   const std::string appId = MnKey::GetValue("OneSignal-Id");
   const std::string project = MnKey::GetValue("Google-Project-Number");

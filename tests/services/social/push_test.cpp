@@ -215,5 +215,16 @@ TEST_F(PushTest, ThePushTokenNodeIsKeptOutOfAnalyticsAndBroadcast) {
   for (const auto& t : fake->calls.Texts()) EXPECT_EQ(t.find(fake->pushToken), std::string::npos) << t;
 }
 
+TEST_F(PushTest, APushTokenNodeLinkedAfterCreationIsGuardedAtInit) {
+  MnOneSignal* os = Make({});
+  NodeString* late = testing::MakeNode<NodeString>("osLateToken", "");
+  late->nodeValue.nodeSetting.analytics = 2;
+  os->pushToken = late;
+  engine::LogSink sink;
+  os->Init();
+  EXPECT_TRUE(sink.Contains(LogType::Warning, "OneSignal:pushToken:secret node, switched off for the run:analytics"));
+  EXPECT_EQ(late->nodeValue.nodeSetting.analytics, 0);
+}
+
 }  // namespace
 }  // namespace rEri
