@@ -46,6 +46,14 @@ class Image : public Graphic {
   float fillAmount_ = 1;
 };
 
+// A graphic that shows a whole texture as it is (downloaded pictures), with no sprite cut from it.
+class RawImage : public Graphic {
+ public:
+  const char* TypeName() const override { return "RawImage"; }
+
+  Ref<Texture> texture;
+};
+
 class Text : public Graphic {
  public:
   const char* TypeName() const override { return "Text"; }
