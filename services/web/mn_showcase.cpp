@@ -105,7 +105,7 @@ void MnShowcase::Init() {
 }
 
 engine::Routine MnShowcase::eLoad(engine::Ref<MnShowcase> self, std::string url) {
-  co_await engine::WaitForSeconds(kStartDelay);
+  co_await engine::WaitForSeconds{kStartDelay};
   if (!self || url.empty()) co_return;
   const std::shared_ptr<engine::WebRequest> request = engine::WebRequest::Get(url);
   while (!request->isDone()) {
