@@ -193,8 +193,12 @@ bool MnShowcase::Read(std::string_view text, const std::string& url) {
     }
     entries.push_back(std::move(item));
   }
-  if (!odd.empty()) Report(odd + " (read as empty)", url);
-  if (dropped) Report(std::to_string(dropped) + " pictures over " + std::to_string(kMaxPictures) + " left out", url);
+  // Taken anyway, so only warned.
+  const auto warn = [&](const std::string& what) {
+    engine::Debug::LogWarning(detail::ObjectName(this) + ":eLoad:" + what + ":" + engine::ReportText(url, false), this);
+  };
+  if (!odd.empty()) warn(odd + " (read as empty)");
+  if (dropped) warn(std::to_string(dropped) + " pictures over " + std::to_string(kMaxPictures) + " left out");
 
   // The previous list goes (its pending pictures abort); buttons rebind at the next Setup.
   itemShowcase = std::move(entries);

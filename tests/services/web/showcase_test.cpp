@@ -38,6 +38,7 @@ TEST_F(ShowcaseDocumentTest, ADocumentIsTakenWholeOrReportedAndChangesNothing) {
     bool taken;
     const char* names;   // the list afterwards, by short name
     const char* report;  // after "Showcase:eLoad:error:", null for none
+    const char* warning = nullptr;  // after "Showcase:eLoad:"
   };
   const Case cases[] = {
       {"two entries and ours", R"({"infoShowcase":[{"nameShort":"a"},{"nameShort":"tovrin"},{"nameShort":"b"}]})", true, "a,b", nullptr},
@@ -46,7 +47,9 @@ TEST_F(ShowcaseDocumentTest, ADocumentIsTakenWholeOrReportedAndChangesNothing) {
       {"own name differs in case", R"({"infoShowcase":[{"nameShort":"Tovrin"}]})", true, "Tovrin", nullptr},
       {"missing members", R"({"infoShowcase":[{},{"nameShort":"d"}]})", true, ",d", nullptr},
       {"wrong kinds read as empty", R"({"infoShowcase":[{"nameShort":"c","name":7,"arrayImage":"x"}]})", true, "c",
-       "entry 0: \"name\" is not text (read as empty):"},
+       nullptr, "entry 0: \"name\" is not text (read as empty):"},
+      {"picture list of another kind", R"({"infoShowcase":[{"nameShort":"c","arrayImage":{}}]})", true, "c",
+       nullptr, "entry 0: \"arrayImage\" is not an array (read as empty):"},
       {"not JSON", R"({"infoShowcase":[)", false, "old", "not JSON:"},
       {"empty text", "", false, "old", "not JSON:"},
       {"root is an array", R"([{"nameShort":"a"}])", false, "old", "no \"infoShowcase\" array:"},
@@ -72,6 +75,10 @@ TEST_F(ShowcaseDocumentTest, ADocumentIsTakenWholeOrReportedAndChangesNothing) {
     } else {
       EXPECT_EQ(sink.Count(LogType::Exception), 0u);
     }
+    ASSERT_EQ(sink.Count(LogType::Warning), c.warning ? 1u : 0u);
+    if (c.warning) {
+      EXPECT_EQ(sink.Entries().at(0).text, std::string("Showcase:eLoad:") + c.warning + "https://x.test/doc");
+    }
   }
 }
 
@@ -86,6 +93,20 @@ TEST_F(ShowcaseDocumentTest, ALaterDocumentReplacesTheListAndItsPendingPictures)
   for (int i = 0; i < 5; ++i) engine::Engine::Step(0.02f);
   EXPECT_EQ(sink.Count(LogType::Exception), 0u);  // the dropped picture's download reports nothing
   EXPECT_EQ(engine::Http::Running(), 0);
+}
+
+TEST_F(ShowcaseDocumentTest, OneDocumentStartsAtMostThePictureCap) {
+  Build();
+  nlohmann::json doc = {{"infoShowcase", nlohmann::json::array()}};
+  for (int e = 0; e < 3; ++e)
+    doc["infoShowcase"].push_back({{"nameShort", "e" + std::to_string(e)}, {"arrayImage", std::vector<std::string>(100, "")}});
+  engine::LogSink sink;
+  ASSERT_TRUE(manager->Read(doc.dump(), "u"));
+  ASSERT_EQ(manager->itemShowcase.size(), 3u);
+  EXPECT_EQ(manager->itemShowcase[0]->arrayImage.size(), 100u);
+  EXPECT_EQ(manager->itemShowcase[2]->arrayImage.size(), 56u);
+  ASSERT_EQ(sink.Count(LogType::Warning), 1u);
+  EXPECT_EQ(sink.Entries().at(0).text, "Showcase:eLoad:44 pictures over 256 left out:u");
 }
 
 TEST_F(ShowcaseDocumentTest, AnEmptyUrlRequestsNothingAndReportsNothing) {
