@@ -119,6 +119,19 @@ TEST_F(ShowcaseDocumentTest, AnEmptyUrlRequestsNothingAndReportsNothing) {
   EXPECT_EQ(sink.Entries().size(), 0u);
 }
 
+TEST_F(ShowcaseDocumentTest, AManagerGoneDuringTheWaitRequestsNothing) {
+  MnKey::dictionary["MnShowcase"] = "https://127.0.0.1:1/showcase.json";
+  Build();
+  manager->Init();
+  EXPECT_EQ(manager->value, "https://127.0.0.1:1/showcase.json");
+  engine::Engine::Step(1.0f);
+  engine::DestroyImmediate(manager->gameObject());
+  engine::LogSink sink;
+  for (int i = 0; i < 4; ++i) engine::Engine::Step(1.0f);
+  EXPECT_EQ(engine::Http::Running(), 0);
+  EXPECT_EQ(sink.Count(LogType::Exception), 0u);
+}
+
 // ---------------------------------------------------------------------------------------------
 class ShowcaseButtonTest : public testing::ShowcaseTest {};
 
