@@ -36,6 +36,7 @@ struct State {
   std::vector<int> edgedFingers;  // scratch: fingers that began or ended this frame
   std::vector<std::string> edgedKeys;  // scratch: keys that went down or up this frame
   Vector2 scroll;
+  bool mousePresent = false;
   std::vector<KeyState> keys;
   std::vector<std::pair<std::string, float>> axes;
   Vector3 acceleration;
@@ -98,6 +99,7 @@ bool Input::GetMouseButtonDown(int button) { return ValidButton(button) && S().d
 bool Input::GetMouseButton(int button) { return ValidButton(button) && S().held[button]; }
 bool Input::GetMouseButtonUp(int button) { return ValidButton(button) && S().up[button]; }
 Vector3 Input::mousePosition() { return {S().mouse.x, S().mouse.y, 0}; }
+bool Input::mousePresent() { return S().mousePresent; }
 int Input::touchCount() { return static_cast<int>(S().touches.size()); }
 Touch Input::GetTouch(int index) {
   const State& s = S();
@@ -192,6 +194,7 @@ void Input::BeginFrame() {
     }
     switch (e.kind) {
       case Kind::MouseMove:
+        s.mousePresent = true;
         s.mouse = e.position;
         break;
       case Kind::MouseDown:
@@ -201,6 +204,7 @@ void Input::BeginFrame() {
           break;
         }
         edged[e.button] = true;
+        s.mousePresent = true;
         s.mouse = e.position;
         if (e.kind == Kind::MouseDown) {
           s.down[e.button] = !s.held[e.button];

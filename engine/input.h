@@ -31,6 +31,8 @@ class Input {
   static bool GetMouseButton(int button);
   static bool GetMouseButtonUp(int button);
   static Vector3 mousePosition();
+  // A mouse event has been applied since the last reset (a touch screen never shows one).
+  static bool mousePresent();
   static int touchCount();
   // Out of range gives a cancelled touch at (0, 0).
   static Touch GetTouch(int index);

@@ -119,7 +119,9 @@ void Step() {
   const Vector3 m = Input::mousePosition();
   const Vector2 mouse{m.x, m.y};
   // A press seen first by its down edge; the hover follows the mouse without a press.
-  if (Input::GetMouseButtonDown(0)) {
+  if (!Input::mousePresent()) {
+    // No mouse yet: nothing hovers at its resting place.
+  } else if (Input::GetMouseButtonDown(0)) {
     SetHover(kMouseId, ObjectAt(mouse), mouse);
     PressAt(kMouseId, mouse);
   } else if (Input::GetMouseButtonUp(0)) {
