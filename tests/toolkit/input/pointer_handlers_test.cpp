@@ -133,6 +133,10 @@ TEST_F(PointerHandlersTest, DragIsRaisedOnlyWithExactlyThePointerCount) {
   Touch(2, TouchPhase::Ended, {50, 40});
   Touch(2, TouchPhase::Ended, {50, 40});  // a second end of a gone finger changes nothing
   EXPECT_EQ(p->pointerCountCurrent, 1);
+  engine::Engine::SetFocus(false);  // focus loss forgets the held finger
+  Frame();
+  EXPECT_EQ(p->pointerCountCurrent, 0);
+  engine::Engine::SetFocus(true);
 }
 
 TEST_F(PointerHandlersTest, MouseHoverClickAndScrollReachTheTopmostTarget) {
