@@ -220,7 +220,7 @@ class WorldTimeSourcesTest : public rEri::testing::AnalyticsRigTest {
   MnCoroutine* host_ = nullptr;
 };
 
-TEST_F(WorldTimeSourcesTest, ResponderRepliesAreCheckedAndDated) {
+TEST_F(WorldTimeSourcesTest, ResponderRepliesAreCheckedOnTheWorkerThread) {
   struct Case {
     const char* name;
     std::optional<std::vector<std::uint8_t>> reply;  // none: the responder stays silent
@@ -275,7 +275,7 @@ TEST_F(WorldTimeSourcesTest, ResponderRepliesAreCheckedAndDated) {
   }
 }
 
-TEST_F(WorldTimeSourcesTest, AnAnswerForAComponentThatWentIsDropped) {
+TEST_F(WorldTimeSourcesTest, AWorkerThreadAnswerForAGoneComponentIsDropped) {
   Responder responder;
   ASSERT_TRUE(responder.Start(Reply(4, 2, 3'786'825'600u, 0)));
   clock_->DateTimeUtc(kUnset);
