@@ -169,7 +169,11 @@ engine::Routine LoadTime(engine::Ref<WorldTimeWWW> self, std::string url, std::s
   const TimeRead read = ReadHttpTime(request->text(), regex, origin, &value);
   request.reset();
   if (!read.ok) {
-    Report(self.get(), name, "eRefresh:valueString", value);
+    // A match stopped by its limits is the pattern's fault, not the server's value.
+    if (read.error.starts_with("regex: "))
+      Report(self.get(), name, "eRefresh:regex", read.error.substr(7));
+    else
+      Report(self.get(), name, "eRefresh:valueString", value);
     co_return;
   }
   MnWorldTime* clock = MnWorldTime::ins.get();

@@ -422,18 +422,30 @@ TEST_F(WorldTimeSourcesTest, HttpTimeValuesSetTheClockOrAreReported) {
   EXPECT_LE(std::abs(MsBetween(clock_->DateTimeUtc(), engine::Clock::UtcNow())), 1000);
 }
 
-TEST_F(WorldTimeSourcesTest, ARegexThatDoesNotCompileIsReported) {
+TEST_F(WorldTimeSourcesTest, ABadOrRunawayRegexIsReportedAsTheRegexsFault) {
   test_support::TestServer server;
-  ASSERT_TRUE(server.Start({{"/t", {{"body", R"(time="5")"}}}})) << server.failure();
+  ASSERT_TRUE(server.Start({{"/t", {{"body", std::string(40, 'a') + "b"}}}})) << server.failure();
   engine::Settings::Set("http.caFile", server.caFile());
-  clock_->DateTimeUtc(kUnset);
-  LogSink sink;
-  WorldTimeWWW* source = MakeWww(server.Url("/t"));
-  source->regex = "(?<=time=\"";
-  source->Refresh();
-  ASSERT_TRUE(WaitForAnswer(sink));
-  EXPECT_TRUE(sink.Contains(LogType::Exception, "Www:eRefresh:regex:")) << AllText(sink);
-  EXPECT_EQ(clock_->DateTimeUtc(), kUnset);
+  struct Case {
+    const char* regex;
+    const char* report;
+  };
+  const Case cases[] = {
+      {"(?<=time=\"", "Www:eRefresh:regex:missing closing parenthesis"},
+      {"(a+)+$", "Www:eRefresh:regex:match limit exceeded"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.regex);
+    clock_->DateTimeUtc(kUnset);
+    LogSink sink;
+    WorldTimeWWW* source = MakeWww(server.Url("/t"));
+    source->regex = c.regex;
+    source->Refresh();
+    ASSERT_TRUE(WaitForAnswer(sink));
+    EXPECT_TRUE(sink.Contains(LogType::Exception, c.report)) << AllText(sink);
+    EXPECT_EQ(clock_->DateTimeUtc(), kUnset);
+    engine::DestroyImmediate(source->gameObject());
+  }
 }
 
 }  // namespace
