@@ -180,6 +180,16 @@ class WorldTimeSourcesTest : public rEri::testing::AnalyticsRigTest {
     host_ = Host();
   }
 
+  // Sets the clock to kUnset (after its first frame, which sets the default date); Applied()
+  // then tells whether a source set it since (the anchor moves only when the clock is set).
+  void Unset() {
+    if (!started_) engine::Engine::Step(0.02f);
+    started_ = true;
+    clock_->DateTimeUtc(kUnset);
+    anchor_ = clock_->dateTimeAnchor;
+  }
+  bool Applied() const { return clock_->dateTimeAnchor != anchor_; }
+
   void SetOrigin(WorldTimeBase& s, int year, int month, int day) {
     s.dateTimeOrigin.year = year;
     s.dateTimeOrigin.month = month;
@@ -204,10 +214,10 @@ class WorldTimeSourcesTest : public rEri::testing::AnalyticsRigTest {
     return s;
   }
 
-  // Steps until the clock moved off `kUnset` or an exception was reported.
+  // Steps until a source set the clock or an exception was reported.
   bool WaitForAnswer(LogSink& sink) {
     return StepUntil([&] {
-      return clock_->DateTimeUtc() != kUnset || sink.Contains(LogType::Exception, ":");
+      return Applied() || sink.Contains(LogType::Exception, ":");
     });
   }
 
@@ -217,6 +227,8 @@ class WorldTimeSourcesTest : public rEri::testing::AnalyticsRigTest {
 
   const DateTime kUnset = At(2001, 1, 1);
   MnWorldTime* clock_ = nullptr;
+  bool started_ = false;
+  DateTime anchor_;
   MnCoroutine* host_ = nullptr;
 };
 
@@ -244,7 +256,7 @@ TEST_F(WorldTimeSourcesTest, ResponderRepliesAreCheckedOnTheWorkerThread) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    clock_->DateTimeUtc(kUnset);
+    Unset();
     Responder responder;
     ASSERT_TRUE(responder.Start(c.reply));
     LogSink sink;
@@ -261,7 +273,7 @@ TEST_F(WorldTimeSourcesTest, ResponderRepliesAreCheckedOnTheWorkerThread) {
       EXPECT_EQ(MsBetween(clock_->DateTimeUtc(), *c.time), 0) << clock_->DateTimeUtc().ToString("yyyy-MM-dd HH:mm:ss.fff");
       EXPECT_FALSE(sink.Contains(LogType::Exception, "Exception"));
     } else {
-      EXPECT_EQ(clock_->DateTimeUtc(), kUnset);
+      EXPECT_FALSE(Applied());
       EXPECT_TRUE(sink.Contains(LogType::Exception, std::string("Sntp:Exception:") + c.report)) << AllText(sink);
     }
     if (!c.reply) {
@@ -278,7 +290,7 @@ TEST_F(WorldTimeSourcesTest, ResponderRepliesAreCheckedOnTheWorkerThread) {
 TEST_F(WorldTimeSourcesTest, AWorkerThreadAnswerForAGoneComponentIsDropped) {
   Responder responder;
   ASSERT_TRUE(responder.Start(Reply(4, 2, 3'786'825'600u, 0)));
-  clock_->DateTimeUtc(kUnset);
+  Unset();
   WorldTimeSocket* source = MakeSocket("127.0.0.1", responder.port);
   source->Refresh();
   engine::DestroyImmediate(source->gameObject());
@@ -289,16 +301,16 @@ TEST_F(WorldTimeSourcesTest, AWorkerThreadAnswerForAGoneComponentIsDropped) {
   EXPECT_EQ(engine::MainThreadQueue::RunningWorkers(), 0u);
   engine::MainThreadQueue::ReopenForTests();
   for (int i = 0; i < 3; ++i) engine::Engine::Step(0.02f);
-  EXPECT_EQ(clock_->DateTimeUtc(), kUnset);
+  EXPECT_FALSE(Applied());
 }
 
 TEST_F(WorldTimeSourcesTest, NameResolutionFailureIsReported) {
   LogSink sink;
-  clock_->DateTimeUtc(kUnset);
+  Unset();
   MakeSocket("", 123)->Refresh();  // no name: nothing leaves the machine
   ASSERT_TRUE(WaitForAnswer(sink));
   EXPECT_TRUE(sink.Contains(LogType::Exception, "Sntp:Exception:resolve: empty host name"));
-  EXPECT_EQ(clock_->DateTimeUtc(), kUnset);
+  EXPECT_FALSE(Applied());
 }
 
 // A free UDP port on 127.0.0.1 (bound, read and released).
@@ -353,7 +365,7 @@ TEST_F(WorldTimeSourcesTest, ChronySetsTheClockToTheSystemTime) {
   ASSERT_TRUE(up) << "chronyd did not answer within 10 s:\n" << log();
   for (const char* host : {"127.0.0.1", "localhost"}) {
     SCOPED_TRACE(host);
-    clock_->DateTimeUtc(kUnset);
+    Unset();
     LogSink sink;
     WorldTimeSocket* source = MakeSocket(host, port);
     source->Refresh();
@@ -397,7 +409,7 @@ TEST_F(WorldTimeSourcesTest, HttpTimeValuesSetTheClockOrAreReported) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    clock_->DateTimeUtc(kUnset);
+    Unset();
     LogSink sink;
     WorldTimeWWW* source = MakeWww(server.Url(c.path));
     source->Refresh();
@@ -406,7 +418,7 @@ TEST_F(WorldTimeSourcesTest, HttpTimeValuesSetTheClockOrAreReported) {
       EXPECT_EQ(MsBetween(clock_->DateTimeUtc(), *c.time), 0);
       EXPECT_FALSE(sink.Contains(LogType::Exception, ":")) << AllText(sink);
     } else {
-      EXPECT_EQ(clock_->DateTimeUtc(), kUnset);
+      EXPECT_FALSE(Applied());
       EXPECT_TRUE(sink.Contains(LogType::Exception, c.report)) << AllText(sink);
       if (std::string(c.report).ends_with("valueString:")) {
         EXPECT_TRUE(sink.Contains(LogType::Exception, "valueString:")) << AllText(sink);
@@ -415,7 +427,7 @@ TEST_F(WorldTimeSourcesTest, HttpTimeValuesSetTheClockOrAreReported) {
     engine::DestroyImmediate(source->gameObject());
   }
   // Live: the server's own clock, in microseconds since 1970.
-  clock_->DateTimeUtc(kUnset);
+  Unset();
   LogSink sink;
   MakeWww(server.Url("/live"))->Refresh();
   ASSERT_TRUE(WaitForAnswer(sink));
@@ -436,14 +448,14 @@ TEST_F(WorldTimeSourcesTest, ABadOrRunawayRegexIsReportedAsTheRegexsFault) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.regex);
-    clock_->DateTimeUtc(kUnset);
+    Unset();
     LogSink sink;
     WorldTimeWWW* source = MakeWww(server.Url("/t"));
     source->regex = c.regex;
     source->Refresh();
     ASSERT_TRUE(WaitForAnswer(sink));
     EXPECT_TRUE(sink.Contains(LogType::Exception, c.report)) << AllText(sink);
-    EXPECT_EQ(clock_->DateTimeUtc(), kUnset);
+    EXPECT_FALSE(Applied());
     engine::DestroyImmediate(source->gameObject());
   }
 }
