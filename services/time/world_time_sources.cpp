@@ -90,12 +90,13 @@ TimeRead ReadHttpTime(std::string_view text, const engine::Regex& regex, engine:
     return r;
   }
   if (value) *value = m.text;
-  const std::string_view s = Trim(m.text);
-  std::string_view digits = s;
-  if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+  // Surrounding spaces and one leading sign, either one, as an integer parse takes them.
+  std::string_view digits = Trim(m.text);
+  const bool plus = !digits.empty() && digits.front() == '+';
+  if (plus) digits.remove_prefix(1);
   std::int64_t micros = 0;
   const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), micros);
-  if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size() || (s.size() > 1 && s[0] == '+' && s[1] == '-')) {
+  if (digits.empty() || (plus && digits.front() == '-') || ec != std::errc() || end != digits.data() + digits.size()) {
     r.error = "not a 64-bit integer";
     return r;
   }
