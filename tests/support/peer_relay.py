@@ -101,7 +101,8 @@ async def client(reader, writer):
 
 
 async def main():
-    server = await asyncio.start_server(client, "127.0.0.1", 0)
+    # Lines may be longer than the cap the room layer keeps, so its refusal can be tested.
+    server = await asyncio.start_server(client, "127.0.0.1", 0, limit=4 * 1024 * 1024)
     port = server.sockets[0].getsockname()[1]
     print(f"PORT {port}", flush=True)
     loop = asyncio.get_running_loop()
