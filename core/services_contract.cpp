@@ -194,8 +194,10 @@ void MnRPC::AllRpc(const std::string& senderId, const std::string& key, const st
       waiting_.push_back(Waiting{senderId, key, data});
       return;
     }
+    // A listener may destroy the dispatcher; what waits then goes with it.
+    const engine::Ref<MnRPC> self(this);
     Apply(senderId, key, data);
-    while (!waiting_.empty()) {
+    while (self && !waiting_.empty()) {
       Waiting next = std::move(waiting_.front());
       waiting_.pop_front();
       Apply(next.senderId, next.key, next.data);
@@ -225,7 +227,12 @@ void MnRPC::Apply(const std::string& senderId, const std::string& key, const std
     // The flag and the id come back also when applying the text fails.
     detail::ScopedValue<bool> received(inRpc, true);
     PlayerIdScope sender(senderId);
-    it->second.node->SerializedObjectRaw(data);
+    if (!text_.is_string()) text_ = std::string();
+    std::string& text = text_.get_ref<std::string&>();
+    // A long text does not keep its buffer for every later message.
+    if (text.capacity() > 4096) std::string().swap(text);
+    text.assign(data);
+    it->second.node->SerializedObjectRaw(text_);
   } catch (...) {
     detail::ReportCurrentException(this, "AllRpc");
   }

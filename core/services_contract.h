@@ -144,6 +144,8 @@ class MnRPC : public SingletonM<MnRPC> {
     std::string senderId, key, data;
   };
   std::deque<Waiting> waiting_;
+  // The text handed to the node, kept between messages so a short one allocates nothing.
+  Token text_ = Token(std::string());
   void Apply(const std::string& senderId, const std::string& key, const std::string& data);
 };
 

@@ -226,6 +226,22 @@ TEST_F(ServicesTest, RepeatedKeyKeepsTheFirstNode) {
   EXPECT_TRUE(second->received.empty());
 }
 
+TEST_F(ServicesTest, ADispatcherDestroyedByAListenerDropsWhatWaits) {
+  TextNode* a = Node("a", "a");
+  TextNode* b = Node("b", "b");
+  MnRPC* rpc = Dispatcher({a, b});
+  a->onReceive = [&] {
+    rpc->AllRpc("6", "b", "2");  // waits behind this one
+    engine::DestroyImmediate(rpc->gameObject());
+  };
+  MnPlayer::CurrentId("3");
+  rpc->AllRpc("5", "a", "1");
+  EXPECT_EQ(a->received, std::vector<std::string>{"1@5:rpc"});
+  EXPECT_TRUE(b->received.empty());
+  EXPECT_EQ(MnPlayer::CurrentId(), "3");
+  EXPECT_FALSE(MnRPC::inRpc);
+}
+
 TEST_F(ServicesTest, RoomJoinTakesTheRoomIdAndLeavingKeepsIt) {
   auto* multi = GameObject::Create("Multi")->AddComponent<MnMulti>();
   MnPlayer::CurrentId("3");
