@@ -356,6 +356,19 @@ std::vector<std::uint8_t> Texture2D::EncodeToPNG() const {
   return out;
 }
 
+std::vector<std::uint8_t> EncodePNG(int width, int height, std::span<const std::uint8_t> rgba) {
+  std::vector<std::uint8_t> out;
+  if (width <= 0 || height <= 0 || width > Texture::kMaxSize || height > Texture::kMaxSize ||
+      rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
+    return out;
+  try {
+    if (!stbi_write_png_to_func(AppendBytes, &out, width, height, 4, rgba.data(), width * 4)) out.clear();
+  } catch (const std::exception&) {
+    out.clear();
+  }
+  return out;
+}
+
 void Texture2D::ReadPixels(Rect source, int destX, int destY, bool recalculateMipMaps) {
   (void)recalculateMipMaps;  // mip levels are not modelled
   if (!CheckReadable("ReadPixels")) return;
