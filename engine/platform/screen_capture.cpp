@@ -13,7 +13,7 @@ namespace {
 
 struct State {
   bool renderer = false;
-  std::uint64_t requestedFrame = ~std::uint64_t{0};
+  bool pending = false;  // asked for and not yet drawn or taken
   std::uint64_t providedFrame = ~std::uint64_t{0};
   ScreenPixels provided;
   ScreenPixels frameBuffer;
@@ -26,9 +26,9 @@ State& S() {
 
 }  // namespace
 
-void ScreenCapture::Request() { S().requestedFrame = Time::frameCount(); }
+void ScreenCapture::Request() { S().pending = true; }
 
-bool ScreenCapture::Requested() { return S().requestedFrame == Time::frameCount(); }
+bool ScreenCapture::Requested() { return S().pending; }
 
 void ScreenCapture::SetRenderer(bool present) {
   S().renderer = present;
@@ -38,6 +38,7 @@ void ScreenCapture::SetRenderer(bool present) {
 bool ScreenCapture::HasRenderer() { return S().renderer; }
 
 void ScreenCapture::Provide(ScreenPixels pixels) {
+  S().pending = false;
   S().provided = std::move(pixels);
   S().providedFrame = Time::frameCount();
 }
@@ -46,6 +47,7 @@ ScreenPixels& ScreenCapture::FrameBuffer() { return S().frameBuffer; }
 
 bool ScreenCapture::Take(ScreenPixels& out, std::string* why) {
   State& s = S();
+  s.pending = false;
   if (s.renderer) {
     if (s.providedFrame != Time::frameCount() || s.provided.rgba.empty()) {
       if (why) *why = "the renderer kept no picture of this frame";

@@ -17,9 +17,10 @@ struct ScreenPixels {
 
 class ScreenCapture {
  public:
-  // Asks the renderer to keep what it draws this frame. Harmless when asked twice.
+  // Asks the renderer to keep what it draws next (this frame, or the next one when asked between
+  // frames). Harmless when asked twice.
   static void Request();
-  // Whether a capture is asked for this frame (the renderer reads it while drawing).
+  // Whether a capture is asked for and not yet drawn or taken (the renderer reads it while drawing).
   static bool Requested();
   // A renderer draws the screen from now on (true) or no longer (false).
   static void SetRenderer(bool present);
