@@ -491,6 +491,8 @@ int main(int argc, char** argv) {
          std::to_string(engine::SceneManager::activeSceneIndex()) + " \"" + engine::SceneManager::activeSceneName() + "\"");
   // Requests still running (analytics sends) get a bounded time to finish, then are given up.
   engine::Http::Drain();
+  // Workers (time and mail exchanges) get their own join time-outs; what they hand back is dropped.
+  engine::MainThreadQueue::Shutdown();
   engine::Engine::Shutdown();
   window.reset();
   // Destruction entries may still set keys; the store is written only by Save.

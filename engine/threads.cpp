@@ -1,7 +1,11 @@
 #include "engine/threads.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <system_error>
@@ -31,6 +35,76 @@ struct QueueState {
   std::vector<std::function<void()>> pending;  // guarded by mutex
   bool shutDown = false;                       // guarded by mutex
 };
+
+// One started worker: the thread, and the flag it raises when its work has returned.
+struct Worker {
+  std::thread thread;
+  std::mutex mutex;
+  std::condition_variable finished;
+  bool done = false;  // guarded by mutex
+  double joinSeconds = 5.0;
+};
+
+struct WorkerState {
+  std::mutex mutex;
+  std::vector<std::shared_ptr<Worker>> workers;  // guarded by mutex
+};
+
+WorkerState& Workers() {
+  static WorkerState* s = new WorkerState();
+  return *s;
+}
+
+bool IsDone(Worker& w) {
+  std::lock_guard lock(w.mutex);
+  return w.done;
+}
+
+// Joins the workers that have finished (their join returns at once); keeps the others.
+void ReapFinished(std::vector<std::shared_ptr<Worker>>& workers) {
+  std::vector<std::shared_ptr<Worker>> kept;
+  kept.reserve(workers.size());
+  for (auto& w : workers) {
+    if (IsDone(*w)) {
+      if (w->thread.joinable()) w->thread.join();
+    } else {
+      kept.push_back(std::move(w));
+    }
+  }
+  workers.swap(kept);
+}
+
+// Waits for each worker up to its own time-out, counted from the start of the wait; joins those
+// that finish and leaves the rest running detached (their hand-offs are dropped). Returns how
+// many were left behind.
+std::size_t JoinWorkers() {
+  std::vector<std::shared_ptr<Worker>> workers;
+  {
+    WorkerState& ws = Workers();
+    std::lock_guard lock(ws.mutex);
+    workers.swap(ws.workers);
+  }
+  const auto start = std::chrono::steady_clock::now();
+  std::size_t left = 0;
+  for (auto& w : workers) {
+    const double seconds = w->joinSeconds > 0.0 ? std::min(w->joinSeconds, 86400.0) : 0.0;
+    const auto deadline = start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                      std::chrono::duration<double>(seconds));
+    bool done = false;
+    {
+      std::unique_lock lock(w->mutex);
+      done = w->finished.wait_until(lock, deadline, [&] { return w->done; });
+    }
+    if (!w->thread.joinable()) continue;
+    if (done) {
+      w->thread.join();
+    } else {
+      w->thread.detach();
+      ++left;
+    }
+  }
+  return left;
+}
 
 QueueState& Queue() {
   static QueueState* s = new QueueState();
@@ -117,6 +191,16 @@ void MainThreadQueue::Shutdown() {
     q.shutDown = true;
   }
   Clear();
+  const std::size_t left = JoinWorkers();
+  if (left > 0)
+    Debug::LogWarning("MainThreadQueue:Shutdown:" + std::to_string(left) + " worker(s) still running were left behind");
+}
+
+std::size_t MainThreadQueue::RunningWorkers() {
+  WorkerState& ws = Workers();
+  std::lock_guard lock(ws.mutex);
+  ReapFinished(ws.workers);
+  return ws.workers.size();
 }
 
 bool MainThreadQueue::IsShutDown() {
@@ -131,16 +215,28 @@ void MainThreadQueue::ReopenForTests() {
   q.shutDown = false;
 }
 
-bool MainThreadQueue::StartThread(std::function<void()> work, [[maybe_unused]] double joinSeconds) {
+bool MainThreadQueue::StartThread(std::function<void()> work, double joinSeconds) {
   if (!work) return false;
   try {
-    std::thread([work = std::move(work)]() mutable {
+    auto worker = std::make_shared<Worker>();
+    worker->joinSeconds = joinSeconds;
+    WorkerState& ws = Workers();
+    std::lock_guard lock(ws.mutex);
+    ReapFinished(ws.workers);
+    ws.workers.reserve(ws.workers.size() + 1);  // so registering cannot fail once the thread runs
+    // The worker holds its own record: a worker left behind at shutdown still has its flag.
+    worker->thread = std::thread([work = std::move(work), worker]() mutable {
       try {
         work();
       } catch (...) {
         Debug::LogException({"Exception", "MainThreadQueue:StartThread:" + CurrentExceptionText()});
       }
-    }).detach();
+      work = nullptr;  // captures die here, on the worker, before it reports itself done
+      std::lock_guard doneLock(worker->mutex);
+      worker->done = true;
+      worker->finished.notify_all();
+    });
+    ws.workers.push_back(std::move(worker));
     return true;
   } catch (...) {
     Debug::LogException({"Exception", "MainThreadQueue:StartThread:" + CurrentExceptionText()});

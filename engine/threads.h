@@ -18,8 +18,10 @@ class MainThread {
 // A callback that acts on a component must carry a checked handle (Ref<T>) and test it when it
 // runs: the component may be gone by then. That check is the caller's business.
 //
-// Workers are detached and never joined. After Shutdown() every later Post (a worker finishing
-// late) is dropped, so nothing runs once the program has torn its state down.
+// Every worker is registered. Shutdown() waits for each within its own join time-out and joins
+// it; one still running then is left behind (detached, reported). After Shutdown() every later
+// Post (a worker finishing late) is dropped, so nothing runs once the program has torn its
+// state down.
 class MainThreadQueue {
  public:
   // Any thread. An empty callback is ignored. Returns false when it was dropped (shut down).
@@ -35,13 +37,17 @@ class MainThreadQueue {
   static void Clear();
   static std::size_t PendingCount();
 
-  // Drops the pending callbacks and every later Post.
+  // Drops the pending callbacks and every later Post, then joins the workers (see above).
+  // Main thread; not from inside a worker.
   static void Shutdown();
   static bool IsShutDown();
   // Undoes Shutdown so one test process can test it and go on.
   static void ReopenForTests();
 
-  // Runs work on a new detached thread and returns at once. An exception thrown by the work is
+  // Workers started and not yet finished.
+  static std::size_t RunningWorkers();
+
+  // Runs work on a new registered thread and returns at once. An exception thrown by the work is
   // caught on that thread and logged (the entry reaches the main thread through this queue).
   // Returns false, with an error logged, when no thread could be started.
   // `joinSeconds` is how long shutdown waits for this worker before leaving it behind.

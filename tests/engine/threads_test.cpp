@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <future>
 #include <memory>
 #include <stdexcept>
@@ -171,6 +173,81 @@ TEST_F(ThreadsTest, StartThreadReportsAnExceptionThroughTheQueue) {
   LogSink sink;
   ASSERT_TRUE(MainThreadQueue::StartThread([] { throw std::runtime_error("worker broke"); }));
   EXPECT_TRUE(PumpUntil([&] { return sink.Contains(LogType::Exception, "worker broke"); }));
+}
+
+// A gate a worker waits on, opened from another thread.
+struct Gate {
+  std::mutex mutex;
+  std::condition_variable cv;
+  bool open = false;
+  void Open() {
+    std::lock_guard lock(mutex);
+    open = true;
+    cv.notify_all();
+  }
+  void Wait() {
+    std::unique_lock lock(mutex);
+    cv.wait(lock, [&] { return open; });
+  }
+};
+
+TEST_F(ThreadsTest, ShutdownJoinsWorkersAndDropsTheirLateHandOffs) {
+  // Each worker is still busy when Shutdown begins and finishes inside its time-out: Shutdown
+  // returns only after all of them ended, and what they posted after it began never runs.
+  constexpr int kWorkers = 8;
+  auto gate = std::make_shared<Gate>();
+  auto finished = std::make_shared<std::atomic<int>>(0);
+  auto ran = std::make_shared<std::atomic<int>>(0);
+  for (int i = 0; i < kWorkers; ++i) {
+    ASSERT_TRUE(MainThreadQueue::StartThread([gate, finished, ran] {
+      gate->Wait();
+      MainThreadQueue::Post([ran] { ++*ran; });
+      ++*finished;
+    }, 20.0));
+  }
+  EXPECT_EQ(MainThreadQueue::RunningWorkers(), static_cast<std::size_t>(kWorkers));
+  std::thread opener([gate] {
+    while (!MainThreadQueue::IsShutDown()) std::this_thread::yield();
+    gate->Open();
+  });
+  MainThreadQueue::Shutdown();
+  EXPECT_EQ(finished->load(), kWorkers);
+  EXPECT_EQ(MainThreadQueue::RunningWorkers(), 0u);
+  opener.join();
+  MainThreadQueue::ReopenForTests();
+  EXPECT_EQ(MainThreadQueue::Pump(), 0u);
+  EXPECT_EQ(ran->load(), 0);
+}
+
+TEST_F(ThreadsTest, ShutdownLeavesAWorkerBehindAfterItsOwnTimeOut) {
+  LogSink sink;
+  auto gate = std::make_shared<Gate>();
+  auto ran = std::make_shared<std::atomic<int>>(0);
+  auto finished = std::make_shared<std::atomic<bool>>(false);
+  ASSERT_TRUE(MainThreadQueue::StartThread([] {}, 5.0));  // quick: joined, not reported
+  ASSERT_TRUE(MainThreadQueue::StartThread([gate, ran, finished] {
+    gate->Wait();
+    MainThreadQueue::Post([ran] { ++*ran; });
+    finished->store(true);
+  }, 0.05));
+  const auto before = std::chrono::steady_clock::now();
+  MainThreadQueue::Shutdown();
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(4));
+  EXPECT_TRUE(sink.Contains(LogType::Warning, "1 worker(s) still running were left behind"));
+  EXPECT_EQ(MainThreadQueue::RunningWorkers(), 0u);  // no longer ours to join
+  gate->Open();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!finished->load() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  EXPECT_TRUE(finished->load());
+  MainThreadQueue::ReopenForTests();
+  EXPECT_EQ(MainThreadQueue::Pump(), 0u);  // its hand-off came after the shutdown: dropped
+  EXPECT_EQ(ran->load(), 0);
+}
+
+TEST_F(ThreadsTest, FinishedWorkersAreJoinedAsNewOnesStart) {
+  auto count = std::make_shared<std::atomic<int>>(0);
+  for (int i = 0; i < 64; ++i) ASSERT_TRUE(MainThreadQueue::StartThread([count] { ++*count; }));
+  EXPECT_TRUE(PumpUntil([&] { return count->load() == 64 && MainThreadQueue::RunningWorkers() == 0; }));
 }
 
 TEST_F(ThreadsTest, EmptyCallbacksAreIgnored) {
