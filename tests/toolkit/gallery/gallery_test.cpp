@@ -1,8 +1,9 @@
-// The gallery: the date picker on a fixed "today", the prize wheel with its bulb ring, and the sky
-// at four times of day, in the SDL window on a virtual display. The outer test runs this binary
+// The gallery: the date picker on a fixed "today", the prize wheel with its bulb ring, the
+// joystick, rect and wheel controls, and the sky at four times of day, in the SDL window on a
+// virtual display. The outer test runs this binary
 // again under xvfb-run; the inner one drives the scene through mouse events on SDL's own queue,
 // saves screenshots beside the game's (<build>/screenshots/gallery-*.png) and checks sampled
-// pixels: the selected day's colour, a lit pair of bulbs, the blended skies.
+// pixels: the selected day's colour, a lit pair of bulbs, the dragged knobs, the blended skies.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -23,6 +24,7 @@
 #include "engine/platform/camera.h"
 #include "engine/platform/datetime.h"
 #include "engine/platform/physics2d.h"
+#include "engine/platform/pointer.h"
 #include "engine/platform/rect_transform.h"
 #include "engine/platform/renderer.h"
 #include "engine/platform/storage.h"
@@ -38,6 +40,7 @@
 #include "support/main_camera.h"
 #include "toolkit/effects/prize_wheel.h"
 #include "toolkit/effects/sky.h"
+#include "toolkit/input/input_sources.h"
 #include "toolkit/relay/relay_support.h"
 #include "toolkit/share/share.h"
 #include "toolkit/ui/date_picker.h"
@@ -120,6 +123,9 @@ const Color kNormal{0.85f, 0.85f, 0.88f, 1};
 const Color kSelected{0.90f, 0.20f, 0.30f, 1};
 const Color32 kBulbOn{255, 220, 0, 255};
 const Color32 kBulbOff{60, 60, 70, 255};
+const Color32 kPad{80, 86, 104, 255};
+const Color32 kKnob{236, 236, 242, 255};
+Color Of(Color32 c) { return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1}; }
 // The four skies, one colour each.
 const Color kNight{0.05f, 0.05f, 0.20f, 1}, kMorning{1.0f, 0.60f, 0.30f, 1}, kAfternoon{0.30f, 0.70f, 1.0f, 1},
     kEvening{0.80f, 0.30f, 0.50f, 1};
@@ -139,6 +145,8 @@ class GalleryScene : public ::testing::Test {
     ASSERT_TRUE(engine::sdl::SavePicture((art_ / "BulbOn.png").string(), Disc(32, kBulbOn)));
     ASSERT_TRUE(engine::sdl::SavePicture((art_ / "BulbOff.png").string(), Disc(32, kBulbOff)));
     ASSERT_TRUE(engine::sdl::SavePicture((art_ / "Wheel.png").string(), WheelArt(240)));
+    ASSERT_TRUE(engine::sdl::SavePicture((art_ / "Pad.png").string(), Disc(64, kPad)));
+    ASSERT_TRUE(engine::sdl::SavePicture((art_ / "Knob.png").string(), Disc(48, kKnob)));
     engine::sdl::WindowOptions o;
     o.artDir = art_.string();
     o.vsync = false;
@@ -248,7 +256,7 @@ TEST_F(GalleryScene, PickADaySpinTheWheelWatchTheLightsAndTheSkies) {
   DatePicker* picker = Picker();
 
   // The wheel on a kinematic 2D body, its ring of 36 bulbs and the spin button.
-  const Vector2 hub{0, -0.95f};
+  const Vector2 hub{-1.25f, -0.95f};
   GameObject* wheelGo = Place("Wheel", hub);
   wheelGo->AddComponent<engine::SpriteRenderer>()->sprite(Named("Wheel"));
   auto* body = wheelGo->AddComponent<engine::Rigidbody2D>();
@@ -269,7 +277,7 @@ TEST_F(GalleryScene, PickADaySpinTheWheelWatchTheLightsAndTheSkies) {
     bulbAt.push_back(at);
     lights->array.emplace_back(Box(Place("Bulb" + std::to_string(i), at, ring->transform()), "BulbOff", {0.19f, 0.19f}, Color::white));
   }
-  GameObject* spin = Place("Spin", {0, -2.55f});
+  GameObject* spin = Place("Spin", {hub.x, -2.55f});
   Box(spin, "White", {1.3f, 0.42f}, {0.2f, 0.6f, 0.3f, 1});
   auto* spinButton = spin->AddComponent<engine::Button>();
   spinButton->size = {1.3f, 0.42f};
@@ -277,7 +285,43 @@ TEST_F(GalleryScene, PickADaySpinTheWheelWatchTheLightsAndTheSkies) {
     wheel->Call(90.0f);
     lights->Animate(true);
   }));
-  Label(spin, "Spin", {0, -2.55f});
+  Label(spin, "Spin", {hub.x, -2.55f});
+
+  // The three controls in the right-hand column, each a pointer target driven by the mouse.
+  using rEri::yTool::yInput::TouchJoystick;
+  using rEri::yTool::yInput::TouchRect;
+  using rEri::yTool::yInput::TouchWheel;
+  const auto axisNode = [](const char* key) { return NodeKey<NodeFloat>(key).Define({.value = 0, .isCompare = false}); };
+  const Vector2 joyAt{1.75f, 0.0f}, rectAt{1.75f, -1.2f}, steerAt{1.75f, -2.35f};
+  GameObject* joyGo = Place("Joystick", joyAt);
+  Box(joyGo, "Pad", {1.0f, 1.0f}, Color::white);
+  joyGo->AddComponent<engine::PointerTarget>()->size = {1.0f, 1.0f};
+  auto* joystick = joyGo->AddComponent<TouchJoystick>();
+  joystick->range = 0.35f;
+  joystick->axisX = axisNode("joyX");
+  joystick->axisY = axisNode("joyY");
+  GameObject* joyKnob = Place("JoyKnob", joyAt, joyGo->transform());
+  Box(joyKnob, "Knob", {0.36f, 0.36f}, Color::white);
+  joystick->handle = joyKnob->transform();
+  GameObject* rectGo = Place("Rect", rectAt);
+  rectGo->AddComponent<engine::PointerTarget>()->size = {1.4f, 1.0f};
+  auto* rect = rectGo->AddComponent<TouchRect>();
+  rect->axisX = axisNode("rectX");
+  rect->axisY = axisNode("rectY");
+  rect->range = {0.3f, 0.2f, 0};
+  rect->canMove = false;
+  GameObject* rectBox = Place("RectBox", rectAt, rectGo->transform());
+  Box(rectBox, "White", {0.9f, 0.6f}, Of(kPad));
+  GameObject* rectKnob = Place("RectKnob", rectAt, rectBox->transform());
+  Box(rectKnob, "Knob", {0.3f, 0.3f}, Color::white);
+  rect->visual = rectBox->transform();
+  rect->handle = rectKnob->transform();
+  GameObject* steerGo = Place("Steer", steerAt);
+  Box(steerGo, "Wheel", {0.8f, 0.8f}, Color::white);
+  steerGo->AddComponent<engine::PointerTarget>()->size = {0.8f, 0.8f};
+  auto* steer = steerGo->AddComponent<TouchWheel>();
+  steer->axis = axisNode("steer");
+  steer->pivot = steerGo->transform();
 
   // The sky at four times of day, each shown as its blended colour.
   struct SkyCase {
@@ -396,6 +440,61 @@ TEST_F(GalleryScene, PickADaySpinTheWheelWatchTheLightsAndTheSkies) {
       ExpectNear(At(*spinning, bulbAt[i]), Color(kBulbOff.r / 255.0f, kBulbOff.g / 255.0f, kBulbOff.b / 255.0f, 1), "an unlit bulb");
       break;
     }
+
+  // The joystick dragged 100 px right of its centre: the knob stops at its range, the x axis is 1.
+  const auto screenOf = [](Vector2 w) {
+    const Vector3 p = engine::Camera::main()->WorldToScreenPoint({w.x, w.y, 0});
+    return Vector2{p.x, p.y};
+  };
+  const auto drag = [&](std::vector<Vector2> path, bool release) {
+    window_->PushMouse(engine::sdl::Window::Mouse::Press, path.front());
+    Frames(1);
+    for (std::size_t i = 1; i < path.size(); ++i) {
+      window_->PushMouse(engine::sdl::Window::Mouse::Move, path[i]);
+      Frames(1);
+    }
+    if (release) {
+      window_->PushMouse(engine::sdl::Window::Mouse::Release, path.back());
+      Frames(1);
+    }
+  };
+  const Vector2 joyScreen = screenOf(joyAt);
+  drag({joyScreen, joyScreen + Vector2{50, 0}, joyScreen + Vector2{100, 0}}, false);
+  EXPECT_NEAR(joystick->axisX->Value(), 1.0f, 1e-3f);
+  EXPECT_NEAR(joystick->axisY->Value(), 0.0f, 0.02f);
+  const Picture& held = Shot("joystick");
+  ExpectNear(At(held, joyAt + Vector2{0.35f, 0}), Of(kKnob), "the knob at the joystick's range");
+  ExpectNear(At(held, joyAt), Of(kPad), "the pad's centre, uncovered");
+  window_->PushMouse(engine::sdl::Window::Mouse::Release, joyScreen + Vector2{100, 0});
+  Frames(1);
+  EXPECT_EQ(joystick->axisX->Value(), 0.0f) << "the release centres the joystick";
+
+  // The rect control: the box snaps to the press, the knob follows the drag within its range.
+  const Vector2 rectPress = screenOf(rectAt + Vector2{-0.2f, 0.1f});
+  drag({rectPress, rectPress + Vector2{-10, -10}, rectPress + Vector2{-60, -40}}, false);
+  EXPECT_NEAR(rect->axisX->Value(), -1.0f, 1e-3f);
+  EXPECT_NEAR(rect->axisY->Value(), -1.0f, 1e-3f);
+  const Picture& boxed = Shot("rect");
+  ExpectNear(At(boxed, rectAt + Vector2{-0.2f - 0.3f, 0.1f - 0.2f}), Of(kKnob), "the rect's knob at its corner");
+  window_->PushMouse(engine::sdl::Window::Mouse::Release, rectPress + Vector2{-60, -40});
+  Frames(1);
+  EXPECT_EQ(rect->axisX->Value(), 0.0f);
+
+  // The steering wheel turned a quarter clockwise around its pivot: the axis is 90 / 480.
+  const Vector2 steerScreen = screenOf(steerAt);
+  std::vector<Vector2> arc;
+  for (int k = 0; k <= 6; ++k) {
+    const float a = (90.0f - 15.0f * static_cast<float>(k)) * 3.14159265f / 180;
+    arc.push_back(steerScreen + Vector2{30 * std::cos(a), 30 * std::sin(a)});
+  }
+  drag(arc, false);
+  EXPECT_NEAR(steer->axis->Value(), 90.0f / 480.0f, 0.01f);
+  steerGo->transform()->eulerAngles({0, 0, -steer->axis->Value() * steer->rangeAngle});
+  Shot("steer");
+  window_->PushMouse(engine::sdl::Window::Mouse::Release, arc.back());
+  Frames(1);
+  EXPECT_EQ(steer->axis->Value(), 0.0f) << "the release springs back";
+  steerGo->transform()->eulerAngles({0, 0, 0});
 
   // The spin ends at -90 (mod 360), and the screenshot component writes the finished screen.
   Frames(150);
