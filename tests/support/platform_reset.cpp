@@ -8,10 +8,10 @@
 #include "engine/platform/datetime.h"
 #include "engine/platform/http.h"
 #include "engine/platform/lighting.h"
-#include "engine/platform/transport.h"
 #include "engine/platform/screen_capture.h"
 #include "engine/platform/settings.h"
 #include "engine/platform/share_intent.h"
+#include "engine/platform/transport.h"
 #include "engine/platform/url_open.h"
 
 namespace {
