@@ -1,0 +1,191 @@
+#include "services/social/list_request.h"
+
+#include <cstdint>
+#include <span>
+#include <utility>
+
+#include "core/ext.h"
+#include "engine/log.h"
+#include "engine/platform/encoding.h"
+#include "engine/platform/http.h"
+#include "engine/platform/storage.h"
+#include "engine/platform/text_format.h"
+#include "engine/platform/texture.h"
+#include "services/web/load_texture.h"
+
+namespace rEri::yFacebook {
+
+namespace {
+engine::sdk::SocialNetworkSdk& Sdk() { return engine::sdk::SocialNetwork(); }
+constexpr std::size_t kMaxIdLength = 128;
+}  // namespace
+
+std::optional<std::string> GraphId(std::string_view id) {
+  if (id.empty() || id.size() > kMaxIdLength) return std::nullopt;
+  for (char c : id)
+    if (!((c >= '0' && c <= '9') || c == '_')) return std::nullopt;
+  return engine::encoding::EscapeURL(id);
+}
+
+bool ReadInvitations(std::string_view text, Invitations& out, std::string& error) {
+  return engine::json::ReadRecord(text, out, error);
+}
+
+// ---------------------------------------------------------------------------------------------
+std::optional<std::string> InfoRequest::SenderId(std::string_view operation) {
+  if (!invitation.from) return std::nullopt;
+  std::optional<std::string> id = GraphId(invitation.from->id);
+  if (!id && !reported_) {
+    reported_ = true;
+    engine::Debug::LogWarning(detail::ObjectName(this) + ":" + std::string(operation) +
+                                  ":sender id is not digits and underscores:" + engine::ReportText(invitation.from->id),
+                              this);
+  }
+  return id;
+}
+
+void InfoRequest::Setup(const Data& record) {
+  invitation = record;
+  reported_ = false;
+  if (engine::Text* t = textSender.get()) t->text = invitation.from ? invitation.from->name : std::string();
+  if (engine::Text* t = textScore.get()) t->text = invitation.data;
+  std::optional<std::string> id = SenderId("Setup");
+  if (!id) return;
+  engine::Ref<InfoRequest> self(this);
+  LoadUrl::Load(
+      engine::sdk::GraphUrl(*id + kPictureQuery),
+      [self](const engine::WebRequest& r) {
+        if (InfoRequest* s = self.get()) s->OnLoadPicture(r);
+      },
+      this);
+}
+
+void InfoRequest::OnLoadPicture(const engine::WebRequest& request) {
+  if (!request.error().empty()) {
+    web_detail::ReportFailure(this, "InfoRequest:OnLoadPicture:error:{0}:{1}", request.error(), request.url());
+    return;
+  }
+  const std::string& body = request.text();
+  engine::Texture2D* texture = engine::DecodePicture(
+      std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(body.data()), body.size()));
+  if (!texture) {
+    web_detail::ReportFailure(this, "InfoRequest:OnLoadPicture:error:{0}:{1}", "not a PNG or JPEG picture",
+                              request.url());
+    return;
+  }
+  if (engine::RawImage* image = imageSender.get()) image->texture = engine::Ref<engine::Texture>(texture);
+}
+
+void InfoRequest::DeleteRequest() {
+  std::optional<std::string> id = GraphId(invitation.id);
+  if (!id) {
+    engine::Debug::LogWarning(detail::ObjectName(this) + ":DeleteRequest:request id is not digits and underscores:" +
+                                  engine::ReportText(invitation.id),
+                              this);
+    return;
+  }
+  engine::Ref<InfoRequest> self(this);
+  Sdk().GraphDelete(*id, [self](const engine::sdk::GraphResult& r) {
+    if (InfoRequest* s = self.get()) s->OnDeleteRequest(r);
+  });
+}
+
+void InfoRequest::OnDeleteRequest(const engine::sdk::GraphResult& result) {
+  if (result.rawResult.empty()) return;
+  if (ListRequest* list = ListRequest::ins.get()) list->Refresh();
+}
+
+void InfoRequest::SendScore(std::int32_t score) {
+  if (!invitation.from) {
+    engine::Debug::LogWarning(detail::ObjectName(this) + ":SendScore:the request names no sender", this);
+    return;
+  }
+  if (!SenderId("SendScore")) return;
+  const std::string text = std::to_string(score);
+  engine::sdk::AppRequestArgs args;
+  args.message = kTurnMessage;
+  args.action = engine::sdk::AppRequestArgs::Action::Turn;
+  args.to = {invitation.from->id};
+  args.data = text;
+  args.title = "I Scored " + text;
+  engine::Ref<InfoRequest> self(this);
+  Sdk().AppRequest(args, [self](const engine::sdk::DialogResult& r) {
+    if (InfoRequest* s = self.get()) s->OnSendScore(r);
+  });
+}
+
+void InfoRequest::OnSendScore(const engine::sdk::DialogResult& result) {
+  if (result.rawResult.empty() || !CanDebug()) return;
+  engine::Debug::Log(detail::ObjectName(this) + ":OnSendScore:" + engine::ReportText(result.rawResult), this);
+}
+
+// ---------------------------------------------------------------------------------------------
+void ListRequest::Refresh() {
+  engine::Ref<ListRequest> self(this);
+  Sdk().GraphGet(kRequestsPath, [self](const engine::sdk::GraphResult& r) {
+    if (ListRequest* s = self.get()) s->OnRequestsLoad(r);
+  });
+}
+
+void ListRequest::OnRequestsLoad(const engine::sdk::GraphResult& result) {
+  if (result.rawResult.empty()) return;
+  if (CanDebug())
+    engine::Debug::Log(detail::ObjectName(this) + ":OnRequestsLoad:" + engine::ReportText(result.rawResult), this);
+  Invitations read;
+  std::string error;
+  if (!ReadInvitations(result.rawResult, read, error)) {
+    engine::Debug::LogWarning(detail::ObjectName(this) + ":OnRequestsLoad:" + error, this);
+    return;
+  }
+  invitations = std::move(read);
+  CleanUI();
+  CreateUI();
+}
+
+void ListRequest::CleanUI() {
+  for (const auto& row : requests)
+    if (row) engine::Destroy(row->gameObject());
+}
+
+void ListRequest::CreateUI() {
+  requests.clear();
+  if (!invitations) return;
+  if (!prefabRequest && !invitations->data.empty()) {
+    engine::Debug::LogWarning(detail::ObjectName(this) + ":CreateUI:no row template", this);
+    return;
+  }
+  // A copy of the records: a row's own code may start another load meanwhile.
+  const std::vector<Data> records = invitations->data;
+  for (const Data& record : records) {
+    if (!prefabRequest) break;  // a row's code may have destroyed the template
+    InfoRequest* row = engine::Instantiate(prefabRequest.get());
+    if (!row) break;
+    requests.emplace_back(row);
+    row->Setup(record);
+    engine::Transform* t = row->gameObject()->transform();
+    t->SetParent(container.get(), false);
+    ExtTransform::ResetTransform(t, true);
+    row->gameObject()->SetActive(true);
+  }
+}
+
+}  // namespace rEri::yFacebook
+
+namespace rEri {
+
+void yInviteFriendListItem::Build(const std::string& name, const std::string& avatarUrl) {
+  if (engine::Text* t = nameText.get()) t->text = engine::text::TruncateCodePoints(name, kNameLength);
+  if (yPhoto* p = photo.get()) {
+    p->url = avatarUrl;
+    p->SetSize(90, 90);
+    p->SetRealSize(99, 99);
+    p->Load();
+  }
+}
+
+void yInviteFriendListItem::OnToggleClick() {
+  if (engine::Toggle* t = toggleCheck.get()) t->isOn(!t->isOn());
+  if (onToggleChanged) onToggleChanged();
+}
+
+}  // namespace rEri
