@@ -4,6 +4,8 @@
 #include <span>
 #include <utility>
 
+#include <simdjson.h>
+
 #include "core/ext.h"
 #include "engine/log.h"
 #include "engine/platform/encoding.h"
@@ -27,7 +29,125 @@ std::optional<std::string> GraphId(std::string_view id) {
   return engine::encoding::EscapeURL(id);
 }
 
+namespace {
+// The inbox answer read straight from simdjson's tree with the record mapper's rules: names
+// match without ASCII case, the first matching name wins and a repeated name its last value (as
+// the mapper's parsed object keeps it), strings give their text and integers and bools their
+// JSON text, arrays keep their first maxItems objects. Anything it cannot read the same way (a
+// parse error of any kind, a fraction or exponent in a text field) leaves it to the mapper.
+class FastReader {
+ public:
+  using Element = simdjson::dom::element;
+  using Object = simdjson::dom::object;
+
+  bool exact = true;
+
+  static bool Find(Object object, std::string_view name, Element& out) {
+    std::string_view key;
+    bool found = false;
+    for (auto field : object) {
+      if (!found) {
+        if (SameName(field.key, name)) {
+          key = field.key;
+          out = field.value;
+          found = true;
+        }
+      } else if (field.key == key) {
+        out = field.value;
+      }
+    }
+    return found;
+  }
+
+  void Text(Object object, std::string_view name, std::string& field) {
+    Element e;
+    if (!Find(object, name, e)) return;
+    switch (e.type()) {
+      case simdjson::dom::element_type::STRING: field.assign(e.get_string().value_unsafe()); break;
+      case simdjson::dom::element_type::INT64: field = std::to_string(e.get_int64().value_unsafe()); break;
+      case simdjson::dom::element_type::UINT64: field = std::to_string(e.get_uint64().value_unsafe()); break;
+      case simdjson::dom::element_type::BOOL: field = e.get_bool().value_unsafe() ? "true" : "false"; break;
+      case simdjson::dom::element_type::DOUBLE: exact = false; break;
+      default: break;  // null, an object or an array leaves the field
+    }
+  }
+
+  static bool ObjectOf(Object object, std::string_view name, Object& out) {
+    Element e;
+    return Find(object, name, e) && e.get_object().get(out) == simdjson::SUCCESS;
+  }
+
+  void Person(Object object, std::string_view name, std::optional<yFacebook::Person>& field) {
+    Object o;
+    if (!ObjectOf(object, name, o)) return;
+    field.emplace();
+    Text(o, "name", field->name);
+    Text(o, "id", field->id);
+  }
+
+  void Invitations(Object root, yFacebook::Invitations& out, std::size_t maxItems) {
+    Element data;
+    simdjson::dom::array array;
+    if (Find(root, "data", data) && data.get_array().get(array) == simdjson::SUCCESS) {
+      for (Element entry : array) {
+        if (out.data.size() >= maxItems) break;
+        Object o;
+        if (entry.get_object().get(o) != simdjson::SUCCESS) continue;
+        yFacebook::Data& d = out.data.emplace_back();
+        Text(o, "id", d.id);
+        Person(o, "from", d.from);
+        Person(o, "to", d.to);
+        Text(o, "message", d.message);
+        Text(o, "created_time", d.created_time);
+        Text(o, "data", d.data);
+      }
+    }
+    Object paging, cursors;
+    if (ObjectOf(root, "paging", paging) && ObjectOf(paging, "cursors", cursors)) {
+      Text(cursors, "before", out.paging.cursors.before);
+      Text(cursors, "after", out.paging.cursors.after);
+    }
+  }
+
+ private:
+  static bool SameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      char x = a[i], y = b[i];
+      if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+      if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+      if (x != y) return false;
+    }
+    return true;
+  }
+};
+
+bool ReadFast(std::string_view text, Invitations& out) {
+  const engine::json::RecordLimits limits;
+  if (text.size() > limits.maxBytes) return false;
+  thread_local simdjson::dom::parser parser;
+  // One level shallower than the mapper allows, so a text this takes the mapper would take too.
+  const std::size_t depth = static_cast<std::size_t>(limits.maxDepth - 1);
+  if (parser.max_depth() != depth && parser.allocate(64 * 1024, depth) != simdjson::SUCCESS) return false;
+  simdjson::dom::element root;
+  simdjson::dom::object object;
+  if (parser.parse(text.data(), text.size()).get(root) != simdjson::SUCCESS) return false;
+  if (root.get_object().get(object) != simdjson::SUCCESS) return false;
+  FastReader reader;
+  Invitations read;
+  reader.Invitations(object, read, limits.maxItems);
+  if (!reader.exact) return false;
+  out = std::move(read);
+  return true;
+}
+}  // namespace
+
 bool ReadInvitations(std::string_view text, Invitations& out, std::string& error) {
+  if (ReadFast(text, out)) return true;
+  return engine::json::ReadRecord(text, out, error);
+}
+
+bool ReadInvitationsByMapper(std::string_view text, Invitations& out, std::string& error) {
   return engine::json::ReadRecord(text, out, error);
 }
 

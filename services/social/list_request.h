@@ -34,6 +34,7 @@ struct Person {
     f.Text("name", name);
     f.Text("id", id);
   }
+  bool operator==(const Person&) const = default;
 };
 
 struct Cursors {
@@ -43,11 +44,13 @@ struct Cursors {
     f.Text("before", before);
     f.Text("after", after);
   }
+  bool operator==(const Cursors&) const = default;
 };
 
 struct Paging {
   Cursors cursors;
   void Fields(engine::json::RecordFields& f) { f.Record("cursors", cursors); }
+  bool operator==(const Paging&) const = default;
 };
 
 struct Data {
@@ -65,6 +68,7 @@ struct Data {
     f.Text("created_time", created_time);
     f.Text("data", data);
   }
+  bool operator==(const Data&) const = default;
 };
 
 struct Invitations {
@@ -74,14 +78,19 @@ struct Invitations {
     f.Array("data", data);
     f.Record("paging", paging);
   }
+  bool operator==(const Invitations&) const = default;
 };
 
 // An id as a Graph path segment (escaped); nullopt for an empty id, one over 128 characters or
 // one with anything but ASCII digits and underscores.
 std::optional<std::string> GraphId(std::string_view id);
 
-// Reads an inbox answer; false (with `error`) for text that is not a JSON object.
+// Reads an inbox answer with the record mapper's rules (on simdjson's tree, the mapper itself
+// for what that cannot read the same way); false (with `error`) for text that is not a JSON
+// object, `out` then unchanged.
 bool ReadInvitations(std::string_view text, Invitations& out, std::string& error);
+// The same through the record mapper alone: the reference the fast reading is held to.
+bool ReadInvitationsByMapper(std::string_view text, Invitations& out, std::string& error);
 
 class InfoRequest : public BaseMono {
  public:

@@ -263,3 +263,47 @@ TEST_F(InboxFakeTest, FriendRowCutsNamesAtSixCodePoints) {
 
 }  // namespace
 }  // namespace rEri
+
+namespace rEri {
+namespace {
+
+// The inbox's own reading of an answer gives exactly what the record mapper gives, for the
+// answers it reads itself and for those it hands back to the mapper.
+TEST(InboxReading, MatchesTheRecordMapper) {
+  const auto nested = [](int depth) {
+    std::string open, close;
+    for (int i = 0; i < depth - 1; ++i) open += "[", close += "]";
+    return R"({"data":[{"id":"1"}],"x":)" + open + close + "}";
+  };
+  std::string many = R"({"data":[)";
+  for (int i = 0; i < 10005; ++i) many += (i ? ",{\"id\":\"" : "{\"id\":\"") + std::to_string(i) + "\"}";
+  many += "]}";
+  const std::vector<std::string> texts = {
+      testing::InboxAnswer({{"1_2", "42", "Ann", "10"}, {"3", "", "", "7", false}}),
+      R"({"Data":[{"ID":"a","id":"b","ID":"c","From":{"name":"x"},"from":"y"}]})",
+      R"({"data":[{"id":"1"}],"data":"later"})",
+      R"({"data":[{"id":"1"},2,"s",null,[],{"id":"2"}],"paging":{"cursors":{"before":1,"after":true}}})",
+      R"({"data":[{"id":12,"data":-0,"message":18446744073709551615,"created_time":-9223372036854775808}]})",
+      R"({"data":[{"id":1.5,"data":1e2,"message":18446744073709551616}]})",
+      R"({"data":[{"id":null,"from":null,"to":[],"data":{"a":1}}]})",
+      R"({"data":[{"id":"\u0041\u00e9\ud83d\ude00\u0000x","from":{"name":"\"q\"\\"}}]})",
+      "{\"data\":[{\"id\":\"\xff\"}]}",
+      R"({"data":[{"id":"\ud800"}]})",
+      nested(31), nested(32), nested(33),
+      many,
+      "", "[]", "\"text\"", "{", "{}", " {\"data\":[]} ",
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text.substr(0, 80));
+    yFacebook::Invitations fast, mapped;
+    fast.data.emplace_back().id = "kept";
+    mapped.data.emplace_back().id = "kept";
+    std::string e1, e2;
+    EXPECT_EQ(yFacebook::ReadInvitations(text, fast, e1), yFacebook::ReadInvitationsByMapper(text, mapped, e2));
+    EXPECT_EQ(fast, mapped);
+    EXPECT_EQ(e1, e2);
+  }
+}
+
+}  // namespace
+}  // namespace rEri
