@@ -1,6 +1,8 @@
 // Mapping a 100-request "/me/apprequests" answer into the inbox's records, against simdjson
-// parsing the same bytes. BM_MapVsParse runs both in each iteration and reports `ratio` =
-// mapping time / parse time; target: within 3x.
+// parsing the same bytes. BM_MapVsParse runs all in each iteration and reports `ratio` = mapping
+// time / floor time, the floor being simdjson's parse walking every member of the parsed
+// document (as the level loader's benchmark counts it); target: within 3x. `ratioParseOnly`
+// compares with the bare parse, no member read.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -45,6 +47,28 @@ std::size_t Parse(simdjson::dom::parser& parser, const simdjson::padded_string& 
   return data.size();
 }
 
+// Every member's key and string bytes, read from the parsed tree.
+std::size_t Walk(simdjson::dom::element e) {
+  std::size_t n = 0;
+  simdjson::dom::object object;
+  simdjson::dom::array array;
+  std::string_view text;
+  if (e.get_object().get(object) == simdjson::SUCCESS) {
+    for (auto field : object) n += field.key.size() + Walk(field.value);
+  } else if (e.get_array().get(array) == simdjson::SUCCESS) {
+    for (auto item : array) n += Walk(item);
+  } else if (e.get_string().get(text) == simdjson::SUCCESS) {
+    n += text.size();
+  }
+  return n;
+}
+
+std::size_t ParseAndWalk(simdjson::dom::parser& parser, const simdjson::padded_string& text) {
+  simdjson::dom::element root;
+  if (parser.parse(text).get(root) != simdjson::SUCCESS) return 0;
+  return Walk(root);
+}
+
 void BM_InboxMap(benchmark::State& state) {
   const std::string text = Answer();
   for (auto _ : state) benchmark::DoNotOptimize(Map(text));
@@ -61,23 +85,39 @@ void BM_SimdjsonParse(benchmark::State& state) {
 }
 BENCHMARK(BM_SimdjsonParse);
 
-// Both in each iteration, so the ratio compares the same machine state.
+void BM_SimdjsonParseAndWalk(benchmark::State& state) {
+  const std::string text = Answer();
+  const simdjson::padded_string padded(text);
+  simdjson::dom::parser parser;
+  for (auto _ : state) benchmark::DoNotOptimize(ParseAndWalk(parser, padded));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_SimdjsonParseAndWalk);
+
+// All in each iteration, so the ratios compare the same machine state.
 void BM_MapVsParse(benchmark::State& state) {
   const std::string text = Answer();
   const simdjson::padded_string padded(text);
   simdjson::dom::parser parser;
   using Clock = std::chrono::steady_clock;
-  Clock::duration map{}, parse{};
+  Clock::duration map{}, floor{}, parse{};
   for (auto _ : state) {
     const auto t0 = Clock::now();
     benchmark::DoNotOptimize(Map(text));
     const auto t1 = Clock::now();
-    benchmark::DoNotOptimize(Parse(parser, padded));
+    benchmark::DoNotOptimize(ParseAndWalk(parser, padded));
     const auto t2 = Clock::now();
+    benchmark::DoNotOptimize(Parse(parser, padded));
+    const auto t3 = Clock::now();
     map += t1 - t0;
-    parse += t2 - t1;
+    floor += t2 - t1;
+    parse += t3 - t2;
   }
-  state.counters["ratio"] = parse.count() ? static_cast<double>(map.count()) / static_cast<double>(parse.count()) : 0.0;
+  const auto ratio = [&](Clock::duration d) {
+    return d.count() ? static_cast<double>(map.count()) / static_cast<double>(d.count()) : 0.0;
+  };
+  state.counters["ratio"] = ratio(floor);
+  state.counters["ratioParseOnly"] = ratio(parse);
 }
 BENCHMARK(BM_MapVsParse);
 

@@ -1,5 +1,7 @@
 #include "services/social/list_request.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <span>
 #include <utility>
@@ -42,28 +44,42 @@ class FastReader {
 
   bool exact = true;
 
-  static bool Find(Object object, std::string_view name, Element& out) {
-    std::string_view key;
-    bool found = false;
+  // One pass over an object's members for N field names: found[i] and value[i] per name.
+  template <std::size_t N>
+  struct Members {
+    std::array<Element, N> value{};
+    std::array<bool, N> found{};
+  };
+  template <std::size_t N>
+  static Members<N> Match(Object object, const std::array<std::string_view, N>& names) {
+    Members<N> m;
+    std::array<std::string_view, N> keys{};
     for (auto field : object) {
-      if (!found) {
-        if (SameName(field.key, name)) {
-          key = field.key;
-          out = field.value;
-          found = true;
+      const std::string_view key = field.key;
+      for (std::size_t i = 0; i < N; ++i) {
+        if (m.found[i]) {
+          if (key == keys[i]) {
+            m.value[i] = field.value;
+            break;
+          }
+        } else if (SameName(key, names[i])) {
+          keys[i] = key;
+          m.value[i] = field.value;
+          m.found[i] = true;
+          break;
         }
-      } else if (field.key == key) {
-        out = field.value;
       }
     }
-    return found;
+    return m;
   }
 
-  void Text(Object object, std::string_view name, std::string& field) {
-    Element e;
-    if (!Find(object, name, e)) return;
+  void Text(const Element& e, std::string& field) {
+    std::string_view text;
+    if (e.get_string().get(text) == simdjson::SUCCESS) {
+      field = std::string(text);  // construction is cheaper than assign into an empty string
+      return;
+    }
     switch (e.type()) {
-      case simdjson::dom::element_type::STRING: field.assign(e.get_string().value_unsafe()); break;
       case simdjson::dom::element_type::INT64: field = std::to_string(e.get_int64().value_unsafe()); break;
       case simdjson::dom::element_type::UINT64: field = std::to_string(e.get_uint64().value_unsafe()); break;
       case simdjson::dom::element_type::BOOL: field = e.get_bool().value_unsafe() ? "true" : "false"; break;
@@ -72,46 +88,50 @@ class FastReader {
     }
   }
 
-  static bool ObjectOf(Object object, std::string_view name, Object& out) {
-    Element e;
-    return Find(object, name, e) && e.get_object().get(out) == simdjson::SUCCESS;
+  void Person(bool found, const Element& e, std::optional<yFacebook::Person>& field) {
+    Object o;
+    if (!found || e.get_object().get(o) != simdjson::SUCCESS) return;
+    field.emplace();
+    const auto m = Match<2>(o, {"name", "id"});
+    if (m.found[0]) Text(m.value[0], field->name);
+    if (m.found[1]) Text(m.value[1], field->id);
   }
 
-  void Person(Object object, std::string_view name, std::optional<yFacebook::Person>& field) {
-    Object o;
-    if (!ObjectOf(object, name, o)) return;
-    field.emplace();
-    Text(o, "name", field->name);
-    Text(o, "id", field->id);
+  void Request(Object o, yFacebook::Data& d) {
+    const auto m = Match<6>(o, {"id", "from", "to", "message", "created_time", "data"});
+    if (m.found[0]) Text(m.value[0], d.id);
+    Person(m.found[1], m.value[1], d.from);
+    Person(m.found[2], m.value[2], d.to);
+    if (m.found[3]) Text(m.value[3], d.message);
+    if (m.found[4]) Text(m.value[4], d.created_time);
+    if (m.found[5]) Text(m.value[5], d.data);
   }
 
   void Invitations(Object root, yFacebook::Invitations& out, std::size_t maxItems) {
-    Element data;
+    const auto m = Match<2>(root, {"data", "paging"});
     simdjson::dom::array array;
-    if (Find(root, "data", data) && data.get_array().get(array) == simdjson::SUCCESS) {
+    if (m.found[0] && m.value[0].get_array().get(array) == simdjson::SUCCESS) {
+      out.data.reserve(std::min(array.size(), maxItems));
       for (Element entry : array) {
         if (out.data.size() >= maxItems) break;
         Object o;
         if (entry.get_object().get(o) != simdjson::SUCCESS) continue;
-        yFacebook::Data& d = out.data.emplace_back();
-        Text(o, "id", d.id);
-        Person(o, "from", d.from);
-        Person(o, "to", d.to);
-        Text(o, "message", d.message);
-        Text(o, "created_time", d.created_time);
-        Text(o, "data", d.data);
+        Request(o, out.data.emplace_back());
       }
     }
     Object paging, cursors;
-    if (ObjectOf(root, "paging", paging) && ObjectOf(paging, "cursors", cursors)) {
-      Text(cursors, "before", out.paging.cursors.before);
-      Text(cursors, "after", out.paging.cursors.after);
-    }
+    if (!m.found[1] || m.value[1].get_object().get(paging) != simdjson::SUCCESS) return;
+    const auto p = Match<1>(paging, {"cursors"});
+    if (!p.found[0] || p.value[0].get_object().get(cursors) != simdjson::SUCCESS) return;
+    const auto c = Match<2>(cursors, {"before", "after"});
+    if (c.found[0]) Text(c.value[0], out.paging.cursors.before);
+    if (c.found[1]) Text(c.value[1], out.paging.cursors.after);
   }
 
  private:
   static bool SameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
+    if (a == b) return true;  // the usual spelling
     for (std::size_t i = 0; i < a.size(); ++i) {
       char x = a[i], y = b[i];
       if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
@@ -128,7 +148,9 @@ bool ReadFast(std::string_view text, Invitations& out) {
   thread_local simdjson::dom::parser parser;
   // One level shallower than the mapper allows, so a text this takes the mapper would take too.
   const std::size_t depth = static_cast<std::size_t>(limits.maxDepth - 1);
-  if (parser.max_depth() != depth && parser.allocate(64 * 1024, depth) != simdjson::SUCCESS) return false;
+  thread_local bool ready = false;
+  if (!ready && parser.allocate(64 * 1024, depth) != simdjson::SUCCESS) return false;
+  ready = true;
   simdjson::dom::element root;
   simdjson::dom::object object;
   if (parser.parse(text.data(), text.size()).get(root) != simdjson::SUCCESS) return false;
