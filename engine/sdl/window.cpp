@@ -17,6 +17,7 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/platform/device.h"
+#include "engine/platform/screen_capture.h"
 #include "engine/sdl/display_watch.h"
 #include "engine/sdl/draw_list.h"
 
@@ -135,6 +136,7 @@ struct Window::Impl {
   std::uint64_t frame = 0;
   int hook = -1;
   int wheel = 0;
+  bool controllers = false;
   bool captureNext = false;
   std::string capturePath;
   Picture capture;
@@ -172,6 +174,7 @@ struct Window::Impl {
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
     if (TTF_WasInit()) TTF_Quit();
+    if (controllers) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 
@@ -433,7 +436,7 @@ struct Window::Impl {
     }
     DropOldTexts();
     DropUnused(scaled, frame);
-    if (captureNext) Capture();
+    if (captureNext || ScreenCapture::Requested()) Capture();
     SDL_RenderPresent(renderer);
   }
 
@@ -451,6 +454,7 @@ struct Window::Impl {
     // What shows on screen is opaque.
     for (std::size_t i = 3; i < p.rgba.size(); i += 4) p.rgba[i] = 255;
     capture = std::move(p);
+    if (ScreenCapture::Requested()) ScreenCapture::Provide(ScreenPixels{capture.width, capture.height, capture.rgba});
     if (!capturePath.empty() && !SavePicture(capturePath, capture))
       Debug::LogWarning("window: the screenshot could not be written to " + capturePath.substr(0, 200));
     capturePath.clear();
@@ -459,7 +463,7 @@ struct Window::Impl {
 
 Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
-Window::~Window() = default;
+Window::~Window() { ScreenCapture::SetRenderer(false); }
 
 std::string Window::rendererName() const {
   SDL_RendererInfo info{};
@@ -493,6 +497,8 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
   }
   auto impl = std::make_unique<Impl>();
   impl->options = options;
+  // Controllers are optional: without the subsystem the axes read the keys alone.
+  impl->controllers = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
   impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
                                   options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!impl->window) return fail("no window");
@@ -530,6 +536,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
   impl->FollowSleep();
   Impl* raw = impl.get();
   impl->hook = Engine::AddHook(FramePhase::Render, "Window", [raw] { raw->DrawScene(); });
+  ScreenCapture::SetRenderer(true);
   return std::unique_ptr<Window>(new Window(std::move(impl)));
 }
 
@@ -544,6 +551,7 @@ bool Window::PumpEvents() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     if (FeedPointer(e, v)) continue;
+    if (FeedKeysAndAxes(e)) continue;
     switch (e.type) {
       case SDL_QUIT: open = false; break;
       case SDL_MOUSEWHEEL: impl_->wheel += e.wheel.y; break;
