@@ -2,7 +2,13 @@
 // the null one and the key documents name no URL, so with nothing configured nothing is
 // contacted: the showcase has no document URL, the time has no server, and no transport is
 // attached to the online-room managers, which stay dormant.
+#include <cmath>
+#include <string>
+
 #include "core/services_contract.h"
+#include "engine/log.h"
+#include "engine/math.h"
+#include "engine/platform/settings.h"
 #include "game/scene/boot_services.h"
 #include "game/scene/puzzle_scene.h"
 #include "nodes/node_key.h"
@@ -12,6 +18,7 @@
 #include "services/social/mn_one_signal.h"
 #include "services/social/mn_social.h"
 #include "services/time/mn_world_time.h"
+#include "services/time/world_time_sources.h"
 #include "services/web/mn_showcase.h"
 
 namespace {
@@ -55,6 +62,33 @@ constexpr NodeKey<NodeString> kPushUser{"pushUserID"};
 constexpr NodeKey<NodeString> kPushToken{"pushToken"};
 constexpr NodeKey<NodeString> kPushLastId{"pushLastNotificationId"};
 
+// Asks the configured time servers once the boot has finished: the SNTP server `time.host` (port
+// `time.port`, default 123) and the HTTP time URL `time.url`. Neither is set as shipped.
+class TimeWiring : public engine::Component {
+ public:
+  const char* TypeName() const override { return "TimeWiring"; }
+  engine::Ref<rEri::ToolWorldTime::WorldTimeSocket> sntp;
+  engine::Ref<rEri::ToolWorldTime::WorldTimeWWW> www;
+
+  void Refresh() {
+    using engine::Settings;
+    if (rEri::ToolWorldTime::WorldTimeSocket* s = sntp.get(); s && !Settings::Get("time.host").empty()) {
+      const double port = Settings::GetNumber("time.port", 123);
+      if (port >= 1 && port <= 65535 && port == std::floor(port)) {
+        s->url = Settings::Get("time.host");
+        s->port = engine::Mathf::ToIntSaturated(static_cast<float>(port));
+        s->Refresh();
+      } else {
+        engine::Debug::LogWarning("Boot:time.port:" + Settings::Shown("time.port") + ":not a port", s);
+      }
+    }
+    if (rEri::ToolWorldTime::WorldTimeWWW* w = www.get(); w && !Settings::Get("time.url").empty()) {
+      w->url = Settings::Get("time.url");
+      w->Refresh();
+    }
+  }
+};
+
 }  // namespace
 
 void BuildBootNetworkServices(engine::GameObject* managers, rEri::ApplicationInit* init) {
@@ -70,6 +104,14 @@ void BuildBootNetworkServices(engine::GameObject* managers, rEri::ApplicationIni
   world->nextDayTicksLocal = kNextDayLocal.Define({});
   world->nextWeekTicksUTC = kNextWeekUtc.Define({});
   world->nextWeekTicksLocal = kNextWeekLocal.Define({});
+  auto* time = world->gameObject()->AddComponent<TimeWiring>();
+  auto* sntp = SceneChild("WorldTimeSocket", world->gameObject())->AddComponent<rEri::ToolWorldTime::WorldTimeSocket>();
+  sntp->dateTimeOrigin.year = 1900;  // the SNTP era
+  time->sntp = sntp;
+  auto* www = SceneChild("WorldTimeWWW", world->gameObject())->AddComponent<rEri::ToolWorldTime::WorldTimeWWW>();
+  www->dateTimeOrigin.year = 1970;  // microseconds since the Unix epoch
+  time->www = www;
+  Connect(init->finished, time, &TimeWiring::Refresh);
 
   auto* showcase = SceneChild("MnShowcase", managers)->AddComponent<rEri::MnShowcase>();
   showcase->showcaseLoaded = kShowcaseLoaded.Define({});
