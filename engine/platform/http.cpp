@@ -89,6 +89,7 @@ struct State {
   std::vector<std::shared_ptr<Request>> running;
   std::string caFile;  // the CA file the multi handle's kept connections were verified with
   bool pumping = false;
+  std::uint64_t asked = 0;  // every Get, refused ones included
 };
 State g;
 
@@ -265,6 +266,7 @@ bool WebRequest::IsWebURL(std::string_view url) {
 }
 
 std::shared_ptr<WebRequest> WebRequest::Get(const std::string& url, const HttpOptions& options) {
+  ++g.asked;
   std::shared_ptr<Request> r;
   try {
     r = std::make_shared<Request>(url, options);
@@ -322,6 +324,8 @@ void Http::Pump() {
 
 int Http::Running() { return static_cast<int>(g.running.size()); }
 
+std::uint64_t Http::Asked() { return g.asked; }
+
 void Http::Drain(double seconds) {
   if (seconds < 0 || std::isnan(seconds)) seconds = Settings::GetNumber("http.drainSeconds", kDefaultDrainSeconds);
   if (!(seconds >= 0)) seconds = 0;
@@ -342,6 +346,7 @@ void Http::ResetForTests() {
   if (g.multi) curl_multi_cleanup(g.multi);
   g.multi = nullptr;
   g.caFile.clear();
+  g.asked = 0;
 }
 
 }  // namespace engine

@@ -59,6 +59,9 @@ class Http {
   static void Pump();
   // Number of requests still running.
   static int Running();
+  // Requests asked for since start (or ResetForTests), refused ones included: a run that must
+  // contact nothing checks it stays 0.
+  static std::uint64_t Asked();
   // At quit: pumps for at most `seconds` of real time (the setting "http.drainSeconds" when
   // negative), then aborts whatever still runs.
   static void Drain(double seconds = -1);

@@ -74,6 +74,50 @@ void Slider::value(float v) {
   Apply(Fit(v));
 }
 
+void Toggle::isOn(bool v) {
+  if (v == on_) return;
+  on_ = v;
+  onValueChanged.Invoke(on_);
+}
+
+void Toggle::Press() {
+  if (interactable && isActiveAndEnabled()) isOn(!on_);
+}
+
+int Dropdown::Fit(int v) const {
+  if (options_.empty()) return 0;
+  return std::clamp(v, 0, static_cast<int>(options_.size()) - 1);
+}
+
+void Dropdown::AddOptions(const std::vector<std::string>& texts) {
+  options_.insert(options_.end(), texts.begin(), texts.end());
+  RefreshShownValue();
+}
+
+void Dropdown::ClearOptions() {
+  options_.clear();
+  value_ = 0;
+  RefreshShownValue();
+}
+
+void Dropdown::value(int v) {
+  v = Fit(v);
+  if (v == value_) return;
+  value_ = v;
+  RefreshShownValue();
+  onValueChanged.Invoke(value_);
+}
+
+void Dropdown::SetValueWithoutNotify(int v) {
+  value_ = Fit(v);
+  RefreshShownValue();
+}
+
+void Dropdown::RefreshShownValue() {
+  if (Text* caption = captionText.get())
+    caption->text = options_.empty() ? std::string() : options_[static_cast<std::size_t>(value_)];
+}
+
 namespace {
 
 struct PointerState {

@@ -5,6 +5,7 @@
 // would show. Buttons take pointer taps: a press that begins on a button and ends on it clicks
 // it.
 #include <string>
+#include <vector>
 
 #include "engine/math.h"
 
@@ -105,6 +106,53 @@ class Slider : public Component {
   float max_ = 1;
   bool whole_ = false;
   float value_ = 0;
+};
+
+// An on/off choice. Setting a different state raises onValueChanged; the quiet form does not.
+class Toggle : public Component {
+ public:
+  const char* TypeName() const override { return "Toggle"; }
+
+  Event<bool> onValueChanged;
+  bool interactable = true;
+
+  bool isOn() const { return on_; }
+  void isOn(bool v);
+  void SetIsOnWithoutNotify(bool v) { on_ = v; }
+  // A tap: flips the state while interactable and enabled in an active object.
+  void Press();
+
+ private:
+  bool on_ = false;
+};
+
+// A retained list of option texts with one selected index. The index always names an option
+// (0 while there are none); setting a different index raises onValueChanged, and the caption,
+// when linked, shows the selected option's text.
+class Dropdown : public Component {
+ public:
+  const char* TypeName() const override { return "Dropdown"; }
+
+  Event<int> onValueChanged;
+  Ref<Text> captionText;
+
+  const std::vector<std::string>& options() const { return options_; }
+  void AddOptions(const std::vector<std::string>& texts);
+  // Empties the list; the index goes back to 0 without an event.
+  void ClearOptions();
+
+  int value() const { return value_; }
+  // Kept within the options.
+  void value(int v);
+  void SetValueWithoutNotify(int v);
+  // Copies the selected option's text into the caption.
+  void RefreshShownValue();
+
+ private:
+  int Fit(int v) const;
+
+  std::vector<std::string> options_;
+  int value_ = 0;
 };
 
 class Button : public Component {

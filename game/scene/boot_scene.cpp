@@ -41,5 +41,6 @@ void BuildBootScene() {
   auto* init = boot->AddComponent<rEri::ApplicationInit>();
   Connect(init->finished, &BootFinished);
   BuildBootServices(managers, init);
+  BuildBootNetworkServices(managers, init);
   Connect(boot->AddComponent<rEri::ToolMono::MonoStart>()->start.eventUnity, init, &rEri::ApplicationInit::Call);
 }

@@ -12,3 +12,7 @@ class ApplicationInit;
 // its measurement-protocol front and hit client. The shipped key documents hold no tracking id
 // and no URL, so nothing is sent or fetched. The front starts when the boot has finished.
 void BuildBootServices(engine::GameObject* managers, rEri::ApplicationInit* init);
+
+// The world clock, the showcase, the social-network, platform-social and push managers on their
+// null SDKs (started when the boot has finished), and the online-room managers, dormant.
+void BuildBootNetworkServices(engine::GameObject* managers, rEri::ApplicationInit* init);

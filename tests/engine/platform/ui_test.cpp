@@ -141,3 +141,57 @@ TEST_F(UiTest, NativeSizeIsTheSpritesOwnSizeAndGraphicsShareColourAndHits) {
 }
 
 }  // namespace
+
+TEST(UiChoiceTest, ToggleRaisesOnlyChangesAndPressesOnlyWhenLive) {
+  engine::Engine::Reset();
+  auto* toggle = engine::GameObject::Create("t")->AddComponent<engine::Toggle>();
+  std::vector<bool> raised;
+  const int key = 0;
+  toggle->onValueChanged.AddListener(
+      engine::Event<bool>::Listener::Lambda(nullptr, &key, [&raised](bool v) { raised.push_back(v); }));
+  toggle->isOn(false);  // no change
+  toggle->isOn(true);
+  toggle->SetIsOnWithoutNotify(false);
+  toggle->Press();  // false -> true
+  toggle->interactable = false;
+  toggle->Press();
+  toggle->interactable = true;
+  toggle->gameObject()->SetActive(false);
+  toggle->Press();
+  EXPECT_TRUE(toggle->isOn());
+  EXPECT_EQ(raised, (std::vector<bool>{true, true}));
+  engine::Engine::Reset();
+}
+
+TEST(UiChoiceTest, DropdownIndexAlwaysNamesAnOptionAndTheCaptionFollows) {
+  engine::Engine::Reset();
+  engine::GameObject* go = engine::GameObject::Create("d");
+  auto* dropdown = go->AddComponent<engine::Dropdown>();
+  dropdown->captionText = engine::GameObject::Create("caption")->AddComponent<engine::Text>();
+  std::vector<int> raised;
+  const int key = 0;
+  dropdown->onValueChanged.AddListener(
+      engine::Event<int>::Listener::Lambda(nullptr, &key, [&raised](int v) { raised.push_back(v); }));
+
+  dropdown->value(3);  // no options: stays 0, no event
+  EXPECT_EQ(dropdown->value(), 0);
+  dropdown->AddOptions({"english", "deutsch"});
+  dropdown->AddOptions({"français"});
+  EXPECT_EQ(dropdown->captionText->text, "english");
+  const struct {
+    int in, out;
+  } cases[] = {{1, 1}, {1, 1}, {9, 2}, {-5, 0}, {2, 2}};
+  for (const auto& c : cases) {
+    dropdown->value(c.in);
+    EXPECT_EQ(dropdown->value(), c.out) << c.in;
+    EXPECT_EQ(dropdown->captionText->text, dropdown->options()[static_cast<std::size_t>(c.out)]);
+  }
+  EXPECT_EQ(raised, (std::vector<int>{1, 2, 0, 2}));
+  dropdown->SetValueWithoutNotify(1);
+  EXPECT_EQ(dropdown->captionText->text, "deutsch");
+  dropdown->ClearOptions();
+  EXPECT_EQ(dropdown->value(), 0);
+  EXPECT_EQ(dropdown->captionText->text, "");
+  EXPECT_EQ(raised.size(), 4u);
+  engine::Engine::Reset();
+}
