@@ -1,6 +1,8 @@
 #include "services/online/online_records.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "core/ext.h"
 #include "engine/log.h"
@@ -78,7 +80,9 @@ void InfoMatch::SortByScore() {
   std::erase(indexScore, nullptr);
   std::stable_sort(indexScore.begin(), indexScore.end(),
                    [](const std::shared_ptr<OnlineProfile>& a, const std::shared_ptr<OnlineProfile>& b) {
-                     return a->score > b->score;
+                     // NaN sorts last, so the order stays strict and weak for any stored score.
+                     const auto key = [](float v) { return std::isnan(v) ? -std::numeric_limits<float>::infinity() : v; };
+                     return key(a->score) > key(b->score);
                    });
   for (std::size_t i = 0; i < indexScore.size(); ++i) indexScore[i]->sortScore = static_cast<std::int32_t>(i);
 }

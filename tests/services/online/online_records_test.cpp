@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -148,9 +149,11 @@ TEST_F(OnlineRecordsTest, ScoresSortDescendingKeepingTiesInOrder) {
   EXPECT_EQ(ids, (std::vector<int>{2, 5, 1, 3, 4}));
   EXPECT_EQ(places, (std::vector<int>{0, 1, 2, 3, 4}));
   (*match.onlineProfile)[3]->score = 20;
+  (*match.onlineProfile)[1]->score = std::nanf("");  // a stored score that is no number sorts last
   match.SortLists();
   EXPECT_EQ(match.indexScore.front()->id, 4);
   EXPECT_EQ((*match.onlineProfile)[3]->sortScore, 0);
+  EXPECT_EQ(match.indexScore.back()->id, 2);
 }
 
 TEST_F(OnlineRecordsTest, TheProfileRowShowsNameDoubledScoreAndTheDeadIcon) {
