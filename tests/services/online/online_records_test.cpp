@@ -68,6 +68,21 @@ TEST_F(OnlineRecordsTest, AMatchRoundTripsItsWrittenFieldsOnly) {
   EXPECT_TRUE(back.indexScore.empty());
 }
 
+// The stored form peers and saved matches rely on: the match record (type 120's list inside type
+// 121), its fields in writing order; the fuzz seeds are written the same way.
+TEST_F(OnlineRecordsTest, TheByteFormIsFixed) {
+  InfoMatch match;
+  match.curTurn = 3;
+  match.onlineProfile->push_back(Profile(12, "Ana", 3.5f));
+  (*match.onlineProfile)[0]->flag = "pt";
+  const std::vector<std::uint8_t> expected{
+      114, 69, 83, 1, 11, 121, 0, 2, 0, 0, 0, 7, 0, 0, 0, 99, 117, 114, 84, 117, 114, 110, 2, 3, 13, 0, 0, 0, 111, 110,
+      108, 105, 110, 101, 80, 114, 111, 102, 105, 108, 101, 10, 1, 0, 0, 0, 11, 120, 0, 4, 0, 0, 0, 2, 0, 0, 0, 105,
+      100, 4, 12, 0, 0, 0, 4, 0, 0, 0, 110, 97, 109, 101, 7, 3, 0, 0, 0, 65, 110, 97, 4, 0, 0, 0, 102, 108, 97, 103,
+      7, 2, 0, 0, 0, 112, 116, 5, 0, 0, 0, 115, 99, 111, 114, 101, 6, 0, 0, 96, 64};
+  EXPECT_EQ(match.ToBytes(), expected);
+}
+
 TEST_F(OnlineRecordsTest, TheMatchReportsFailedReadsAndTheProfileReadsSilently) {
   struct Case {
     const char* name;
