@@ -359,6 +359,10 @@ void MnRoomPlayer::PlayerJoined(const std::string& id) {
       engine::Debug::LogWarning(detail::ObjectName(this) + ":PlayerJoined:AlreadyJoined:" + id, this);
       return;
     }
+    {
+      PlayerIdScope scope(id);
+      NodePort::Write(isPlayerJoined, true);
+    }
     UpdatePlayers();
   });
 }
@@ -366,14 +370,31 @@ void MnRoomPlayer::PlayerJoined(const std::string& id) {
 void MnRoomPlayer::PlayerLeft(const std::string& id) {
   detail::Guarded(this, "PlayerLeft", [&] {
     dictPlayer.erase(id);
+    {
+      PlayerIdScope scope(id);
+      NodePort::Write(isPlayerJoined, false);
+    }
     UpdatePlayers();
+  });
+}
+
+void MnRoomPlayer::SetOfflinePlayers() {
+  detail::Guarded(this, "SetOfflinePlayers", [&] {
+    if (!CanUpdate()) return;
+    const std::vector<OnlinePlayer> listed = listPlayer;  // a listener may rebuild the list
+    for (const OnlinePlayer& p : listed) {
+      PlayerIdScope scope(p.id);
+      NodePort::Write(isPlayerJoined, false);
+    }
   });
 }
 
 void MnRoomPlayer::ClearPlayers() {
   detail::Guarded(this, "ClearPlayers", [&] {
     if (!CanUpdate()) return;
+    SetOfflinePlayers();
     dictPlayer.clear();
+    listPlayer.clear();
     UpdatePlayers();
   });
 }
@@ -389,6 +410,13 @@ void MnRoomPlayer::UpdatePlayers() {
       list.push_back(player);
     }
     listPlayer = std::move(list);
+    const std::vector<OnlinePlayer> listed = listPlayer;  // listeners may change the table
+    for (const OnlinePlayer& p : listed) {
+      PlayerIdScope scope(p.id);
+      NodePort::Write(playerIndexId, p.indexId);
+    }
+    NodePort::Write(playerCount, static_cast<int>(listed.size()));
+    NodePort::Fire(onUpdatePlayers);
   });
 }
 

@@ -204,6 +204,10 @@ struct OnlinePlayer {
 class MnRoomPlayer : public SingletonM<MnRoomPlayer> {
  public:
   NodePort::BoolNode canUpdatePlayers;
+  NodePort::BoolNode isPlayerJoined;  // written under each player's id (a per-player node)
+  NodePort::EventNode onUpdatePlayers;  // fires after every rebuild
+  NodePort::IntNode playerCount;
+  NodePort::IntNode playerIndexId;  // written under each player's id: its place in listPlayer
   // The joined players by id.
   std::map<std::string, OnlinePlayer, std::less<>> dictPlayer;
   // The joined players ordered by id text, indexId counting from 0; empty outside a room and
@@ -212,13 +216,19 @@ class MnRoomPlayer : public SingletonM<MnRoomPlayer> {
 
   const char* TypeName() const override { return "MnRoomPlayer"; }
 
-  // An id already in the table is reported and changes nothing.
+  // An id already in the table is reported and changes nothing. Otherwise isPlayerJoined goes
+  // true under the id, then the list is rebuilt.
   void PlayerJoined(const std::string& id);
+  // isPlayerJoined goes false under the id, then the list is rebuilt.
   void PlayerLeft(const std::string& id);
-  // Only while the gate is open: empties the table and the list.
+  // Only while the gate is open: marks the listed players offline, empties the table and the
+  // list, and rebuilds (count 0, the update event fires).
   void ClearPlayers();
-  // Only while the gate is open: rebuilds listPlayer from the table.
+  // Only while the gate is open: rebuilds listPlayer from the table, writing each player's index
+  // under its id, then the count, then fires the update event.
   void UpdatePlayers();
+  // Only while the gate is open: isPlayerJoined goes false under each listed player's id.
+  void SetOfflinePlayers();
 
  private:
   bool CanUpdate() const { return NodePort::Read(canUpdatePlayers, false); }

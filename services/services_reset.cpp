@@ -12,6 +12,7 @@
 #include "services/configuration/mn_key.h"
 #include "services/configuration/mn_remote.h"
 #include "services/messages/mn_popup_window.h"
+#include "services/online/mn_arena.h"
 
 namespace rEri {
 
@@ -21,6 +22,7 @@ void ResetServicesState() {
   StAdvert::ResetForTests();
   MnKey::ResetForTests();
   MnRemote::ResetForTests();
+  yNew::MnNew::ResetForTests();
   Analytics::MnAnalyticsGoogle::ResetForTests();
   MnFirebase::ResetForTests();
   yAnalyticsGoogle::GoogleAnalyticsPlatform::ResetForTests();

@@ -231,5 +231,82 @@ TEST_F(RoomTest, WithoutAGateNodeTheListIsNeverRebuilt) {
   EXPECT_EQ(room->dictPlayer.size(), 1u);
 }
 
+struct IntSeen {
+  std::string name;
+  void On(int v) { g_seen.push_back(name + "=" + std::to_string(v) + At()); }
+};
+
+// The per-player nodes of the table (each player's slot, written under its id), then the count and
+// the update event after every rebuild; leaving, going offline and clearing.
+TEST_F(RoomTest, TheTableWritesEachPlayersNodesUnderItsIdThenTheCountAndTheEvent) {
+  using yNode::NodeObject::NodeInt;
+  GameObject* go = GameObject::Create("Room");
+  go->SetActive(false);
+  auto* room = go->AddComponent<yNew::MnRoomPlayer>();
+  room->canUpdatePlayers = engine::Assets::Load<NodeBool>("canUpdatePlayers", [](NodeBool& b) { b.nodeValue.value = true; });
+  room->isPlayerJoined = engine::Assets::Load<NodeBool>("isPlayerJoined", [](NodeBool& b) { b.nodeValue.nodeSetting.isMulti = true; });
+  room->playerIndexId = engine::Assets::Load<NodeInt>("playerIndexId", [](NodeInt& n) {
+    n.nodeValue.nodeSetting.isMulti = true;
+    n.nodeValue.value = -1;
+  });
+  room->playerCount = engine::Assets::Load<NodeInt>("playerCount");
+  room->onUpdatePlayers = Event("onUpdatePlayers");
+  IntSeen countSeen{"count"};
+  room->playerCount->Listener(true, engine::Delegate<void(int)>::Bind(&countSeen, &IntSeen::On), false);
+  go->SetActive(true);
+  MnPlayer::CurrentId("3");
+  // "<id>:<joined>/<index>" for the ids the steps use, read in each one's own slot.
+  const auto slots = [&] {
+    std::string out;
+    for (const char* id : {"2", "9", "10"}) {
+      PlayerIdScope scope(id);
+      out += std::string(out.empty() ? "" : " ") + id + ":" + (room->isPlayerJoined->Value() ? "in" : "out") + "/" +
+             std::to_string(room->playerIndexId->Value());
+    }
+    return out;
+  };
+
+  struct Step {
+    const char* name;
+    void (*act)(yNew::MnRoomPlayer&);
+    const char* slots;
+    std::vector<std::string> seen;
+  };
+  const Step steps[] = {
+      {"join 9", [](yNew::MnRoomPlayer& r) { r.PlayerJoined("9"); }, "2:out/-1 9:in/0 10:out/-1",
+       {"count=1@3", "onUpdatePlayers@3"}},
+      // "10" sorts before "9", which moves to index 1.
+      {"join 10", [](yNew::MnRoomPlayer& r) { r.PlayerJoined("10"); }, "2:out/-1 9:in/1 10:in/0",
+       {"count=2@3", "onUpdatePlayers@3"}},
+      {"join 10 again", [](yNew::MnRoomPlayer& r) { r.PlayerJoined("10"); }, "2:out/-1 9:in/1 10:in/0", {}},
+      {"leave 10", [](yNew::MnRoomPlayer& r) { r.PlayerLeft("10"); }, "2:out/-1 9:in/0 10:out/0",
+       {"count=1@3", "onUpdatePlayers@3"}},
+      {"offline", [](yNew::MnRoomPlayer& r) { r.SetOfflinePlayers(); }, "2:out/-1 9:out/0 10:out/0", {}},
+      {"join 2", [](yNew::MnRoomPlayer& r) { r.PlayerJoined("2"); }, "2:in/0 9:out/1 10:out/0",
+       {"count=2@3", "onUpdatePlayers@3"}},
+      {"clear", [](yNew::MnRoomPlayer& r) { r.ClearPlayers(); }, "2:out/0 9:out/1 10:out/0",
+       {"count=0@3", "onUpdatePlayers@3"}},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    g_seen.clear();
+    s.act(*room);
+    EXPECT_EQ(slots(), s.slots);
+    EXPECT_EQ(g_seen, s.seen);
+    EXPECT_EQ(MnPlayer::CurrentId(), "3");
+  }
+  EXPECT_TRUE(room->listPlayer.empty());
+
+  // A closed gate: going offline and clearing do nothing.
+  room->PlayerJoined("2");
+  NodePort::Write(room->canUpdatePlayers, false);
+  g_seen.clear();
+  room->SetOfflinePlayers();
+  room->ClearPlayers();
+  EXPECT_EQ(slots(), "2:in/0 9:out/1 10:out/0");
+  EXPECT_TRUE(g_seen.empty());
+  EXPECT_EQ(room->listPlayer.size(), 1u);
+}
+
 }  // namespace
 }  // namespace rEri
