@@ -16,7 +16,6 @@
 #include "engine/object.h"
 #include "engine/platform/record_mapper.h"
 #include "engine/platform/sdk_social_network.h"
-#include "engine/platform/toggle.h"
 #include "engine/platform/ui.h"
 #include "toolkit/base/photo.h"
 

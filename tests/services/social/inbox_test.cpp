@@ -251,7 +251,7 @@ TEST_F(InboxFakeTest, FriendRowCutsNamesAtSixCodePoints) {
   EXPECT_EQ(item->photo->realHeight, 99);
 
   int changed = 0, raised = 0;
-  item->toggleCheck->onValueChanged = engine::Delegate<void(bool)>::Lambda(go, &raised, [&](bool) { ++raised; });
+  item->toggleCheck->onValueChanged.AddListener(engine::Event<bool>::Listener::Lambda(go, &raised, [&](bool) { ++raised; }));
   item->OnToggleClick();  // no callback set: only the flip
   EXPECT_TRUE(item->toggleCheck->isOn());
   item->onToggleChanged = [&] { ++changed; };
