@@ -3,6 +3,7 @@
 // and facade, the transport's send operation, the dispatcher of received peer messages, the
 // room layer's join and leave handlers, and the room's player list.
 #include <cstddef>
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "core/node_port.h"
 #include "core/node_setting.h"
 #include "engine/delegate.h"
+#include "engine/platform/transport.h"
 
 namespace rEri {
 
@@ -56,9 +58,10 @@ class StAnalytics final {
 };
 
 // ---------------------------------------------------------------------------------------------
-// The transport adapter. No network library is attached: every operation does nothing, so
-// nothing is sent and no room callback of MnMulti ever comes.
-class MnPhoton : public SingletonM<MnPhoton> {
+// The transport adapter. It forwards to the attached transport (engine/platform/transport.h) and,
+// each frame, hands what the transport received to MnMulti and MnRPC. With none attached (the
+// shipped state) every operation does nothing, so nothing is sent and no room callback comes.
+class MnPhoton : public SingletonM<MnPhoton>, private engine::net::TransportReceiver {
  public:
   const char* TypeName() const override { return "MnPhoton"; }
   // The peer message: the sender's key and its payload text.
@@ -74,6 +77,26 @@ class MnPhoton : public SingletonM<MnPhoton> {
   void IsMessageQueueRunning(bool value);
   void SendRate(int value);
   void IsOpen(bool value);
+
+  // Delivers what the attached transport received (also run each frame).
+  void Pump();
+
+ protected:
+  void Update() override;
+
+ private:
+  void OnConnect() override;
+  void OnDisconnect() override;
+  void OnRoomCreateSuccess() override;
+  void OnRoomCreateFail() override;
+  void OnRoomJoinSuccess(const std::string& localId) override;
+  void OnRoomJoinFail() override;
+  void OnRoomJoinFailRandom() override;
+  void OnRoomLeft() override;
+  void OnPlayerEnter(const std::string& id) override;
+  void OnPlayerExit(const std::string& id) override;
+  void OnMasterClientSwitched(const std::string& id) override;
+  void OnMessage(const std::string& senderId, const std::string& key, const std::string& value) override;
 };
 
 // Applies received peer messages to the registered nodes under the sender's id.
@@ -94,11 +117,19 @@ class MnRPC : public SingletonM<MnRPC> {
   std::map<std::string, Entry, std::less<>> dictSerializableObject;
 
   // Sets the node under `key` to `data` with `senderId` current. Refuses senders "", "0" and
-  // "-1", which would write into the local player's own slot.
+  // "-1", which would write into the local player's own slot, keys no listed node has, and texts
+  // longer than the cap. A message arriving while one is applied waits and follows it, so
+  // deliveries never nest.
   void AllRpc(const std::string& senderId, const std::string& key, const std::string& data);
-  // Switches the peer broadcast on for every listed node; `value` does not change what it sets.
+  // Switches the peer broadcast of every listed node to `value`.
   void SetUseRpc(bool value);
   void InitDictionary();
+
+  // The longest value text accepted: the setting "rpc.maxValueBytes", read at start.
+  static constexpr std::size_t kDefaultMaxValueBytes = 64 * 1024;
+  std::size_t maxValueBytes = kDefaultMaxValueBytes;
+  // Messages that may wait behind the one being applied; more are refused.
+  static constexpr std::size_t kMaxWaiting = 1024;
 
   static void ResetForTests() {
     inRpc = false;
@@ -107,19 +138,45 @@ class MnRPC : public SingletonM<MnRPC> {
  protected:
   void Started() override;
   void OnDestroyed() override;
+
+ private:
+  struct Waiting {
+    std::string senderId, key, data;
+  };
+  std::deque<Waiting> waiting_;
+  // The text handed to the node, kept between messages so a short one allocates nothing.
+  Token text_ = Token(std::string());
+  void Apply(const std::string& senderId, const std::string& key, const std::string& data);
 };
 
 // The room-state manager the transport reports to. Its nodes are scene data; it writes them
 // through the core's node port.
 class MnMulti : public SingletonM<MnMulti> {
  public:
-  NodePort::BoolNode isBusy;  // a room operation is under way
+  NodePort::BoolNode isOfflineMode;  // kept for scene wiring; nothing here reads or writes it
+  NodePort::BoolNode isBusy;         // a room operation is under way
+  NodePort::BoolNode isConnect;
   NodePort::BoolNode inRoom;
+  NodePort::EventNode onRoomCreateFail;
+  NodePort::EventNode onRoomCreateSuccess;
+  NodePort::EventNode onRoomJoinFail;
+  NodePort::EventNode onRoomJoinFailRandom;
   NodePort::EventNode onRoomJoinSuccess;
   NodePort::EventNode onRoomLeft;
+  NodePort::StringNode onRoomPlayerEnter;  // the id of the player concerned
+  NodePort::StringNode onRoomPlayerExit;
+  NodePort::BoolNode isMasterClient;
 
   const char* TypeName() const override { return "MnMulti"; }
 
+  // The busy node clears, then the connected node follows.
+  void OnConnect();
+  void OnDisconnect();
+  // The busy node clears (not on a successful creation), then the event fires.
+  void OnRoomCreateFail();
+  void OnRoomCreateSuccess();
+  void OnRoomJoinFail();
+  void OnRoomJoinFailRandom();
   // The local player joined a room under `id`: it becomes MyId, the busy node clears, the room
   // flag and the in-room node go true and the joined event fires, all under `id`; the caller's
   // current id comes back afterwards.
@@ -127,6 +184,12 @@ class MnMulti : public SingletonM<MnMulti> {
   // The busy node clears, the room flag and the in-room node go false, the left event fires.
   // MyId keeps the room id.
   void OnRoomLeft();
+  // The entering player's id, written under that id.
+  void OnRoomPlayerEnter(const std::string& id);
+  // The leaving player's id, written under the current id.
+  void OnRoomPlayerExit(const std::string& id);
+  // Under `id`: whether that id is the local player's.
+  void OnMasterClientSwitched(const std::string& id);
 };
 
 namespace yNew {

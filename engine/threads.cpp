@@ -225,7 +225,6 @@ void MainThreadQueue::Shutdown() {
   const std::size_t left = JoinWorkers();
   if (left > 0)
     Debug::LogWarning("MainThreadQueue:Shutdown:" + std::to_string(left) + " worker(s) still running were left behind");
-  Clear();  // a worker that finished in the wait may have posted before it saw the shutdown
 }
 
 std::size_t MainThreadQueue::RunningWorkers() {

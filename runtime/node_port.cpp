@@ -22,6 +22,18 @@ bool ReadBool(const NodePort::BoolNode& node, bool fallback) noexcept {
   return v;
 }
 
+void WriteInt(const NodePort::IntNode& node, int value) noexcept {
+  yNode::NodeObject::NodeInt* n = node.get();
+  if (!n) return;
+  detail::Guarded(n, "Value", [&] { n->Value(value); });
+}
+
+void WriteString(const NodePort::StringNode& node, const std::string& value) noexcept {
+  yNode::NodeObject::NodeString* n = node.get();
+  if (!n) return;
+  detail::Guarded(n, "Value", [&] { n->Value(value); });
+}
+
 void Fire(const NodePort::EventNode& node) noexcept {
   yNode::NodeObject::NodeVoid* n = node.get();
   if (!n) return;
@@ -32,6 +44,8 @@ void Fire(const NodePort::EventNode& node) noexcept {
 void InstallNodePort() noexcept {
   NodePort::writeBool = &WriteBool;
   NodePort::readBool = &ReadBool;
+  NodePort::writeInt = &WriteInt;
+  NodePort::writeString = &WriteString;
   NodePort::fire = &Fire;
 }
 

@@ -124,8 +124,9 @@ class MnThread : public BaseM {
 
   const char* TypeName() const override { return "MnThread"; }
 
-  // Runs `work` on a new detached thread and returns at once. The work must not touch
-  // components, nodes or the player-id context, not even to test whether one is alive; it hands
+  // Runs `work` on a new thread and returns at once; shutdown joins it within `joinSeconds`
+  // (then leaves it behind). The work must not touch components, nodes or the player-id
+  // context, not even to test whether one is alive; it hands
   // results back with Register, through a checked call made on the main thread:
   //   MnThread::StartThread([self = engine::Ref<engine::Object>(this), this] {
   //     const int r = Compute();

@@ -2,7 +2,10 @@
 
 #include "engine/platform/sdk_mediation.h"
 #include "engine/platform/sdk_mobile_analytics.h"
+#include "engine/platform/sdk_platform_social.h"
+#include "engine/platform/sdk_push.h"
 #include "engine/platform/sdk_remote_settings.h"
+#include "engine/platform/sdk_social_network.h"
 #include "services/advertising/mn_advert.h"
 #include "services/analytics/analytics_front.h"
 #include "services/analytics/google_analytics.h"
@@ -24,6 +27,9 @@ void ResetServicesState() {
   engine::sdk::SetRemoteSettings(nullptr);
   engine::sdk::SetMobileAnalytics(nullptr);
   engine::sdk::SetMediation(nullptr);
+  engine::sdk::SetSocialNetwork(nullptr);
+  engine::sdk::SetPush(nullptr);
+  engine::sdk::SetPlatformSocial(nullptr);
 }
 
 }  // namespace rEri

@@ -46,6 +46,15 @@ class Image : public Graphic {
   float fillAmount_ = 1;
 };
 
+// Shows a texture as it is (the part uvRect names, in 0..1 texture space), without a sprite.
+class RawImage : public Graphic {
+ public:
+  const char* TypeName() const override { return "RawImage"; }
+
+  Ref<Texture> texture;
+  Rect uvRect{0, 0, 1, 1};
+};
+
 class Text : public Graphic {
  public:
   const char* TypeName() const override { return "Text"; }

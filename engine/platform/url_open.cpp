@@ -82,11 +82,12 @@ bool Spawn(const std::string& url) {
   const int rc = ::posix_spawnp(&pid, "xdg-open", &fa, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&fa);
   if (rc != 0) return false;
-  // Reaped off the main thread, so no finished opener lingers.
+  // Reaped off the main thread, so no finished opener lingers. Quitting waits little for it: an
+  // opener left running is reaped by the system once the program has ended.
   MainThreadQueue::StartThread([pid] {
     int status = 0;
     ::waitpid(pid, &status, 0);
-  });
+  }, 1.0);
   return true;
 }
 

@@ -1,6 +1,11 @@
 #include "engine/sdl/input_map.h"
 
+#include <SDL2/SDL_gamecontroller.h>
+#include <SDL2/SDL_keyboard.h>
 #include <SDL2/SDL_touch.h>
+
+#include <algorithm>
+#include <cctype>
 
 #include "engine/input.h"
 
@@ -54,6 +59,45 @@ bool FeedPointer(const SDL_Event& e, const Viewport& v) {
                                : e.type == SDL_FINGERUP   ? TouchPhase::Ended
                                                           : TouchPhase::Moved;
       Input::TouchEvent(static_cast<int>(e.tfinger.fingerId), phase, at);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+std::string KeyName(SDL_Keycode key) {
+  std::string name = SDL_GetKeyName(key);
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return name;
+}
+
+bool FeedKeysAndAxes(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      if (e.key.repeat == 0) Input::KeyEvent(KeyName(e.key.keysym.sym), e.type == SDL_KEYDOWN);
+      return true;
+    case SDL_MOUSEWHEEL: {
+      const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+      Input::MouseScroll({static_cast<float>(e.wheel.x) * flip, static_cast<float>(e.wheel.y) * flip});
+      return false;  // the window counts the wheel's clicks too
+    }
+    case SDL_CONTROLLERDEVICEADDED:
+      SDL_GameControllerOpen(e.cdevice.which);
+      return true;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      if (SDL_GameController* c = SDL_GameControllerFromInstanceID(e.cdevice.which)) SDL_GameControllerClose(c);
+      return true;
+    case SDL_CONTROLLERAXISMOTION: {
+      const float v = std::clamp(static_cast<float>(e.caxis.value) / 32767.0f, -1.0f, 1.0f);
+      switch (e.caxis.axis) {
+        case SDL_CONTROLLER_AXIS_LEFTX: Input::SetAxis("Horizontal", v); break;
+        case SDL_CONTROLLER_AXIS_LEFTY: Input::SetAxis("Vertical", -v); break;
+        case SDL_CONTROLLER_AXIS_RIGHTX: Input::SetAxis("Horizontal2", v); break;
+        case SDL_CONTROLLER_AXIS_RIGHTY: Input::SetAxis("Vertical2", -v); break;
+        default: break;
+      }
       return true;
     }
     default:

@@ -4,6 +4,8 @@
 // the drawable's pixels on HiDPI screens.
 #include <SDL2/SDL_events.h>
 
+#include <string>
+
 #include "engine/math.h"
 
 namespace engine::sdl {
@@ -21,5 +23,13 @@ Vector2 ToScreen(const Viewport& v, float x, float y);
 // Feeds a mouse or touch event to engine::Input; true when it was one. Mouse events that SDL
 // makes up from touches are dropped, as the touch itself is fed.
 bool FeedPointer(const SDL_Event& e, const Viewport& v);
+
+// The engine's name of a key: SDL's key name in lower case ("a", "left", "space", "return").
+std::string KeyName(SDL_Keycode key);
+
+// Feeds key edges (repeats dropped), the wheel as scroll, and game-controller axes: the left
+// stick as "Horizontal" and "Vertical" (up positive), the right stick as "Horizontal2" and
+// "Vertical2", in -1..1. Opens controllers as they are added. True when the event was one.
+bool FeedKeysAndAxes(const SDL_Event& e);
 
 }  // namespace engine::sdl

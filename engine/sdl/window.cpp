@@ -135,6 +135,7 @@ struct Window::Impl {
   std::uint64_t frame = 0;
   int hook = -1;
   int wheel = 0;
+  bool controllers = false;
   bool captureNext = false;
   std::string capturePath;
   Picture capture;
@@ -172,6 +173,7 @@ struct Window::Impl {
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
     if (TTF_WasInit()) TTF_Quit();
+    if (controllers) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 
@@ -493,6 +495,8 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
   }
   auto impl = std::make_unique<Impl>();
   impl->options = options;
+  // Controllers are optional: without the subsystem the axes read the keys alone.
+  impl->controllers = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
   impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
                                   options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!impl->window) return fail("no window");
@@ -544,6 +548,7 @@ bool Window::PumpEvents() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     if (FeedPointer(e, v)) continue;
+    if (FeedKeysAndAxes(e)) continue;
     switch (e.type) {
       case SDL_QUIT: open = false; break;
       case SDL_MOUSEWHEEL: impl_->wheel += e.wheel.y; break;

@@ -15,6 +15,7 @@
 #include "core_support.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/platform/settings.h"
 #include "engine/scene.h"
 
 namespace rEri {
@@ -24,12 +25,17 @@ using engine::GameObject;
 using engine::LogType;
 
 // A node asset that records every text it receives, with the id and flag it ran under.
-class TextNode : public engine::Asset, public ISerializableObject {
+class TextNode : public engine::Asset, public ISerializableObject, public IRpc {
  public:
   std::string key;
   std::string text;
   std::vector<std::string> received;  // "<data>@<current id><:rpc when inRpc>"
   bool fail = false;
+  bool useRpc = false;
+  std::function<void()> onReceive;  // runs inside the delivery, after recording it
+
+  void UseRpc(bool value) override { useRpc = value; }
+  void RpcTarget(yRpcTarget) override {}
 
   Token SerializedObjectRaw() const override { return text; }
   void SerializedObjectRaw(const Token& token) override {
@@ -37,6 +43,7 @@ class TextNode : public engine::Asset, public ISerializableObject {
     received.push_back(value + "@" + MnPlayer::CurrentId() + (MnRPC::inRpc ? ":rpc" : ""));
     if (fail) throw std::runtime_error("bad text");
     text = value;
+    if (onReceive) onReceive();
   }
   Token SerializedObjectName() const override { return text; }
   std::string Key() const override { return key; }
@@ -108,23 +115,104 @@ TEST_F(ServicesTest, FailedWriteIsReportedAndTheBracketsRestored) {
   EXPECT_EQ(sink.Texts(LogType::Exception), std::vector<std::string>{"Exception: Rpc:AllRpc:bad text"});
 }
 
-TEST_F(ServicesTest, UnknownOrVanishedKeysChangeNothing) {
+TEST_F(ServicesTest, UnknownOrVanishedKeysAreRefusedWithABoundedWarning) {
   TextNode* kept = Node("a", "k");
   TextNode* gone = Node("b", "g");
   MnRPC* rpc = Dispatcher({kept, gone});
   engine::Assets::Unload(gone);
   engine::LogSink sink;
 
-  yApp::CanDebug = false;  // as the start-up manager leaves it
+  yApp::CanDebug = false;  // reported whatever the debug switch says
   rpc->AllRpc("5", "g", "1");
   rpc->AllRpc("5", "zzz", "1");
-  EXPECT_TRUE(sink.Entries().empty());
+  rpc->AllRpc("5", std::string(5000, 'x'), "1");
+  const auto warnings = sink.Texts(LogType::Warning);
+  ASSERT_EQ(warnings.size(), 3u);
+  EXPECT_EQ(warnings[0], "Rpc:!ContainsKey:g");
+  EXPECT_EQ(warnings[1], "Rpc:!ContainsKey:zzz");
+  EXPECT_LT(warnings[2].size(), 120u);
   EXPECT_FALSE(MnRPC::inRpc);
-
-  yApp::CanDebug = true;
-  rpc->AllRpc("5", "zzz", "1");
-  EXPECT_EQ(sink.Texts(LogType::Warning), std::vector<std::string>{"Rpc:!ContainsKey:zzz"});
   EXPECT_TRUE(kept->received.empty());
+}
+
+TEST_F(ServicesTest, ValueTextsOverTheCapAreRefused) {
+  struct Case {
+    const char* setting;  // "" leaves the default of 64 KiB
+    std::size_t size;
+    bool applied;
+  };
+  const Case cases[] = {
+      {"", 64 * 1024, true},
+      {"", 64 * 1024 + 1, false},
+      {"10", 10, true},
+      {"10", 11, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.setting) + "/" + std::to_string(c.size));
+    testing::ResetFramework();
+    engine::Settings::ResetForTests();
+    if (*c.setting) engine::Settings::Set("rpc.maxValueBytes", c.setting);
+    TextNode* node = Node("n", "k");
+    MnRPC* rpc = Dispatcher({node});
+    engine::LogSink sink;
+    rpc->AllRpc("5", "k", std::string(c.size, '7'));
+    EXPECT_EQ(node->received.size(), c.applied ? 1u : 0u);
+    const auto warnings = sink.Texts(LogType::Warning);
+    if (c.applied) {
+      EXPECT_TRUE(warnings.empty());
+    } else {
+      ASSERT_EQ(warnings.size(), 1u);
+      EXPECT_EQ(warnings[0], "Rpc:AllRpc:TooLong:k:" + std::to_string(c.size));
+    }
+    EXPECT_FALSE(MnRPC::inRpc);
+  }
+}
+
+TEST_F(ServicesTest, EmptyKeyIsReportedAndLeftOut) {
+  TextNode* blank = Node("blank", "");
+  TextNode* named = Node("named", "k");
+  engine::LogSink sink;
+  MnRPC* rpc = Dispatcher({blank, named});
+  EXPECT_EQ(sink.Texts(LogType::Warning), std::vector<std::string>{"Rpc:InitDictionary:EmptyKey:blank"});
+  EXPECT_EQ(rpc->dictSerializableObject.size(), 1u);
+  EXPECT_EQ(rpc->dictSerializableObject.count(""), 0u);
+}
+
+TEST_F(ServicesTest, BroadcastSwitchFollowsTheDispatcher) {
+  TextNode* a = Node("a", "a");
+  TextNode* b = Node("b", "b");
+  MnRPC* rpc = Dispatcher({a, b});
+  EXPECT_TRUE(a->useRpc);  // switched on at start
+  EXPECT_TRUE(b->useRpc);
+  rpc->SetUseRpc(false);
+  EXPECT_FALSE(a->useRpc);
+  EXPECT_FALSE(b->useRpc);
+  rpc->SetUseRpc(true);
+  EXPECT_TRUE(a->useRpc);
+  // Nobody applies the echo once it is gone, so the nodes go back to local listeners.
+  engine::DestroyImmediate(rpc->gameObject());
+  EXPECT_FALSE(a->useRpc);
+  EXPECT_FALSE(b->useRpc);
+}
+
+TEST_F(ServicesTest, DeliveriesNeverNest) {
+  TextNode* a = Node("a", "a");
+  TextNode* b = Node("b", "b");
+  MnRPC* rpc = Dispatcher({a, b});
+  std::vector<std::string> order;
+  // A delivery that causes another (a transport polled from a listener): the second waits.
+  a->onReceive = [&] {
+    order.push_back("a-begin");
+    rpc->AllRpc("6", "b", "2");
+    order.push_back("a-end");
+  };
+  b->onReceive = [&] { order.push_back("b@" + MnPlayer::CurrentId()); };
+  MnPlayer::CurrentId("3");
+  rpc->AllRpc("5", "a", "1");
+  EXPECT_EQ(order, (std::vector<std::string>{"a-begin", "a-end", "b@6"}));
+  EXPECT_EQ(b->received, std::vector<std::string>{"2@6:rpc"});
+  EXPECT_EQ(MnPlayer::CurrentId(), "3");
+  EXPECT_FALSE(MnRPC::inRpc);
 }
 
 TEST_F(ServicesTest, RepeatedKeyKeepsTheFirstNode) {
@@ -136,6 +224,22 @@ TEST_F(ServicesTest, RepeatedKeyKeepsTheFirstNode) {
   rpc->AllRpc("5", "k", "1");
   EXPECT_EQ(first->received.size(), 1u);
   EXPECT_TRUE(second->received.empty());
+}
+
+TEST_F(ServicesTest, ADispatcherDestroyedByAListenerDropsWhatWaits) {
+  TextNode* a = Node("a", "a");
+  TextNode* b = Node("b", "b");
+  MnRPC* rpc = Dispatcher({a, b});
+  a->onReceive = [&] {
+    rpc->AllRpc("6", "b", "2");  // waits behind this one
+    engine::DestroyImmediate(rpc->gameObject());
+  };
+  MnPlayer::CurrentId("3");
+  rpc->AllRpc("5", "a", "1");
+  EXPECT_EQ(a->received, std::vector<std::string>{"1@5:rpc"});
+  EXPECT_TRUE(b->received.empty());
+  EXPECT_EQ(MnPlayer::CurrentId(), "3");
+  EXPECT_FALSE(MnRPC::inRpc);
 }
 
 TEST_F(ServicesTest, RoomJoinTakesTheRoomIdAndLeavingKeepsIt) {

@@ -19,6 +19,7 @@ namespace {
 
 using engine::GameObject;
 using yNode::NodeObject::NodeBool;
+using yNode::NodeObject::NodeString;
 using yNode::NodeObject::NodeVoid;
 
 // Every change of the room nodes in order: "<node>=<value>@<current id>" (with "+room" while the
@@ -30,6 +31,10 @@ std::string At() { return "@" + MnPlayer::CurrentId() + (NodeSetting::inRoom ? "
 struct BoolSeen {
   std::string name;
   void On(bool v) { g_seen.push_back(name + "=" + (v ? "true" : "false") + At()); }
+};
+struct TextSeen {
+  std::string name;
+  void On(const yNode::NodeObject::NodeString::PayloadType& v) { g_seen.push_back(name + "=" + v.value_or("<null>") + At()); }
 };
 struct EventSeen {
   std::string name;
@@ -44,6 +49,7 @@ class RoomTest : public testing::CoreTest {
     g_seen.clear();
     bools_.reserve(8);  // the listeners are bound to these records' addresses
     events_.reserve(8);
+    texts_.reserve(8);
   }
 
   NodeBool* Bool(const std::string& name, bool value) {
@@ -59,7 +65,15 @@ class RoomTest : public testing::CoreTest {
     return n;
   }
 
+  NodeString* Text(const std::string& name) {
+    NodeString* n = engine::Assets::Load<NodeString>(name);
+    texts_.push_back(TextSeen{name});
+    n->Listener(true, NodeString::Callback::Bind(&texts_.back(), &TextSeen::On), false);
+    return n;
+  }
+
   std::vector<BoolSeen> bools_;
+  std::vector<TextSeen> texts_;
   std::vector<EventSeen> events_;
 };
 
@@ -88,6 +102,78 @@ TEST_F(RoomTest, JoinAndLeaveWriteTheRoomNodesAndFireTheirEventsInOrder) {
   EXPECT_EQ(g_seen, (std::vector<std::string>{"isBusy=false@3+room", "inRoom=false@3", "onRoomLeft@3"}));
   EXPECT_FALSE(NodeSetting::inRoom);
   EXPECT_EQ(MnPlayer::MyId(), "12");
+}
+
+// Every callback of the room manager with all its nodes authored: what each writes, in order,
+// under which id. Busy starts true and is set again before each call, so its clearing shows.
+TEST_F(RoomTest, EveryCallbackWritesItsNodesInOrder) {
+  using Call = void (*)(MnMulti&);
+  struct Case {
+    const char* name;
+    Call call;
+    std::vector<std::string> seen;
+  };
+  const Case cases[] = {
+      {"connect", [](MnMulti& m) { m.OnConnect(); }, {"isBusy=false@3", "isConnect=true@3"}},
+      {"disconnect", [](MnMulti& m) { m.OnDisconnect(); }, {"isBusy=false@3", "isConnect=false@3"}},
+      {"createFail", [](MnMulti& m) { m.OnRoomCreateFail(); }, {"isBusy=false@3", "onRoomCreateFail@3"}},
+      {"createSuccess", [](MnMulti& m) { m.OnRoomCreateSuccess(); }, {"onRoomCreateSuccess@3"}},
+      {"joinFail", [](MnMulti& m) { m.OnRoomJoinFail(); }, {"isBusy=false@3", "onRoomJoinFail@3"}},
+      {"joinFailRandom", [](MnMulti& m) { m.OnRoomJoinFailRandom(); }, {"isBusy=false@3", "onRoomJoinFailRandom@3"}},
+      {"enter", [](MnMulti& m) { m.OnRoomPlayerEnter("8"); }, {"onRoomPlayerEnter=8@8"}},
+      {"exit", [](MnMulti& m) { m.OnRoomPlayerExit("8"); }, {"onRoomPlayerExit=8@3"}},
+      // MyId is "12": the master is the local player only when the id is its own (or "0").
+      {"masterMine", [](MnMulti& m) { m.OnMasterClientSwitched("12"); }, {"isMasterClient=true@12"}},
+      {"masterZero", [](MnMulti& m) { m.OnMasterClientSwitched("0"); }, {"isMasterClient=true@0"}},
+      {"masterOther", [](MnMulti& m) { m.OnMasterClientSwitched("8"); }, {}},  // already false
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::ResetFramework();
+    g_seen.clear();
+    bools_.clear();
+    texts_.clear();
+    events_.clear();
+    GameObject* go = GameObject::Create("Multi");
+    go->SetActive(false);
+    auto* multi = go->AddComponent<MnMulti>();
+    NodeBool* busy = Bool("isBusy", true);
+    multi->isBusy = busy;
+    multi->isOfflineMode = Bool("isOfflineMode", false);
+    multi->isConnect = Bool("isConnect", false);
+    if (std::string(c.name) == "disconnect") multi->isConnect->Value(true);
+    multi->inRoom = Bool("inRoom", false);
+    multi->isMasterClient = Bool("isMasterClient", false);
+    multi->onRoomCreateFail = Event("onRoomCreateFail");
+    multi->onRoomCreateSuccess = Event("onRoomCreateSuccess");
+    multi->onRoomJoinFail = Event("onRoomJoinFail");
+    multi->onRoomJoinFailRandom = Event("onRoomJoinFailRandom");
+    multi->onRoomJoinSuccess = Event("onRoomJoinSuccess");
+    multi->onRoomLeft = Event("onRoomLeft");
+    multi->onRoomPlayerEnter = Text("onRoomPlayerEnter");
+    multi->onRoomPlayerExit = Text("onRoomPlayerExit");
+    go->SetActive(true);
+    MnPlayer::MyId("12");
+    MnPlayer::CurrentId("3");
+    g_seen.clear();
+
+    c.call(*multi);
+    EXPECT_EQ(g_seen, c.seen);
+    EXPECT_EQ(MnPlayer::CurrentId(), "3");
+    EXPECT_FALSE(NodeSetting::inRoom);
+  }
+}
+
+// The master flag follows each switch: true for the local id, false again for another.
+TEST_F(RoomTest, MasterClientFlagFollowsTheSwitches) {
+  auto* multi = GameObject::Create("Multi")->AddComponent<MnMulti>();
+  NodeBool* master = Bool("isMasterClient", false);
+  multi->isMasterClient = master;
+  multi->OnRoomJoinSuccess("4");
+  multi->OnMasterClientSwitched("4");
+  EXPECT_TRUE(master->Value());
+  multi->OnMasterClientSwitched("5");
+  EXPECT_FALSE(master->Value());
 }
 
 TEST_F(RoomTest, WithoutNodesJoinAndLeaveStillKeepTheRoomFlag) {

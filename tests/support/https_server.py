@@ -13,7 +13,8 @@ Then it reads one JSON command a line on stdin and answers each with one JSON li
   {"op": "clear"}                           forget them            -> {"ok": true}
 A route (every member optional):
   status      the status code (200; 302 with "redirect")
-  body        the body text; body_size: that many "x" instead; body_file: a file's bytes
+  body        the body text; body_size: that many "x" instead; body_file: a file's bytes;
+              body_now_us: a text whose "{now_us}" becomes the microseconds since 1970 at answer
   headers     {"Name": "value"} or [["Name", "value"], ...] (a name may repeat)
   redirect    a Location: the status becomes 302 unless given
   delay       seconds to wait before answering
@@ -84,6 +85,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if "body_file" in route:
             with open(route["body_file"], "rb") as f:
                 body = f.read()
+        elif "body_now_us" in route:
+            body = str(route["body_now_us"]).replace("{now_us}", str(time.time_ns() // 1000)).encode("utf-8")
         elif "body_size" in route:
             body = b"x" * int(route["body_size"])
         else:

@@ -7,6 +7,7 @@
 #include "engine/platform/datetime.h"
 #include "engine/platform/http.h"
 #include "engine/platform/lighting.h"
+#include "engine/platform/transport.h"
 #include "engine/platform/settings.h"
 #include "engine/platform/url_open.h"
 
@@ -21,6 +22,7 @@ class PlatformReset : public ::testing::EmptyTestEventListener {
     engine::UrlOpener::recording(true);
     engine::Clock::ResetForTests();
     engine::RenderSettings::ResetForTests();
+    engine::net::AttachTransport(nullptr);
   }
 };
 

@@ -91,3 +91,43 @@ TEST_F(InputMapTest, TouchesAreFedOnceAndOtherEventsAreNotPointerEvents) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(InputMapTest, KeysRepeatsAndControllerAxesReachTheEngine) {
+  EXPECT_EQ(engine::sdl::KeyName(SDLK_a), "a");
+  EXPECT_EQ(engine::sdl::KeyName(SDLK_SPACE), "space");
+  EXPECT_EQ(engine::sdl::KeyName(SDLK_RETURN), "return");
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.keysym.sym = SDLK_w;
+  EXPECT_TRUE(engine::sdl::FeedKeysAndAxes(key));
+  key.key.repeat = 1;  // held-key repeats are no new presses
+  EXPECT_TRUE(engine::sdl::FeedKeysAndAxes(key));
+  Engine::Step(0.02f);
+  EXPECT_TRUE(Input::GetKeyDown("w"));
+  EXPECT_FLOAT_EQ(Input::GetAxis("Vertical"), 1);
+  Engine::Step(0.02f);
+  EXPECT_FALSE(Input::GetKeyDown("w"));
+
+  struct Case {
+    Uint8 axis;
+    Sint16 value;
+    const char* name;
+    float want;
+  };
+  const Case cases[] = {{SDL_CONTROLLER_AXIS_LEFTX, 32767, "Horizontal", 1},
+                        {SDL_CONTROLLER_AXIS_LEFTX, -32768, "Horizontal", -1},
+                        {SDL_CONTROLLER_AXIS_LEFTY, 16384, "Vertical", -0.5f},  // SDL's down is positive
+                        {SDL_CONTROLLER_AXIS_RIGHTX, -16384, "Horizontal2", -0.5f}};
+  for (const Case& c : cases) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.axis = c.axis;
+    e.caxis.value = c.value;
+    EXPECT_TRUE(engine::sdl::FeedKeysAndAxes(e));
+    EXPECT_NEAR(Input::GetAxis(c.name), c.want, 1e-4f) << c.name;
+  }
+}
+
+}  // namespace

@@ -10,12 +10,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/platform/camera.h"
 #include "engine/platform/device.h"
 #include "engine/platform/mesh.h"
+#include "engine/platform/pointer.h"
 #include "engine/platform/renderer.h"
 #include "engine/platform/ui.h"
 #include "engine/scene.h"
@@ -334,3 +337,67 @@ TEST_F(WindowTest, NeverSleepKeepsTheScreenSaverOffAndTheFrameRateSetsThePeriod)
 }
 
 }  // namespace
+
+namespace {
+
+// Writes every pointer call of its object to a shared log.
+class PointerLog : public Component, public PointerReceiver {
+ public:
+  const char* TypeName() const override { return "PointerLog"; }
+  std::vector<std::string>* log = nullptr;
+  void OnPointerDown(const PointerEventData&) override { log->push_back("down"); }
+  void OnPointerUp(const PointerEventData&) override { log->push_back("up"); }
+  void OnPointerClick(const PointerEventData&) override { log->push_back("click"); }
+  void OnPointerEnter(const PointerEventData&) override { log->push_back("enter"); }
+  void OnPointerExit(const PointerEventData&) override { log->push_back("exit"); }
+  void OnDrag(const PointerEventData& e) override {
+    log->push_back("drag " + std::to_string(static_cast<int>(std::lround(e.delta.x))));
+  }
+};
+
+}  // namespace
+
+// SDL mouse events pushed on the window's queue become the object's pointer calls: hover
+// without a press, then a press, a drag and a release on it, then leaving it.
+TEST_F(WindowTest, PushedMouseEventsBecomePointerCallsOfTheObjectUnderThem) {
+  std::vector<std::string> log;
+  GameObject* go = At("Pad", {0, 0, 0});
+  go->AddComponent<PointerTarget>()->size = {2, 2};
+  go->AddComponent<PointerLog>()->log = &log;
+  Engine::Step(1.0f / 60);
+  const Vector3 c = Camera::main()->WorldToScreenPoint({0, 0, 0});
+  const Vector2 centre{c.x, c.y};
+  using Mouse = Window::Mouse;
+  const std::pair<Mouse, Vector2> steps[] = {{Mouse::Move, {centre.x - 5 * kPpu, centre.y}},
+                                             {Mouse::Move, centre},
+                                             {Mouse::Press, centre},
+                                             {Mouse::Move, {centre.x + 20, centre.y}},
+                                             {Mouse::Release, {centre.x + 20, centre.y}},
+                                             {Mouse::Move, {centre.x + 5 * kPpu, centre.y}}};
+  for (const auto& [what, at] : steps) {
+    window_->PushMouse(what, at);
+    ASSERT_TRUE(window_->PumpEvents());
+    Engine::Step(1.0f / 60);
+  }
+  EXPECT_EQ(log, (std::vector<std::string>{"enter", "down", "drag 20", "up", "click", "exit"}));
+}
+
+// Key events on the window's queue reach the named keys and the key axes.
+TEST_F(WindowTest, PushedKeyEventsReachTheNamedKeysAndAxes) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.state = SDL_PRESSED;
+  e.key.keysym.sym = SDLK_LEFT;
+  ASSERT_EQ(SDL_PushEvent(&e), 1);
+  ASSERT_TRUE(window_->PumpEvents());
+  Engine::Step(1.0f / 60);
+  EXPECT_TRUE(Input::GetKeyDown("left"));
+  EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), -1);
+  e.type = SDL_KEYUP;
+  e.key.state = SDL_RELEASED;
+  ASSERT_EQ(SDL_PushEvent(&e), 1);
+  ASSERT_TRUE(window_->PumpEvents());
+  Engine::Step(1.0f / 60);
+  EXPECT_TRUE(Input::GetKeyUp("left"));
+  EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), 0);
+}
