@@ -41,17 +41,21 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+need_chrony=0
+dpkg-query -W -f='${Status}' chrony 2>/dev/null | grep -q "install ok installed" || need_chrony=1
+if [ ${#missing[@]} -gt 0 ] || [ "$need_chrony" -eq 1 ]; then
+  apt_get update -qq
+fi
 if [ ${#missing[@]} -gt 0 ]; then
   echo "setup: installing ${missing[*]}"
-  apt_get update -qq
   apt_get install -y -qq "${missing[@]}"
 fi
 
 # The time server the tests start on 127.0.0.1. Its packaged daemon would contact public servers,
 # so service starts are blocked while it installs, and nothing of it may be left running.
-if ! dpkg-query -W -f='${Status}' chrony 2>/dev/null | grep -q "install ok installed"; then
+if [ "$need_chrony" -eq 1 ]; then
   echo "setup: installing chrony with service starts blocked"
-  policy=/usr/sbin/policy-rc.d
+  policy="${TOVRIN_SETUP_POLICY_RC:-/usr/sbin/policy-rc.d}"
   saved=""
   if [ -e "$policy" ]; then
     saved="$(mktemp)"
@@ -60,7 +64,7 @@ if ! dpkg-query -W -f='${Status}' chrony 2>/dev/null | grep -q "install ok insta
   printf '#!/bin/sh\nexit 101\n' | $SUDO tee "$policy" >/dev/null
   $SUDO chmod 755 "$policy"
   rc=0
-  apt_get update -qq && apt_get install -y -qq --no-install-recommends chrony || rc=$?
+  apt_get install -y -qq --no-install-recommends chrony || rc=$?
   if [ -n "$saved" ]; then
     $SUDO cp -p "$saved" "$policy"
     rm -f "$saved"
@@ -68,8 +72,8 @@ if ! dpkg-query -W -f='${Status}' chrony 2>/dev/null | grep -q "install ok insta
     $SUDO rm -f "$policy"
   fi
   [ "$rc" -eq 0 ] || exit "$rc"
-fi
-if pgrep -x chronyd >/dev/null 2>&1; then
-  echo "setup: a chronyd daemon is running; stop it (the tests start their own on 127.0.0.1)" >&2
-  exit 1
+  if pgrep -x chronyd >/dev/null 2>&1; then
+    echo "setup: the packaged chronyd daemon is running; stop it (the tests start their own on 127.0.0.1)" >&2
+    exit 1
+  fi
 fi

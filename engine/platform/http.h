@@ -27,6 +27,13 @@ class WebRequest {
   static std::shared_ptr<WebRequest> Get(const std::string& url, const HttpOptions& options = {});
   // Whether `url` is one Get takes: http or https, the scheme compared without case.
   static bool IsWebURL(std::string_view url);
+  // The file read-back: a read of a local regular file by its file URI (FileURI). It is done at
+  // once: the text holds the file's bytes, or the error tells why it could not be read (not a
+  // file URI, a relative path, missing, not a regular file, larger than maxBodyBytes).
+  static std::shared_ptr<WebRequest> GetFile(const std::string& fileUri, const HttpOptions& options = {});
+  // "file://" followed by the absolute path with each segment URL-escaped (a space as %20); empty
+  // for a path that is not absolute.
+  static std::string FileURI(std::string_view absolutePath);
 
   virtual ~WebRequest() = default;
 

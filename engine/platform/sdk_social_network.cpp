@@ -1,6 +1,8 @@
 #include "engine/platform/sdk_social_network.h"
 
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/platform/settings.h"
 
@@ -75,6 +77,62 @@ void FakeSocialNetwork::GraphDelete(const std::string& path, GraphDone done) {
   calls.Record("GraphDelete", {path});
   Answer_(graphDelete, path, std::move(done));
 }
+
+void FakeSocialNetwork::Dialog_(const std::string& name, std::vector<std::string> args, DialogDone done) {
+  calls.Record(name, std::move(args));
+  auto it = dialogs.find(name);
+  if (it == dialogs.end()) return;
+  Later(graphFrames, [alive = alive_, done = std::move(done), result = it->second] {
+    if (*alive && done) done(result);
+  });
+}
+
+namespace {
+std::string Joined(const std::vector<std::string>& list) {
+  std::string out;
+  for (const auto& item : list) {
+    if (!out.empty()) out += ',';
+    out += item;
+  }
+  return out;
+}
+
+const char* ActionName(AppRequestArgs::Action a) {
+  switch (a) {
+    case AppRequestArgs::Action::Send: return "Send";
+    case AppRequestArgs::Action::AskFor: return "AskFor";
+    case AppRequestArgs::Action::Turn: return "Turn";
+    case AppRequestArgs::Action::None: break;
+  }
+  return "None";
+}
+}  // namespace
+
+void FakeSocialNetwork::AppInvite(const std::string& appLink, const std::string& previewImage, DialogDone done) {
+  Dialog_("AppInvite", {appLink, previewImage}, std::move(done));
+}
+
+void FakeSocialNetwork::AppRequest(const AppRequestArgs& a, DialogDone done) {
+  Dialog_("AppRequest",
+          {a.message, ActionName(a.action), a.objectId, Joined(a.to), Joined(a.filters), Joined(a.excludeIds),
+           std::to_string(a.maxRecipients), a.data, a.title},
+          std::move(done));
+}
+
+void FakeSocialNetwork::FeedShare(const FeedShareArgs& a, DialogDone done) {
+  Dialog_("FeedShare", {a.toId, a.link, a.linkName, a.linkCaption, a.linkDescription, a.picture, a.mediaSource},
+          std::move(done));
+}
+
+void FakeSocialNetwork::ShareLink(const ShareLinkArgs& a, DialogDone done) {
+  Dialog_("ShareLink", {a.contentLink, a.contentTitle, a.contentDescription, a.photo}, std::move(done));
+}
+
+void FakeSocialNetwork::FetchDeferredAppLinkData(DialogDone done) {
+  Dialog_("FetchDeferredAppLinkData", {}, std::move(done));
+}
+
+void FakeSocialNetwork::GetAppLink(DialogDone done) { Dialog_("GetAppLink", {}, std::move(done)); }
 
 std::string GraphUrl(const std::string& path) {
   const std::string host = Settings::Get("social.graphHost");

@@ -20,6 +20,45 @@ struct GraphResult {
   Ref<Texture2D> texture;  // set for a picture answer
 };
 
+// The answer of a dialog or app-link operation (invite, request, share, app links).
+struct DialogResult {
+  std::string rawResult;  // "" for none
+  std::string error;      // "" unless it failed
+  bool cancelled = false;
+  std::string postId;     // a share's post, "" without one
+};
+
+// An app request. No recipients, no exclusions and no maximum mean "let the dialog choose".
+struct AppRequestArgs {
+  enum class Action { None, Send, AskFor, Turn };
+  std::string message;
+  Action action = Action::None;
+  std::string objectId;
+  std::vector<std::string> to;
+  std::vector<std::string> filters;
+  std::vector<std::string> excludeIds;
+  int maxRecipients = 0;  // 0: none
+  std::string data;
+  std::string title;
+};
+
+struct FeedShareArgs {
+  std::string toId;
+  std::string link;
+  std::string linkName;
+  std::string linkCaption;
+  std::string linkDescription;
+  std::string picture;
+  std::string mediaSource;
+};
+
+struct ShareLinkArgs {
+  std::string contentLink;
+  std::string contentTitle;
+  std::string contentDescription;
+  std::string photo;
+};
+
 struct LoginResult {
   std::string rawResult;
   std::string error;
@@ -31,6 +70,7 @@ class SocialNetworkSdk {
   using InitDone = std::function<void()>;
   using LoginDone = std::function<void(const LoginResult&)>;
   using GraphDone = std::function<void(const GraphResult&)>;
+  using DialogDone = std::function<void(const DialogResult&)>;
 
   virtual ~SocialNetworkSdk() = default;
   virtual bool IsInitialized() = 0;
@@ -44,6 +84,13 @@ class SocialNetworkSdk {
   // Paths are relative to the Graph host ("/me", "me/picture?...", "<id>").
   virtual void GraphGet(const std::string& path, GraphDone done) = 0;
   virtual void GraphDelete(const std::string& path, GraphDone done) = 0;
+  // The SDK's own dialogs and app-link queries; the base answers none of them.
+  virtual void AppInvite(const std::string& /*appLink*/, const std::string& /*previewImage*/, DialogDone) {}
+  virtual void AppRequest(const AppRequestArgs&, DialogDone) {}
+  virtual void FeedShare(const FeedShareArgs&, DialogDone) {}
+  virtual void ShareLink(const ShareLinkArgs&, DialogDone) {}
+  virtual void FetchDeferredAppLinkData(DialogDone) {}
+  virtual void GetAppLink(DialogDone) {}
 };
 
 class NullSocialNetwork final : public SocialNetworkSdk {
@@ -81,6 +128,9 @@ class FakeSocialNetwork final : public SocialNetworkSdk {
   int graphFrames = 1;
   std::map<std::string, Answer> graph;        // GET
   std::map<std::string, Answer> graphDelete;  // DELETE
+  // Dialog answers by operation name ("AppInvite", "AppRequest", ...); an operation the table
+  // lacks is never answered (a dialog left open).
+  std::map<std::string, DialogResult> dialogs;
   CallRecorder calls;
 
   bool IsInitialized() override;
@@ -92,6 +142,13 @@ class FakeSocialNetwork final : public SocialNetworkSdk {
   void LogOut() override;
   void GraphGet(const std::string& path, GraphDone done) override;
   void GraphDelete(const std::string& path, GraphDone done) override;
+  // Recorded with every argument as text: lists joined by ",", the action by name.
+  void AppInvite(const std::string& appLink, const std::string& previewImage, DialogDone done) override;
+  void AppRequest(const AppRequestArgs& args, DialogDone done) override;
+  void FeedShare(const FeedShareArgs& args, DialogDone done) override;
+  void ShareLink(const ShareLinkArgs& args, DialogDone done) override;
+  void FetchDeferredAppLinkData(DialogDone done) override;
+  void GetAppLink(DialogDone done) override;
 
   FakeSocialNetwork() = default;
   FakeSocialNetwork(const FakeSocialNetwork&) = delete;
@@ -100,6 +157,7 @@ class FakeSocialNetwork final : public SocialNetworkSdk {
 
  private:
   void Answer_(const std::map<std::string, Answer>& table, const std::string& path, GraphDone done);
+  void Dialog_(const std::string& name, std::vector<std::string> args, DialogDone done);
   // A scripted answer that comes after the fake is gone does nothing.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

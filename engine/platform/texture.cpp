@@ -356,6 +356,27 @@ std::vector<std::uint8_t> Texture2D::EncodeToPNG() const {
   return out;
 }
 
+std::vector<std::uint8_t> EncodePNG(int width, int height, std::span<const std::uint8_t> rgba) {
+  std::vector<std::uint8_t> out;
+  if (width <= 0 || height <= 0 || width > Texture::kMaxSize || height > Texture::kMaxSize ||
+      rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
+    return out;
+  // A screen is mostly runs along its rows: the "Sub" filter on every row, with a shorter match
+  // search, encodes a 540 x 960 frame in about two thirds of the time of trying every filter per
+  // row, and smaller. The encoder's settings go back for the texture encoder.
+  const int level = stbi_write_png_compression_level, filter = stbi_write_force_png_filter;
+  stbi_write_png_compression_level = 4;
+  stbi_write_force_png_filter = 1;
+  try {
+    if (!stbi_write_png_to_func(AppendBytes, &out, width, height, 4, rgba.data(), width * 4)) out.clear();
+  } catch (const std::exception&) {
+    out.clear();
+  }
+  stbi_write_png_compression_level = level;
+  stbi_write_force_png_filter = filter;
+  return out;
+}
+
 void Texture2D::ReadPixels(Rect source, int destX, int destY, bool recalculateMipMaps) {
   (void)recalculateMipMaps;  // mip levels are not modelled
   if (!CheckReadable("ReadPixels")) return;

@@ -193,4 +193,8 @@ class Sprite : public Object {
 inline constexpr long long kMaxPicturePixels = 2048LL * 2048LL;  // 16 MiB of pixels
 Texture2D* DecodePicture(std::span<const std::uint8_t> data, long long maxPixels = kMaxPicturePixels);
 
+// PNG file bytes of 8-bit RGBA pixels, rows top first, deterministic. Empty when the sizes are not
+// positive or do not match the pixels, or the encoder fails.
+std::vector<std::uint8_t> EncodePNG(int width, int height, std::span<const std::uint8_t> rgba);
+
 }  // namespace engine

@@ -17,6 +17,7 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/platform/device.h"
+#include "engine/platform/screen_capture.h"
 #include "engine/sdl/display_watch.h"
 #include "engine/sdl/draw_list.h"
 
@@ -435,7 +436,7 @@ struct Window::Impl {
     }
     DropOldTexts();
     DropUnused(scaled, frame);
-    if (captureNext) Capture();
+    if (captureNext || ScreenCapture::Requested()) Capture();
     SDL_RenderPresent(renderer);
   }
 
@@ -453,6 +454,7 @@ struct Window::Impl {
     // What shows on screen is opaque.
     for (std::size_t i = 3; i < p.rgba.size(); i += 4) p.rgba[i] = 255;
     capture = std::move(p);
+    if (ScreenCapture::Requested()) ScreenCapture::Provide(ScreenPixels{capture.width, capture.height, capture.rgba});
     if (!capturePath.empty() && !SavePicture(capturePath, capture))
       Debug::LogWarning("window: the screenshot could not be written to " + capturePath.substr(0, 200));
     capturePath.clear();
@@ -461,7 +463,7 @@ struct Window::Impl {
 
 Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
-Window::~Window() = default;
+Window::~Window() { ScreenCapture::SetRenderer(false); }
 
 std::string Window::rendererName() const {
   SDL_RendererInfo info{};
@@ -534,6 +536,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
   impl->FollowSleep();
   Impl* raw = impl.get();
   impl->hook = Engine::AddHook(FramePhase::Render, "Window", [raw] { raw->DrawScene(); });
+  ScreenCapture::SetRenderer(true);
   return std::unique_ptr<Window>(new Window(std::move(impl)));
 }
 

@@ -53,16 +53,27 @@ TEST(ScriptsTest, SetupWaitsForAPackageLockHeldByAnotherInstallation) {
   // Busy for the first two calls, then fine; every call is counted.
   Script(bin / "apt-get", "n=$(cat \"$COUNT\" 2>/dev/null || echo 0); echo $((n + 1)) > \"$COUNT\"\n"
                           "if [ \"$n\" -lt 2 ]; then echo 'E: Could not get lock /var/lib/apt/lists/lock. It is held by "
-                          "process 4242 (apt-get)' >&2; exit 100; fi\necho \"apt-get $*\" >> \"$COUNT.log\"\n");
+                          "process 4242 (apt-get)' >&2; exit 100; fi\necho \"apt-get $*\" >> \"$COUNT.log\"\n"
+                          "if [ -x \"$TOVRIN_SETUP_POLICY_RC\" ]; then echo \"blocked: $*\" >> \"$COUNT.log\"; fi\n");
+  Script(bin / "pgrep", "exit 1\n");
   const std::string count = (dir / "count").string();
+  const fs::path policy = dir / "policy-rc.d";
   const std::string command = "PATH='" + bin.string() + "':\"$PATH\" COUNT='" + count +
+                              "' TOVRIN_SETUP_POLICY_RC='" + policy.string() +
                               "' TOVRIN_SETUP_LOCK_POLL=0 bash " TOVRIN_SOURCE_DIR "/scripts" "/setup.sh > '" +
                               (dir / "out").string() + "' 2>&1";
   EXPECT_EQ(Shell(command), 0) << Bytes(dir / "out");
-  EXPECT_EQ(Bytes(count), "4\n");  // two refused, then update and install
+  EXPECT_EQ(Bytes(count), "5\n");  // two refused, then update, install, and the time server's install
   const std::string log = Bytes(count + ".log");
   EXPECT_NE(log.find("update"), std::string::npos) << log;
   EXPECT_NE(log.find("install -y -qq"), std::string::npos) << log;
+  // The time server installs with service starts blocked, and the block is gone afterwards.
+  const std::size_t blocked = log.find("blocked:");
+  ASSERT_NE(blocked, std::string::npos) << log;
+  const std::string blockedLine = log.substr(blocked, log.find('\n', blocked) - blocked);
+  EXPECT_NE(blockedLine.find("--no-install-recommends chrony"), std::string::npos) << log;
+  EXPECT_EQ(log.find("blocked:", blocked + 1), std::string::npos) << log;  // only the time server's
+  EXPECT_FALSE(fs::exists(policy));
   EXPECT_NE(Bytes(dir / "out").find("waiting"), std::string::npos) << Bytes(dir / "out");
 }
 

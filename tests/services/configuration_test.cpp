@@ -159,7 +159,8 @@ TEST_F(ConfigurationTest, TheShippedKeyDocumentsSendNothing) {
   engine::Resources::SetAssetsRoot(TOVRIN_SOURCE_DIR "/assets");
   MakeKey("configuration/KeysGeneral", "configuration/KeysAndroid");
   for (const char* key : {"App-NameShort", "Google-Analytics-Id", "OneSignal-Id", "Google-Project-Number", "MnRemote",
-                          "MnShowcase", "App-Hashtag", "App-CrossLink"})
+                          "MnShowcase", "App-Hashtag", "App-CrossLink", "Social-StoreLink", "Social-PreviewPicture",
+                          "Social-VideoLink"})
     EXPECT_TRUE(MnKey::dictionary.contains(key)) << key;
   EXPECT_EQ(MnKey::GetValue("Google-Analytics-Id"), "");
   EXPECT_EQ(MnKey::GetValue("MnRemote"), "");

@@ -11,6 +11,7 @@ Then it reads one JSON command a line on stdin and answers each with one JSON li
   {"op": "routes", "routes": {"/p": route}} replace every route    -> {"ok": true}
   {"op": "requests"}                        the requests so far    -> {"requests": [...]}
   {"op": "clear"}                           forget them            -> {"ok": true}
+  {"op": "release", "gate": "g"}            open a gate            -> {"ok": true}
 A route (every member optional):
   status      the status code (200; 302 with "redirect")
   body        the body text; body_size: that many "x" instead; body_file: a file's bytes;
@@ -18,6 +19,7 @@ A route (every member optional):
   headers     {"Name": "value"} or [["Name", "value"], ...] (a name may repeat)
   redirect    a Location: the status becomes 302 unless given
   delay       seconds to wait before answering
+  hold        a gate name: the answer waits until a "release" command opens that gate
   rate        send the body at this many bytes a second
   action      "close": close the connection without an answer; "silence": never answer;
               "truncate": announce the whole body, send half, close
@@ -43,6 +45,12 @@ ROUTES = {}
 REQUESTS = []
 LOCK = threading.Lock()
 STOP = threading.Event()
+GATES = {}  # name -> threading.Event, for routes that hold their answer
+
+
+def gate(name):
+    with LOCK:
+        return GATES.setdefault(name, threading.Event())
 MAX_BODY = 1 << 20
 
 
@@ -71,6 +79,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def _answer(self):
         route = self._record()
+        if route.get("hold"):
+            g = gate(str(route["hold"]))
+            while not g.is_set():
+                if STOP.wait(0.01):
+                    return
         if route.get("delay"):
             if STOP.wait(float(route["delay"])):
                 return
@@ -174,6 +187,9 @@ def command(line):
                 return {"requests": list(REQUESTS)}
             if op == "clear":
                 REQUESTS.clear()
+                return {"ok": True}
+            if op == "release":
+                GATES.setdefault(str(cmd.get("gate", "")), threading.Event()).set()
                 return {"ok": True}
         return {"ok": False, "error": "unknown op " + repr(op)}
     except Exception as e:  # a bad command is answered, never fatal

@@ -1,14 +1,17 @@
 // Linked into every test binary above the engine library: before each test the deployment
 // settings, the HTTP layer and the URL opener's record start empty, links are recorded instead of
 // opened, the quit drain waits for nothing, the clock is the wall clock again and the render
-// settings are a new scene's.
+// settings are a new scene's; no screen
+// capture is asked for and no share request is recorded.
 #include <gtest/gtest.h>
 
 #include "engine/platform/datetime.h"
 #include "engine/platform/http.h"
 #include "engine/platform/lighting.h"
-#include "engine/platform/transport.h"
+#include "engine/platform/screen_capture.h"
 #include "engine/platform/settings.h"
+#include "engine/platform/share_intent.h"
+#include "engine/platform/transport.h"
 #include "engine/platform/url_open.h"
 
 namespace {
@@ -23,6 +26,8 @@ class PlatformReset : public ::testing::EmptyTestEventListener {
     engine::Clock::ResetForTests();
     engine::RenderSettings::ResetForTests();
     engine::net::AttachTransport(nullptr);
+    engine::ScreenCapture::ResetForTests();
+    engine::ShareIntents::ResetForTests();
   }
 };
 

@@ -187,6 +187,11 @@ bool TestServer::Route(std::string_view path, const nlohmann::json& route) {
   return r.is_object() && r.value("ok", false);
 }
 
+bool TestServer::Release(std::string_view gate) {
+  const nlohmann::json r = Command({{"op", "release"}, {"gate", std::string(gate)}});
+  return r.is_object() && r.value("ok", false);
+}
+
 bool TestServer::Routes(const nlohmann::json& routes) {
   const nlohmann::json r = Command({{"op", "routes"}, {"routes", routes}});
   return r.is_object() && r.value("ok", false);

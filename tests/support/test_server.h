@@ -61,6 +61,8 @@ class TestServer {
   bool Routes(const nlohmann::json& routes);
   std::vector<RecordedRequest> Requests();
   bool ClearRequests();
+  // Opens a gate that routes with "hold" wait on.
+  bool Release(std::string_view gate);
 
  private:
   nlohmann::json Command(const nlohmann::json& cmd);

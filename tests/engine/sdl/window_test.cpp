@@ -20,6 +20,7 @@
 #include "engine/platform/mesh.h"
 #include "engine/platform/pointer.h"
 #include "engine/platform/renderer.h"
+#include "engine/platform/screen_capture.h"
 #include "engine/platform/ui.h"
 #include "engine/scene.h"
 #include "engine/sdl/art.h"
@@ -105,6 +106,27 @@ TEST_F(WindowTest, DrawsPicturesTintedAndMissingOnesAsTheirPlaceholder) {
   const Color32 clear = PixelAt(p, 0, -3);
   ExpectColour(PixelAt(p, -1.3f, 0), clear, "beside the picture");
   ExpectColour(PixelAt(p, 1, 0), engine::sdl::PlaceholderColor("Missing"), "the placeholder");
+}
+
+// A screen capture asked for keeps the frame the window draws, for that frame's end only; the
+// window's own screenshot is the same picture.
+TEST_F(WindowTest, AScreenCaptureKeepsTheDrawnFrameForThatFrame) {
+  At("Red", {0, 0, 0})->AddComponent<SpriteRenderer>()->sprite(Named("Red"));
+  ASSERT_TRUE(ScreenCapture::HasRenderer());
+  ScreenCapture::Request();
+  const Picture& p = Frame();
+  ScreenPixels got;
+  std::string why;
+  ASSERT_TRUE(ScreenCapture::Take(got, &why)) << why;
+  ASSERT_EQ(got.width, 540);
+  ASSERT_EQ(got.height, 960);
+  EXPECT_EQ(got.rgba, p.rgba);
+  const std::size_t centre = (static_cast<std::size_t>(480) * 540 + 270) * 4;
+  ExpectColour({got.rgba[centre], got.rgba[centre + 1], got.rgba[centre + 2], 255}, {255, 0, 0, 255}, "the picture");
+  Engine::Step(1.0f / 60);
+  EXPECT_FALSE(ScreenCapture::Take(got, &why)) << "nothing was asked for in this frame";
+  window_.reset();
+  EXPECT_FALSE(ScreenCapture::HasRenderer());
 }
 
 // A mesh fills its triangles with its vertex colours, blended by their alpha.

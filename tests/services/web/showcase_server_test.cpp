@@ -80,8 +80,8 @@ TEST_F(ShowcaseServerTest, ShowcaseSlotOrderWithRealParallelDownloadsAndFailures
   const std::string png1x1 = WritePicture(dir_, "d.png", 1, 1, false);
   const auto size = [](const std::string& f) { return static_cast<double>(std::filesystem::file_size(f)); };
   ASSERT_TRUE(server.Routes({
-      // The first picture trickles in over about 1.5 s, so the ones after it arrive first.
-      {"/p/slow.png", {{"body_file", png3x2}, {"rate", size(png3x2) / 1.5}, {"headers", {{"Content-Type", "image/png"}}}}},
+      // The first picture is held until the ones after it have arrived, then trickles in.
+      {"/p/slow.png", {{"body_file", png3x2}, {"hold", "slow"}, {"rate", size(png3x2) / 0.3}, {"headers", {{"Content-Type", "image/png"}}}}},
       {"/p/b.jpg", {{"body_file", jpg4x4}, {"headers", {{"Content-Type", "image/jpeg"}}}}},
       {"/p/c.png", {{"body_file", png5x1}}},
       {"/p/text.png", {{"body", "<html>not a picture</html>"}, {"headers", {{"Content-Type", "image/png"}}}}},
@@ -117,6 +117,7 @@ TEST_F(ShowcaseServerTest, ShowcaseSlotOrderWithRealParallelDownloadsAndFailures
   ASSERT_TRUE(StepUntil([&] { return alphaPictures[1]->texture && alphaPictures[3]->texture; }));
   EXPECT_FALSE(alphaPictures[0]->texture);
   EXPECT_EQ(testing::ShowcaseTest::Shown(alpha), "0000");
+  ASSERT_TRUE(server.Release("slow"));
 
   ASSERT_TRUE(StepUntil([&] { return engine::Http::Running() == 0 && alphaPictures[0]->texture; }));
   for (int i = 0; i < 3; ++i) engine::Engine::Step(0.02f);

@@ -1,0 +1,333 @@
+#include "services/social/list_request.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <span>
+#include <utility>
+
+#include <simdjson.h>
+
+#include "core/ext.h"
+#include "engine/log.h"
+#include "engine/platform/encoding.h"
+#include "engine/platform/http.h"
+#include "engine/platform/storage.h"
+#include "engine/platform/text_format.h"
+#include "engine/platform/texture.h"
+#include "services/web/load_texture.h"
+
+namespace rEri::yFacebook {
+
+namespace {
+engine::sdk::SocialNetworkSdk& Sdk() { return engine::sdk::SocialNetwork(); }
+constexpr std::size_t kMaxIdLength = 128;
+}  // namespace
+
+std::optional<std::string> GraphId(std::string_view id) {
+  if (id.empty() || id.size() > kMaxIdLength) return std::nullopt;
+  for (char c : id)
+    if (!((c >= '0' && c <= '9') || c == '_')) return std::nullopt;
+  return engine::encoding::EscapeURL(id);
+}
+
+namespace {
+// The inbox answer read straight from simdjson's tree with the record mapper's rules: names
+// match without ASCII case, the first matching name wins and a repeated name its last value (as
+// the mapper's parsed object keeps it), strings give their text and integers and bools their
+// JSON text, arrays keep their first maxItems objects. Anything it cannot read the same way (a
+// parse error of any kind, a fraction or exponent in a text field) leaves it to the mapper.
+class FastReader {
+ public:
+  using Element = simdjson::dom::element;
+  using Object = simdjson::dom::object;
+
+  bool exact = true;
+
+  // One pass over an object's members for N field names: found[i] and value[i] per name.
+  template <std::size_t N>
+  struct Members {
+    std::array<Element, N> value{};
+    std::array<bool, N> found{};
+  };
+  template <std::size_t N>
+  static Members<N> Match(Object object, const std::array<std::string_view, N>& names) {
+    Members<N> m;
+    std::array<std::string_view, N> keys{};
+    for (auto field : object) {
+      const std::string_view key = field.key;
+      for (std::size_t i = 0; i < N; ++i) {
+        if (m.found[i]) {
+          if (key == keys[i]) {
+            m.value[i] = field.value;
+            break;
+          }
+        } else if (SameName(key, names[i])) {
+          keys[i] = key;
+          m.value[i] = field.value;
+          m.found[i] = true;
+          break;
+        }
+      }
+    }
+    return m;
+  }
+
+  void Text(const Element& e, std::string& field) {
+    std::string_view text;
+    if (e.get_string().get(text) == simdjson::SUCCESS) {
+      field = std::string(text);  // construction is cheaper than assign into an empty string
+      return;
+    }
+    switch (e.type()) {
+      case simdjson::dom::element_type::INT64: field = std::to_string(e.get_int64().value_unsafe()); break;
+      case simdjson::dom::element_type::UINT64: field = std::to_string(e.get_uint64().value_unsafe()); break;
+      case simdjson::dom::element_type::BOOL: field = e.get_bool().value_unsafe() ? "true" : "false"; break;
+      case simdjson::dom::element_type::DOUBLE: exact = false; break;
+      default: break;  // null, an object or an array leaves the field
+    }
+  }
+
+  void Person(bool found, const Element& e, std::optional<yFacebook::Person>& field) {
+    Object o;
+    if (!found || e.get_object().get(o) != simdjson::SUCCESS) return;
+    field.emplace();
+    const auto m = Match<2>(o, {"name", "id"});
+    if (m.found[0]) Text(m.value[0], field->name);
+    if (m.found[1]) Text(m.value[1], field->id);
+  }
+
+  void Request(Object o, yFacebook::Data& d) {
+    const auto m = Match<6>(o, {"id", "from", "to", "message", "created_time", "data"});
+    if (m.found[0]) Text(m.value[0], d.id);
+    Person(m.found[1], m.value[1], d.from);
+    Person(m.found[2], m.value[2], d.to);
+    if (m.found[3]) Text(m.value[3], d.message);
+    if (m.found[4]) Text(m.value[4], d.created_time);
+    if (m.found[5]) Text(m.value[5], d.data);
+  }
+
+  void Invitations(Object root, yFacebook::Invitations& out, std::size_t maxItems) {
+    const auto m = Match<2>(root, {"data", "paging"});
+    simdjson::dom::array array;
+    if (m.found[0] && m.value[0].get_array().get(array) == simdjson::SUCCESS) {
+      out.data.reserve(std::min(array.size(), maxItems));
+      for (Element entry : array) {
+        if (out.data.size() >= maxItems) break;
+        Object o;
+        if (entry.get_object().get(o) != simdjson::SUCCESS) continue;
+        Request(o, out.data.emplace_back());
+      }
+    }
+    Object paging, cursors;
+    if (!m.found[1] || m.value[1].get_object().get(paging) != simdjson::SUCCESS) return;
+    const auto p = Match<1>(paging, {"cursors"});
+    if (!p.found[0] || p.value[0].get_object().get(cursors) != simdjson::SUCCESS) return;
+    const auto c = Match<2>(cursors, {"before", "after"});
+    if (c.found[0]) Text(c.value[0], out.paging.cursors.before);
+    if (c.found[1]) Text(c.value[1], out.paging.cursors.after);
+  }
+
+ private:
+  static bool SameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    if (a == b) return true;  // the usual spelling
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      char x = a[i], y = b[i];
+      if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+      if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+      if (x != y) return false;
+    }
+    return true;
+  }
+};
+
+bool ReadFast(std::string_view text, Invitations& out) {
+  const engine::json::RecordLimits limits;
+  if (text.size() > limits.maxBytes) return false;
+  thread_local simdjson::dom::parser parser;
+  // One level shallower than the mapper allows, so a text this takes the mapper would take too.
+  const std::size_t depth = static_cast<std::size_t>(limits.maxDepth - 1);
+  thread_local bool ready = false;
+  if (!ready && parser.allocate(64 * 1024, depth) != simdjson::SUCCESS) return false;
+  ready = true;
+  simdjson::dom::element root;
+  simdjson::dom::object object;
+  if (parser.parse(text.data(), text.size()).get(root) != simdjson::SUCCESS) return false;
+  if (root.get_object().get(object) != simdjson::SUCCESS) return false;
+  FastReader reader;
+  Invitations read;
+  reader.Invitations(object, read, limits.maxItems);
+  if (!reader.exact) return false;
+  out = std::move(read);
+  return true;
+}
+}  // namespace
+
+bool ReadInvitations(std::string_view text, Invitations& out, std::string& error) {
+  if (ReadFast(text, out)) return true;
+  return engine::json::ReadRecord(text, out, error);
+}
+
+bool ReadInvitationsByMapper(std::string_view text, Invitations& out, std::string& error) {
+  return engine::json::ReadRecord(text, out, error);
+}
+
+// ---------------------------------------------------------------------------------------------
+std::optional<std::string> InfoRequest::SenderId(std::string_view operation) {
+  if (!invitation.from) return std::nullopt;
+  std::optional<std::string> id = GraphId(invitation.from->id);
+  if (!id && !reported_) {
+    reported_ = true;
+    engine::Debug::LogWarning(detail::ObjectName(this) + ":" + std::string(operation) +
+                                  ":sender id is not digits and underscores:" + engine::ReportText(invitation.from->id),
+                              this);
+  }
+  return id;
+}
+
+void InfoRequest::Setup(const Data& record) {
+  invitation = record;
+  reported_ = false;
+  if (engine::Text* t = textSender.get()) t->text = invitation.from ? invitation.from->name : std::string();
+  if (engine::Text* t = textScore.get()) t->text = invitation.data;
+  std::optional<std::string> id = SenderId("Setup");
+  if (!id) return;
+  engine::Ref<InfoRequest> self(this);
+  LoadUrl::Load(
+      engine::sdk::GraphUrl(*id + kPictureQuery),
+      [self](const engine::WebRequest& r) {
+        if (InfoRequest* s = self.get()) s->OnLoadPicture(r);
+      },
+      this);
+}
+
+void InfoRequest::OnLoadPicture(const engine::WebRequest& request) {
+  if (!request.error().empty()) {
+    web_detail::ReportFailure(this, "InfoRequest:OnLoadPicture:error:{0}:{1}", request.error(), request.url());
+    return;
+  }
+  const std::string& body = request.text();
+  engine::Texture2D* texture = engine::DecodePicture(
+      std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(body.data()), body.size()));
+  if (!texture) {
+    web_detail::ReportFailure(this, "InfoRequest:OnLoadPicture:error:{0}:{1}", "not a PNG or JPEG picture",
+                              request.url());
+    return;
+  }
+  if (engine::RawImage* image = imageSender.get()) image->texture = engine::Ref<engine::Texture>(texture);
+}
+
+void InfoRequest::DeleteRequest() {
+  std::optional<std::string> id = GraphId(invitation.id);
+  if (!id) {
+    engine::Debug::LogWarning(detail::ObjectName(this) + ":DeleteRequest:request id is not digits and underscores:" +
+                                  engine::ReportText(invitation.id),
+                              this);
+    return;
+  }
+  engine::Ref<InfoRequest> self(this);
+  Sdk().GraphDelete(*id, [self](const engine::sdk::GraphResult& r) {
+    if (InfoRequest* s = self.get()) s->OnDeleteRequest(r);
+  });
+}
+
+void InfoRequest::OnDeleteRequest(const engine::sdk::GraphResult& result) {
+  if (result.rawResult.empty()) return;
+  if (ListRequest* list = ListRequest::ins.get()) list->Refresh();
+}
+
+void InfoRequest::SendScore(std::int32_t score) {
+  if (!invitation.from) {
+    engine::Debug::LogWarning(detail::ObjectName(this) + ":SendScore:the request names no sender", this);
+    return;
+  }
+  if (!SenderId("SendScore")) return;
+  const std::string text = std::to_string(score);
+  engine::sdk::AppRequestArgs args;
+  args.message = kTurnMessage;
+  args.action = engine::sdk::AppRequestArgs::Action::Turn;
+  args.to = {invitation.from->id};
+  args.data = text;
+  args.title = "I Scored " + text;
+  engine::Ref<InfoRequest> self(this);
+  Sdk().AppRequest(args, [self](const engine::sdk::DialogResult& r) {
+    if (InfoRequest* s = self.get()) s->OnSendScore(r);
+  });
+}
+
+void InfoRequest::OnSendScore(const engine::sdk::DialogResult& result) {
+  if (result.rawResult.empty() || !CanDebug()) return;
+  engine::Debug::Log(detail::ObjectName(this) + ":OnSendScore:" + engine::ReportText(result.rawResult), this);
+}
+
+// ---------------------------------------------------------------------------------------------
+void ListRequest::Refresh() {
+  engine::Ref<ListRequest> self(this);
+  Sdk().GraphGet(kRequestsPath, [self](const engine::sdk::GraphResult& r) {
+    if (ListRequest* s = self.get()) s->OnRequestsLoad(r);
+  });
+}
+
+void ListRequest::OnRequestsLoad(const engine::sdk::GraphResult& result) {
+  if (result.rawResult.empty()) return;
+  if (CanDebug())
+    engine::Debug::Log(detail::ObjectName(this) + ":OnRequestsLoad:" + engine::ReportText(result.rawResult), this);
+  Invitations read;
+  std::string error;
+  if (!ReadInvitations(result.rawResult, read, error)) {
+    engine::Debug::LogWarning(detail::ObjectName(this) + ":OnRequestsLoad:" + error, this);
+    return;
+  }
+  invitations = std::move(read);
+  CleanUI();
+  CreateUI();
+}
+
+void ListRequest::CleanUI() {
+  for (const auto& row : requests)
+    if (row) engine::Destroy(row->gameObject());
+}
+
+void ListRequest::CreateUI() {
+  requests.clear();
+  if (!invitations) return;
+  if (!prefabRequest && !invitations->data.empty()) {
+    engine::Debug::LogWarning(detail::ObjectName(this) + ":CreateUI:no row template", this);
+    return;
+  }
+  // A copy of the records: a row's own code may start another load meanwhile.
+  const std::vector<Data> records = invitations->data;
+  for (const Data& record : records) {
+    if (!prefabRequest) break;  // a row's code may have destroyed the template
+    InfoRequest* row = engine::Instantiate(prefabRequest.get());
+    if (!row) break;
+    requests.emplace_back(row);
+    row->Setup(record);
+    engine::Transform* t = row->gameObject()->transform();
+    t->SetParent(container.get(), false);
+    ExtTransform::ResetTransform(t, true);
+    row->gameObject()->SetActive(true);
+  }
+}
+
+}  // namespace rEri::yFacebook
+
+namespace rEri {
+
+void yInviteFriendListItem::Build(const std::string& name, const std::string& avatarUrl) {
+  if (engine::Text* t = nameText.get()) t->text = engine::text::TruncateCodePoints(name, kNameLength);
+  if (yPhoto* p = photo.get()) {
+    p->url = avatarUrl;
+    p->SetSize(90, 90);
+    p->SetRealSize(99, 99);
+    p->Load();
+  }
+}
+
+void yInviteFriendListItem::OnToggleClick() {
+  if (engine::Toggle* t = toggleCheck.get()) t->isOn(!t->isOn());
+  if (onToggleChanged) onToggleChanged();
+}
+
+}  // namespace rEri
