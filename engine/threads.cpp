@@ -184,6 +184,24 @@ std::size_t MainThreadQueue::PendingCount() {
   return q.pending.size();
 }
 
+namespace {
+struct HookState {
+  std::mutex mutex;
+  std::vector<std::function<void()>> hooks;  // guarded by mutex
+};
+HookState& Hooks() {
+  static HookState* h = new HookState();  // never destroyed, like the queue
+  return *h;
+}
+}  // namespace
+
+void MainThreadQueue::AddShutdownHook(std::function<void()> hook) {
+  if (!hook) return;
+  HookState& h = Hooks();
+  std::lock_guard lock(h.mutex);
+  h.hooks.push_back(std::move(hook));
+}
+
 void MainThreadQueue::Shutdown() {
   {
     QueueState& q = Queue();
@@ -191,6 +209,19 @@ void MainThreadQueue::Shutdown() {
     q.shutDown = true;
   }
   Clear();
+  std::vector<std::function<void()>> hooks;
+  {
+    HookState& h = Hooks();
+    std::lock_guard lock(h.mutex);
+    hooks = h.hooks;
+  }
+  for (const auto& hook : hooks) {
+    try {
+      hook();
+    } catch (...) {
+      Debug::LogWarning("MainThreadQueue:Shutdown:a shutdown hook failed: " + CurrentExceptionText());
+    }
+  }
   const std::size_t left = JoinWorkers();
   if (left > 0)
     Debug::LogWarning("MainThreadQueue:Shutdown:" + std::to_string(left) + " worker(s) still running were left behind");

@@ -52,6 +52,11 @@ class MainThreadQueue {
   // Returns false, with an error logged, when no thread could be started.
   // `joinSeconds` is how long shutdown waits for this worker before leaving it behind.
   static bool StartThread(std::function<void()> work, double joinSeconds = 5.0);
+
+  // Any thread. `hook` runs on the main thread inside every Shutdown, after later Posts are
+  // refused and before the workers are waited for: work blocked in a call of its own (a socket
+  // read) is interrupted there so its worker ends within its join time-out. Kept for the process.
+  static void AddShutdownHook(std::function<void()> hook);
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/platform/camera.h"
+#include "engine/platform/settings.h"
 #include "engine/platform/ui.h"
 #include "game/controller/mn_project.h"
 #include "game/map/level_map.h"
@@ -13,6 +14,7 @@
 #include "game/scene/ui_art.h"
 #include "runtime/kit/kit.h"
 #include "runtime/startup.h"
+#include "services/mail/send_email.h"
 
 namespace {
 
@@ -72,6 +74,45 @@ engine::Button* DialogButton(const char* name, engine::GameObject* dialog, float
   return b;
 }
 
+// The feedback button rides with the camera in the top right corner, above the rows' reach when
+// the map centres a level. It opens the player's mail program with a mailto: link; a deployment
+// that names a mail server ("smtp.host") gets the mail sent from the game instead. The mail
+// carries the player's level, stars and coins.
+constexpr const char* kFeedbackTo = "feedback.to";
+constexpr const char* kDefaultFeedbackTo = "support@tovrin.invalid";
+constexpr const char* kFeedbackSubject = "Tovrin feedback";
+
+engine::Button* FeedbackButton(engine::GameObject* camera, MnProject& project) {
+  engine::GameObject* go = SceneChild("Feedback", camera, {2.35f, 4.45f, 10});
+  go->SetActive(false);
+  AddPicture(go, "FeedbackButton");
+  auto* button = go->AddComponent<engine::Button>();
+  button->size = {0.6f, 0.6f};
+  auto* group = go->AddComponent<rEri::yNode::NodeObject::MonoGroupBasic>();
+  group->nodeValue.nodeSetting.key = "feedback";
+  group->nodeValue.arrayObject = {engine::Ref<engine::Object>(project.maxLevel.get()),
+                                  engine::Ref<engine::Object>(project.totalStar.get()),
+                                  engine::Ref<engine::Object>(project.playerCoin.get())};
+  const engine::Ref<rEri::yNode::NodeObject::MonoGroup> body(group);
+  const std::string to = engine::Settings::Get(kFeedbackTo, kDefaultFeedbackTo);
+  if (engine::Settings::Get(rEri::yNew::SendEmail::kHostSetting).empty()) {
+    auto* external = go->AddComponent<rEri::yNew::SendEmailExternal>();
+    external->to = to;
+    external->subject = kFeedbackSubject;
+    external->nodeBody = body;
+    Connect(button->onClick, external, &rEri::yNew::SendEmailExternal::Call);
+  } else {
+    auto* email = go->AddComponent<rEri::yNew::SendEmail>();
+    email->from = engine::Settings::Get(rEri::yNew::SendEmail::kUserSetting);
+    email->to = to;
+    email->subject = kFeedbackSubject;
+    email->nodeBody = body;
+    Connect(button->onClick, email, &rEri::yNew::SendEmail::Call);
+  }
+  go->SetActive(true);
+  return button;
+}
+
 // The level buttons, built with the first map and kept across loads: building and tearing down
 // one per level at every visit was a fifth of a headless run.
 engine::Ref<engine::GameObject> g_keptButtons;
@@ -99,7 +140,7 @@ MapScene BuildMapRoot(int levels, LevelMap* kept) {
   scene.root = root;
   AddSceneServices(root);
   // The backdrop rides with the camera as the map scrolls.
-  SceneCamera(root, "MapBackground");
+  engine::GameObject* camera = SceneCamera(root, "MapBackground");
   auto* project = SceneChild("Project", root)->AddComponent<MnProject>();
   scene.project = project;
   WireSharedNodes(*project);
@@ -132,6 +173,7 @@ MapScene BuildMapRoot(int levels, LevelMap* kept) {
   Connect(play->onClick, panel, &PanelFlag::Close);
   ConnectLoad(play->onClick, puzzle_nodes::kGameSceneIndex);
   Connect(DialogButton("Close", dialog, -0.9f)->onClick, panel, &PanelFlag::Close);
+  scene.feedback = FeedbackButton(camera, *project);
   return scene;
 }
 

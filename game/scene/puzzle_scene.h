@@ -9,6 +9,9 @@
 #include "nodes/node_key.h"
 #include "nodes/node_value.h"
 
+namespace engine {
+class Button;
+}
 class GameplayController;
 class MnProject;
 
@@ -115,6 +118,7 @@ struct MapScene {
   engine::GameObject* root = nullptr;
   engine::GameObject* buttons = nullptr;  // the buttons' parent
   engine::GameObject* playDialog = nullptr;
+  engine::Button* feedback = nullptr;  // the feedback mail's button
 };
 MapScene BuildMapScene(int levels = 560);
 // The first scene: the start-up managers, kept across loads, and the boot that loads the map.

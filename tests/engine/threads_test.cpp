@@ -244,6 +244,38 @@ TEST_F(ThreadsTest, ShutdownLeavesAWorkerBehindAfterItsOwnTimeOut) {
   EXPECT_EQ(ran->load(), 0);
 }
 
+TEST_F(ThreadsTest, ShutdownHooksRunBeforeTheWorkerThreadsAreJoined) {
+  // A worker blocked until something on the main thread frees it: a hook does, inside Shutdown,
+  // after later Posts are refused. A hook that throws is reported and the others still run.
+  // Hooks stay for the process; these do nothing in a later Shutdown.
+  LogSink sink;
+  auto gate = std::make_shared<Gate>();
+  auto finished = std::make_shared<std::atomic<bool>>(false);
+  auto sawShutDown = std::make_shared<std::atomic<bool>>(false);
+  auto postTaken = std::make_shared<std::atomic<bool>>(true);
+  ASSERT_TRUE(MainThreadQueue::StartThread([gate, finished] {
+    gate->Wait();
+    finished->store(true);
+  }, 0.05));
+  auto throwOnce = std::make_shared<std::atomic<bool>>(true);
+  MainThreadQueue::AddShutdownHook([throwOnce] {
+    if (throwOnce->exchange(false)) throw std::runtime_error("hook");
+  });
+  MainThreadQueue::AddShutdownHook([gate, sawShutDown, postTaken] {
+    sawShutDown->store(MainThreadQueue::IsShutDown());
+    postTaken->store(MainThreadQueue::Post([] {}));
+    gate->Open();
+  });
+  MainThreadQueue::AddShutdownHook({});  // ignored
+  MainThreadQueue::Shutdown();
+  EXPECT_TRUE(finished->load());  // joined, not left behind after its 50 ms
+  EXPECT_FALSE(sink.Contains(LogType::Warning, "left behind"));
+  EXPECT_TRUE(sink.Contains(LogType::Warning, "MainThreadQueue:Shutdown:a shutdown hook failed: hook"));
+  EXPECT_TRUE(sawShutDown->load());
+  EXPECT_FALSE(postTaken->load());
+  EXPECT_EQ(MainThreadQueue::RunningWorkers(), 0u);
+}
+
 TEST_F(ThreadsTest, FinishedWorkersAreJoinedAsNewOnesStart) {
   auto count = std::make_shared<std::atomic<int>>(0);
   for (int i = 0; i < 64; ++i) ASSERT_TRUE(MainThreadQueue::StartThread([count] { ++*count; }));

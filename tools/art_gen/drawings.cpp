@@ -839,6 +839,15 @@ void AddUi(Table& t) {
     cv.Fill([](V2 p) { return Circle(p, {}, 0.17f); }, kWhite, 0.01f);
     cv.Fill([](V2 p) { return Circle(p, {}, 0.145f); }, Vertical(Hex(0xe0544a), Hex(0xa82a2a), -0.145f, 0.145f), 0.01f);
   }};
+  // The map's feedback button: a letter on a round badge.
+  t["FeedbackButton"] = {0.6f, 0.6f, [](Canvas& cv) {
+    Badge(cv, 0.28f, Hex(0x7b4fd6));
+    const V2 half{0.15f, 0.1f};
+    cv.Fill([=](V2 p) { return Box(p, {}, half, 0.02f); }, kCream, 0.01f);
+    cv.Fill([=](V2 p) {
+      return std::min(Segment(p, {-0.13f, 0.08f}, {0, -0.015f}, 0.014f), Segment(p, {0.13f, 0.08f}, {0, -0.015f}, 0.014f));
+    }, Hex(0x7b4fd6));
+  }};
   t["TutorialArrow"] = {0.6f, 0.6f, [](Canvas& cv) { Arrow(cv); }};
   t["TutorialCat"] = {1.0f, 1.0f, [](Canvas& cv) { Cat(cv); }};
 }

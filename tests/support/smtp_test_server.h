@@ -1,0 +1,62 @@
+#pragma once
+// Starts tests/support/smtp_server.py (aiosmtpd under /usr/bin/python3) on 127.0.0.1 and talks to
+// it over its stdin and stdout. One listener per certificate kind offers STARTTLS and requires
+// it before AUTH; "plain" offers none. Each run makes its own certificates; stopping closes the
+// server's stdin, which ends it.
+#include <sys/types.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace test_support {
+
+struct ReceivedMail {
+  std::string listener, mailFrom, content;
+  std::vector<std::string> rcpt;
+};
+
+struct SeenAuth {
+  std::string listener, mechanism, user;
+  bool tls = false, ok = false;
+};
+
+class SmtpTestServer {
+ public:
+  SmtpTestServer() = default;
+  ~SmtpTestServer() { Stop(); }
+  SmtpTestServer(const SmtpTestServer&) = delete;
+  SmtpTestServer& operator=(const SmtpTestServer&) = delete;
+
+  // The account the server takes: `user` with `password`.
+  bool Start(const std::string& user, const std::string& password);
+  void Stop();
+  const std::string& failure() const { return failure_; }
+  // "leaf", "expired", "wrongname", "untrusted" or "plain".
+  int port(const std::string& listener) const;
+  const std::string& caFile() const { return caFile_; }
+
+  // auth: "ok" or "535"; data: "ok", "550" or "stall".
+  bool Script(const std::string& auth, const std::string& data);
+  std::vector<ReceivedMail> Messages();
+  std::vector<SeenAuth> Auths();
+  int Stalled();
+  bool Release();
+
+ private:
+  nlohmann::json Command(const nlohmann::json& cmd);
+  bool ReadLine(std::string& line, double seconds);
+
+  pid_t pid_ = -1;
+  int toServer_ = -1;
+  int fromServer_ = -1;
+  std::string buffered_;
+  std::string dir_;
+  std::string caFile_;
+  std::map<std::string, int> ports_;
+  std::string failure_;
+};
+
+}  // namespace test_support
