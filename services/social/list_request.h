@@ -54,6 +54,9 @@ struct Paging {
 };
 
 struct Data {
+  // Provided, so that a new row in a vector is built member by member instead of zeroed whole
+  // first (the inbox reading adds a row per request).
+  Data() {}
   std::string id;
   std::optional<Person> from;  // none when the answer names no sender
   std::optional<Person> to;
