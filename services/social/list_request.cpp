@@ -87,7 +87,7 @@ class FastReader {
   template <std::size_t N>
   static Members<N> Match(Object object, const std::array<Name, N>& names) {
     Members<N> m;
-    std::array<std::uint64_t, N> head{}, tail{};  // the matched spelling per name
+    std::array<std::uint64_t, N> head, tail;  // the matched spelling per name, once found
     for (auto field : object) {
       const std::string_view key = field.key;
       if (key.size() > 16) continue;
@@ -184,7 +184,8 @@ class FastReader {
   inline static const std::array<Name, 2> kCursors{N("before"), N("after")};
 };
 
-bool ReadFast(std::string_view text, Invitations& out) {
+// `padded`: the bytes after `text` may be read (simdjson's padding), so it is parsed in place.
+bool ReadFast(std::string_view text, Invitations& out, bool padded) {
   const engine::json::RecordLimits limits;
   if (text.size() > limits.maxBytes) return false;
   thread_local simdjson::dom::parser parser;
@@ -195,7 +196,7 @@ bool ReadFast(std::string_view text, Invitations& out) {
   ready = true;
   simdjson::dom::element root;
   simdjson::dom::object object;
-  if (parser.parse(text.data(), text.size()).get(root) != simdjson::SUCCESS) return false;
+  if (parser.parse(text.data(), text.size(), !padded).get(root) != simdjson::SUCCESS) return false;
   if (root.get_object().get(object) != simdjson::SUCCESS) return false;
   FastReader reader;
   Invitations read;
@@ -207,7 +208,14 @@ bool ReadFast(std::string_view text, Invitations& out) {
 }  // namespace
 
 bool ReadInvitations(std::string_view text, Invitations& out, std::string& error) {
-  if (ReadFast(text, out)) return true;
+  if (ReadFast(text, out, false)) return true;
+  return engine::json::ReadRecord(text, out, error);
+}
+
+bool ReadInvitations(const std::string& text, Invitations& out, std::string& error) {
+  // The string's spare capacity serves as the parser's padding when there is enough of it (the
+  // check simdjson makes for a std::string), which saves copying the answer.
+  if (ReadFast(text, out, text.capacity() - text.size() >= simdjson::SIMDJSON_PADDING)) return true;
   return engine::json::ReadRecord(text, out, error);
 }
 
