@@ -85,7 +85,7 @@ class FastReader {
     std::array<bool, N> found{};
   };
   template <std::size_t N>
-  static Members<N> Match(Object object, const std::array<Name, N>& names) {
+  [[gnu::always_inline]] static Members<N> Match(Object object, const std::array<Name, N>& names) {
     Members<N> m;
     std::array<std::uint64_t, N> head, tail;  // the matched spelling per name, once found
     for (auto field : object) {
@@ -112,7 +112,8 @@ class FastReader {
     return m;
   }
 
-  void Text(const Element& e, std::string& field) {
+  // Inlined: called for every field of every row.
+  [[gnu::always_inline]] void Text(const Element& e, std::string& field) {
     std::string_view text;
     if (e.get_string().get(text) == simdjson::SUCCESS) {
       // A short text goes straight into the string's own buffer (one copy, no temporary); a
