@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <utility>
 
@@ -44,39 +45,85 @@ class FastReader {
 
   bool exact = true;
 
-  // One pass over an object's members for N field names: found[i] and value[i] per name.
+  // A lower-case field name, prepared for comparing a key a word at a time: a key byte matches
+  // a letter of the name in either case (bit 0x20 folded in) and any other byte exactly.
+  struct Name {
+    std::size_t size = 0;
+    std::uint64_t head = 0, tail = 0, headFold = 0, tailFold = 0;
+    // `name` is at most 16 bytes (the callers' literals).
+    explicit Name(std::string_view name) : size(name.size()) {
+      std::array<char, 16> fold{};
+      for (std::size_t i = 0; i < name.size(); ++i) fold[i] = (name[i] >= 'a' && name[i] <= 'z') ? 0x20 : 0;
+      Load(name.data(), head, tail);
+      Load(fold.data(), headFold, tailFold);
+    }
+    // The first and last min(size, 8) bytes (overlapping, so every byte is read once or twice);
+    // keys over 16 bytes are never compared.
+    void Load(const char* p, std::uint64_t& first, std::uint64_t& last) const {
+      first = last = 0;
+      if (size >= 8) {
+        std::memcpy(&first, p, 8);
+        std::memcpy(&last, p + size - 8, 8);
+      } else if (size >= 4) {
+        std::uint32_t a, b;
+        std::memcpy(&a, p, 4);
+        std::memcpy(&b, p + size - 4, 4);
+        first = a;
+        last = b;
+      } else if (size > 0) {
+        first = static_cast<unsigned char>(p[0]) | (static_cast<unsigned>(static_cast<unsigned char>(p[size / 2])) << 8) |
+                (static_cast<unsigned>(static_cast<unsigned char>(p[size - 1])) << 16);
+      }
+    }
+  };
+
+  // One pass over an object's members for N field names: found[i] and value[i] per name. A
+  // key matches a name without ASCII case; after the first match only that exact spelling.
   template <std::size_t N>
   struct Members {
     std::array<Element, N> value{};
     std::array<bool, N> found{};
   };
   template <std::size_t N>
-  static Members<N> Match(Object object, const std::array<std::string_view, N>& names) {
+  [[gnu::always_inline]] static Members<N> Match(Object object, const std::array<Name, N>& names) {
     Members<N> m;
-    std::array<std::string_view, N> keys{};
+    std::array<std::uint64_t, N> head, tail;  // the matched spelling per name, once found
     for (auto field : object) {
       const std::string_view key = field.key;
+      if (key.size() > 16) continue;
+      // The names of one record differ without case, so a key can match one name at most.
       for (std::size_t i = 0; i < N; ++i) {
+        const Name& name = names[i];
+        if (key.size() != name.size) continue;
+        std::uint64_t h, t;
+        name.Load(key.data(), h, t);
         if (m.found[i]) {
-          if (key == keys[i]) {
-            m.value[i] = field.value;
-            break;
-          }
-        } else if (SameName(key, names[i])) {
-          keys[i] = key;
-          m.value[i] = field.value;
+          if (h != head[i] || t != tail[i]) continue;
+        } else {
+          if ((h | name.headFold) != name.head || (t | name.tailFold) != name.tail) continue;
+          head[i] = h;
+          tail[i] = t;
           m.found[i] = true;
-          break;
         }
+        m.value[i] = field.value;
+        break;
       }
     }
     return m;
   }
 
-  void Text(const Element& e, std::string& field) {
+  // Inlined: called for every field of every row.
+  [[gnu::always_inline]] void Text(const Element& e, std::string& field) {
     std::string_view text;
     if (e.get_string().get(text) == simdjson::SUCCESS) {
-      field = std::string(text);  // construction is cheaper than assign into an empty string
+      // A short text goes straight into the string's own buffer (one copy, no temporary); a
+      // longer one is built at its size and moved in (assign would go the general way).
+      if (text.size() <= field.capacity()) {
+        field.clear();
+        field.append(text.data(), text.size());
+      } else {
+        field = std::string(text);
+      }
       return;
     }
     switch (e.type()) {
@@ -92,13 +139,13 @@ class FastReader {
     Object o;
     if (!found || e.get_object().get(o) != simdjson::SUCCESS) return;
     field.emplace();
-    const auto m = Match<2>(o, {"name", "id"});
+    const auto m = Match(o, kPerson);
     if (m.found[0]) Text(m.value[0], field->name);
     if (m.found[1]) Text(m.value[1], field->id);
   }
 
   void Request(Object o, yFacebook::Data& d) {
-    const auto m = Match<6>(o, {"id", "from", "to", "message", "created_time", "data"});
+    const auto m = Match(o, kRequest);
     if (m.found[0]) Text(m.value[0], d.id);
     Person(m.found[1], m.value[1], d.from);
     Person(m.found[2], m.value[2], d.to);
@@ -108,7 +155,7 @@ class FastReader {
   }
 
   void Invitations(Object root, yFacebook::Invitations& out, std::size_t maxItems) {
-    const auto m = Match<2>(root, {"data", "paging"});
+    const auto m = Match(root, kAnswer);
     simdjson::dom::array array;
     if (m.found[0] && m.value[0].get_array().get(array) == simdjson::SUCCESS) {
       out.data.reserve(std::min(array.size(), maxItems));
@@ -121,28 +168,25 @@ class FastReader {
     }
     Object paging, cursors;
     if (!m.found[1] || m.value[1].get_object().get(paging) != simdjson::SUCCESS) return;
-    const auto p = Match<1>(paging, {"cursors"});
+    const auto p = Match(paging, kPaging);
     if (!p.found[0] || p.value[0].get_object().get(cursors) != simdjson::SUCCESS) return;
-    const auto c = Match<2>(cursors, {"before", "after"});
+    const auto c = Match(cursors, kCursors);
     if (c.found[0]) Text(c.value[0], out.paging.cursors.before);
     if (c.found[1]) Text(c.value[1], out.paging.cursors.after);
   }
 
  private:
-  static bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    if (a == b) return true;  // the usual spelling
-    for (std::size_t i = 0; i < a.size(); ++i) {
-      char x = a[i], y = b[i];
-      if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-      if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-      if (x != y) return false;
-    }
-    return true;
-  }
+  using N = Name;
+  inline static const std::array<Name, 2> kPerson{N("name"), N("id")};
+  inline static const std::array<Name, 6> kRequest{N("id"),      N("from"),         N("to"),
+                                                   N("message"), N("created_time"), N("data")};
+  inline static const std::array<Name, 2> kAnswer{N("data"), N("paging")};
+  inline static const std::array<Name, 1> kPaging{N("cursors")};
+  inline static const std::array<Name, 2> kCursors{N("before"), N("after")};
 };
 
-bool ReadFast(std::string_view text, Invitations& out) {
+// `padded`: the bytes after `text` may be read (simdjson's padding), so it is parsed in place.
+bool ReadFast(std::string_view text, Invitations& out, bool padded) {
   const engine::json::RecordLimits limits;
   if (text.size() > limits.maxBytes) return false;
   thread_local simdjson::dom::parser parser;
@@ -153,7 +197,7 @@ bool ReadFast(std::string_view text, Invitations& out) {
   ready = true;
   simdjson::dom::element root;
   simdjson::dom::object object;
-  if (parser.parse(text.data(), text.size()).get(root) != simdjson::SUCCESS) return false;
+  if (parser.parse(text.data(), text.size(), !padded).get(root) != simdjson::SUCCESS) return false;
   if (root.get_object().get(object) != simdjson::SUCCESS) return false;
   FastReader reader;
   Invitations read;
@@ -165,7 +209,14 @@ bool ReadFast(std::string_view text, Invitations& out) {
 }  // namespace
 
 bool ReadInvitations(std::string_view text, Invitations& out, std::string& error) {
-  if (ReadFast(text, out)) return true;
+  if (ReadFast(text, out, false)) return true;
+  return engine::json::ReadRecord(text, out, error);
+}
+
+bool ReadInvitations(const std::string& text, Invitations& out, std::string& error) {
+  // The string's spare capacity serves as the parser's padding when there is enough of it (the
+  // check simdjson makes for a std::string), which saves copying the answer.
+  if (ReadFast(text, out, text.capacity() - text.size() >= simdjson::SIMDJSON_PADDING)) return true;
   return engine::json::ReadRecord(text, out, error);
 }
 

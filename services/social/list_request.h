@@ -27,6 +27,7 @@ namespace rEri::yFacebook {
 
 // The answer of "/me/apprequests". Every value is text.
 struct Person {
+  Person() {}  // provided for the same reason as Data's
   std::string name;
   std::string id;
   void Fields(engine::json::RecordFields& f) {
@@ -53,6 +54,9 @@ struct Paging {
 };
 
 struct Data {
+  // Provided, so that a new row in a vector is built member by member instead of zeroed whole
+  // first (the inbox reading adds a row per request).
+  Data() {}
   std::string id;
   std::optional<Person> from;  // none when the answer names no sender
   std::optional<Person> to;
@@ -88,6 +92,8 @@ std::optional<std::string> GraphId(std::string_view id);
 // for what that cannot read the same way); false (with `error`) for text that is not a JSON
 // object, `out` then unchanged.
 bool ReadInvitations(std::string_view text, Invitations& out, std::string& error);
+// The same, parsing in place when the string's spare capacity can serve as the parser's padding.
+bool ReadInvitations(const std::string& text, Invitations& out, std::string& error);
 // The same through the record mapper alone: the reference the fast reading is held to.
 bool ReadInvitationsByMapper(std::string_view text, Invitations& out, std::string& error);
 

@@ -282,6 +282,14 @@ TEST(InboxReading, MatchesTheRecordMapper) {
       testing::InboxAnswer({{"1_2", "42", "Ann", "10"}, {"3", "", "", "7", false}}),
       R"({"Data":[{"ID":"a","id":"b","ID":"c","From":{"name":"x"},"from":"y"}]})",
       R"({"data":[{"id":"1"}],"data":"later"})",
+      // Names of every length met in either case, near misses of one byte anywhere, spelled-out
+      // escapes of the same name.
+      R"({"DATA":[{"CREATED_TIME":"a","created_time":"b","CREATED_TIME":"c","created-time":"x",)"
+      R"("created\u007ftime":"w","MESSAGE":"m","messXge":"n","messagE ":"o","iD":"1","I":"2",)"
+      R"("ids":"3","tO":{"NAME":"n","nAme":"o","id_":"p","iD":"q"},"dat@":"e","Data":"d",)"
+      R"("FROM":{"Name":"s"},"fRoM":{"name":"t"}}],"PAGING":{"Cursors":{"BEFORE":"b",)"
+      R"("aftEr":"a","aftar":"x","after ":"c"},"cursorS":{}}})",
+      R"({"data":[{"created_time":"a","created\u005ftime":"b","CrEaTeD_TiMe":"c"}],"paging":3})",
       R"({"data":[{"id":"1"},2,"s",null,[],{"id":"2"}],"paging":{"cursors":{"before":1,"after":true}}})",
       R"({"data":[{"id":12,"data":-0,"message":18446744073709551615,"created_time":-9223372036854775808}]})",
       R"({"data":[{"id":1.5,"data":1e2,"message":18446744073709551616}]})",
