@@ -3,6 +3,7 @@
 #include "toolkit/motion/transform_body.h"
 
 #include <gtest/gtest.h>
+#include <fmt/format.h>
 
 #include <cmath>
 #include <memory>
@@ -201,7 +202,7 @@ TEST_F(TransformBodyTest, EveryTweenReceivesTheSmoothedRatioInOrderThroughItsGat
     t->from = 0, t->to = 10, t->isClamped = clamped;
     t->CanWork(works);
     t->eventFloat.eventFloat.AddListener(engine::Delegate<void(float)>::Lambda(
-        nullptr, t, [seen, name](float v) { seen->push_back(name + (":" + std::to_string(static_cast<int>(v)))); }));
+        nullptr, t, [seen, name](float v) { seen->push_back(fmt::format("{}:{}", name, static_cast<int>(v))); }));
     return t;
   };
   ToolTween::TweenFloat* free = tween("free", false, true);
