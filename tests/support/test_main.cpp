@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "engine/log.h"
+#include "engine/threads.h"
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
@@ -17,6 +18,8 @@ int main(int argc, char** argv) {
   ::setenv("TOVRIN_DATA_DIR", dir.c_str(), 1);
   engine::Debug::SetConsoleOutput(false);
   const int rc = RUN_ALL_TESTS();
+  // Workers that finished since the last start are still joinable: join them as the program does.
+  engine::MainThreadQueue::Shutdown();
   std::error_code ec;
   fs::remove_all(dir, ec);
   return rc;
