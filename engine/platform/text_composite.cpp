@@ -214,6 +214,16 @@ bool TryFormat(std::string_view format, std::span<const Arg> args, std::string& 
   return ok;
 }
 
+std::string FormatLiteral(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    out += c;
+    if (c == '{' || c == '}') out += c;
+  }
+  return out;
+}
+
 std::string Format(std::string_view format, std::span<const Arg> args) {
   std::string out;
   TryFormat(format, args, out);

@@ -123,6 +123,9 @@ std::string Format(std::string_view format, const A&... a) {
   const Arg args[sizeof...(A) + 1] = {Arg(a)..., Arg()};
   return Format(format, std::span<const Arg>(args, sizeof...(A)));
 }
+// `text` doubled at every brace, so it reads as itself inside a composite format (an object
+// name placed before a format's own items).
+std::string FormatLiteral(std::string_view text);
 
 // ---- text to numbers (.NET Parse with InvariantCulture; nullopt where .NET throws) ----
 std::optional<std::int32_t> ParseInt(std::string_view s);   // int.Parse: [ws][+|-]digits[ws]; overflow fails

@@ -19,20 +19,6 @@
 
 namespace rEri::ToolOther {
 
-namespace {
-
-// An object name as literal text inside a composite format.
-std::string Literal(const std::string& name) {
-  std::string out;
-  for (char c : name) {
-    out += c;
-    if (c == '{' || c == '}') out += c;
-  }
-  return out;
-}
-
-}  // namespace
-
 void CaptureScreenShot::Call() {
   if (fileName.empty()) return;
   MnCoroutine* host = MnCoroutine::ins.get();
@@ -46,7 +32,7 @@ void CaptureScreenShot::Call() {
 engine::Routine CaptureScreenShot::eCapture(engine::Ref<CaptureScreenShot> self, std::string file, std::string name) {
   std::string why;
   if (!ToolShare::IsPlainFileName(file, &why)) {
-    yDebug::LogExceptionFormat(self.get(), Literal(name) + ":eCapture:fileName:{0}:{1}", why,
+    yDebug::LogExceptionFormat(self.get(), engine::text::FormatLiteral(name) + ":eCapture:fileName:{0}:{1}", why,
                                engine::ReportText(file));
     co_return;
   }
@@ -55,7 +41,7 @@ engine::Routine CaptureScreenShot::eCapture(engine::Ref<CaptureScreenShot> self,
   if (engine::FileIO::Exists(path)) {
     const engine::FileResult removed = engine::FileIO::Delete(path);
     if (!removed) {
-      yDebug::LogExceptionFormat(self.get(), Literal(name) + ":eCapture:error:{0}:{1}", removed.error,
+      yDebug::LogExceptionFormat(self.get(), engine::text::FormatLiteral(name) + ":eCapture:error:{0}:{1}", removed.error,
                                  engine::ShownPath(path));
       co_return;
     }
@@ -64,12 +50,12 @@ engine::Routine CaptureScreenShot::eCapture(engine::Ref<CaptureScreenShot> self,
   co_await engine::WaitForEndOfFrame{};
   const std::vector<std::uint8_t> png = engine::ScreenCapture::CapturePNG(&why);
   if (png.empty()) {
-    yDebug::LogExceptionFormat(self.get(), Literal(name) + ":eCapture:error:{0}:{1}", why, engine::ShownPath(path));
+    yDebug::LogExceptionFormat(self.get(), engine::text::FormatLiteral(name) + ":eCapture:error:{0}:{1}", why, engine::ShownPath(path));
     co_return;
   }
   const engine::FileResult written = engine::FileIO::WriteAllBytes(path, std::span<const std::uint8_t>(png));
   if (!written) {
-    yDebug::LogExceptionFormat(self.get(), Literal(name) + ":eCapture:error:{0}:{1}", written.error,
+    yDebug::LogExceptionFormat(self.get(), engine::text::FormatLiteral(name) + ":eCapture:error:{0}:{1}", written.error,
                                engine::ShownPath(path));
     co_return;
   }
@@ -79,7 +65,7 @@ engine::Routine CaptureScreenShot::eCapture(engine::Ref<CaptureScreenShot> self,
   if (request->error().empty()) {
     if (self) self->capturePath.Invoke(path);
   } else {
-    yDebug::LogExceptionFormat(self.get(), Literal(name) + ":eCapture:error:{0}:{1}", request->error(),
+    yDebug::LogExceptionFormat(self.get(), engine::text::FormatLiteral(name) + ":eCapture:error:{0}:{1}", request->error(),
                                engine::ShownPath(path));
   }
   request.reset();

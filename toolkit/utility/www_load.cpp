@@ -9,22 +9,13 @@
 #include "core/player.h"
 #include "engine/log.h"
 #include "engine/platform/http.h"
+#include "engine/platform/text_format.h"
 #include "engine/platform/texture.h"
 #include "runtime/startup.h"
 
 namespace rEri::yNew {
 
 namespace {
-
-// An object name as literal text inside a composite format.
-std::string Literal(const std::string& name) {
-  std::string out;
-  for (char c : name) {
-    out += c;
-    if (c == '{' || c == '}') out += c;
-  }
-  return out;
-}
 
 constexpr std::size_t kUrlShown = 200;
 
@@ -58,7 +49,7 @@ engine::Routine WwwLoad::eLoad(engine::Ref<WwwLoad> self, std::string u, std::st
   }
   if (!self) co_return;
   if (!request->error().empty()) {
-    yDebug::LogExceptionFormat(self.get(), Literal(detail::ObjectName(self.get())) + ":Error:{0}:{1}", request->error(), u);
+    yDebug::LogExceptionFormat(self.get(), engine::text::FormatLiteral(detail::ObjectName(self.get())) + ":Error:{0}:{1}", request->error(), u);
     co_return;
   }
   WWWResult result;

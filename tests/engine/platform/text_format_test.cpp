@@ -291,6 +291,8 @@ TEST(TextFormat, CompositeBasics) {
   EXPECT_EQ(Format("{0:00}:{1:00}", 5, 7), "05:07");
   const std::string name = "Zoë";
   EXPECT_EQ(Format("[{0,4}]", name), "[ Zoë]");  // width counts UTF-16 units
+  // A name with braces placed before a format's items reads as itself.
+  EXPECT_EQ(Format(FormatLiteral("a{0}}b{") + ":{0}", 7), "a{0}}b{:7");
 }
 
 TEST(TextFormat, MalformedCompositeNeverThrows) {
