@@ -357,7 +357,7 @@ std::shared_ptr<SmtpSend> SmtpSend::Start(const MailMessage& message, const Smtp
   const bool started = MainThreadQueue::StartThread(
       [shared, weak] {
         auto [outcome, why] = shared->Run();
-        MainThreadQueue::Post([weak, outcome, why = std::move(why)]() mutable {
+        MainThreadQueue::Post([weak, outcome = outcome, why = std::move(why)]() mutable {
           if (auto s = weak.lock()) s->Complete(outcome, std::move(why));
         });
       },
