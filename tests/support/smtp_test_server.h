@@ -3,13 +3,13 @@
 // it over its stdin and stdout. One listener per certificate kind offers STARTTLS and requires
 // it before AUTH; "plain" offers none. Each run makes its own certificates; stopping closes the
 // server's stdin, which ends it.
-#include <sys/types.h>
-
 #include <map>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "tests/support/child_process.h"
 
 namespace test_support {
 
@@ -47,12 +47,8 @@ class SmtpTestServer {
 
  private:
   nlohmann::json Command(const nlohmann::json& cmd);
-  bool ReadLine(std::string& line, double seconds);
 
-  pid_t pid_ = -1;
-  int toServer_ = -1;
-  int fromServer_ = -1;
-  std::string buffered_;
+  ChildProcess child_;
   std::string dir_;
   std::string caFile_;
   std::map<std::string, int> ports_;

@@ -1,13 +1,7 @@
 #include "tests/support/test_server.h"
 
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -15,8 +9,6 @@
 
 #include "engine/engine.h"
 #include "engine/platform/http.h"
-
-extern char** environ;
 
 namespace test_support {
 namespace {
@@ -61,35 +53,14 @@ bool TestServer::Start(const nlohmann::json& routes) {
     return false;
   }
   dir_ = base;
-  int in[2], out[2];
-  if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) {
-    failure_ = "no pipe";
-    return false;
-  }
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_adddup2(&fa, in[0], 0);
-  posix_spawn_file_actions_adddup2(&fa, out[1], 1);
   const std::string script = std::string(TOVRIN_TEST_SUPPORT_DIR) + "/https_server.py";
-  const std::string routeText = routes.dump();
-  std::vector<std::string> args = {"/usr/bin/python3", script, "--dir", dir_, "--routes", routeText};
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const int rc = ::posix_spawn(&pid_, argv[0], &fa, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  ::close(in[0]);
-  ::close(out[1]);
-  toServer_ = in[1];
-  fromServer_ = out[0];
-  if (rc != 0) {
-    pid_ = -1;
+  if (!child_.Start({"/usr/bin/python3", script, "--dir", dir_, "--routes", routes.dump()})) {
     failure_ = "cannot start /usr/bin/python3";
     Stop();
     return false;
   }
   std::string line;
-  if (!ReadLine(line, 10)) {
+  if (!child_.ReadLine(line, 10)) {
     failure_ = "the server did not start within 10 s";
     Stop();
     return false;
@@ -106,24 +77,7 @@ bool TestServer::Start(const nlohmann::json& routes) {
 }
 
 void TestServer::Stop() {
-  if (toServer_ >= 0) ::close(toServer_);  // the server ends when its stdin closes
-  toServer_ = -1;
-  if (pid_ > 0) {
-    const auto deadline = Clock::now() + std::chrono::seconds(10);
-    int status = 0;
-    while (::waitpid(pid_, &status, WNOHANG) == 0) {
-      if (Clock::now() > deadline) {
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, &status, 0);
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-  }
-  pid_ = -1;
-  if (fromServer_ >= 0) ::close(fromServer_);
-  fromServer_ = -1;
-  buffered_.clear();
+  child_.Stop();  // the server ends when its stdin closes
   ports_.clear();
   if (!dir_.empty()) {
     std::error_code ec;
@@ -132,40 +86,9 @@ void TestServer::Stop() {
   dir_.clear();
 }
 
-bool TestServer::ReadLine(std::string& line, double seconds) {
-  const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
-  for (;;) {
-    const std::size_t nl = buffered_.find('\n');
-    if (nl != std::string::npos) {
-      line = buffered_.substr(0, nl);
-      buffered_.erase(0, nl + 1);
-      return true;
-    }
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (left <= 0 || fromServer_ < 0) return false;
-    pollfd p{fromServer_, POLLIN, 0};
-    const int n = ::poll(&p, 1, static_cast<int>(left));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    char chunk[65536];
-    const ssize_t got = ::read(fromServer_, chunk, sizeof chunk);
-    if (got <= 0) return false;
-    buffered_.append(chunk, static_cast<std::size_t>(got));
-  }
-}
-
 nlohmann::json TestServer::Command(const nlohmann::json& cmd) {
-  if (toServer_ < 0) return nullptr;
-  const std::string text = cmd.dump() + "\n";
-  std::size_t sent = 0;
-  while (sent < text.size()) {
-    const ssize_t n = ::write(toServer_, text.data() + sent, text.size() - sent);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return nullptr;
-    sent += static_cast<std::size_t>(n);
-  }
   std::string line;
-  if (!ReadLine(line, 10)) return nullptr;
+  if (!child_.WriteLine(cmd.dump()) || !child_.ReadLine(line, 10)) return nullptr;
   return nlohmann::json::parse(line, nullptr, false);
 }
 

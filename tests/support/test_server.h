@@ -10,14 +10,14 @@
 //   engine::Settings::Set("http.caFile", server.caFile());
 //   auto r = engine::WebRequest::Get(server.Url("/doc"));
 //   ASSERT_TRUE(test_support::PumpUntilDone(*r));
-#include <sys/types.h>
-
 #include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "tests/support/child_process.h"
 
 namespace engine {
 class WebRequest;
@@ -47,7 +47,7 @@ class TestServer {
   // false, with failure() saying why, when it does not answer within 10 s.
   bool Start(const nlohmann::json& routes = nlohmann::json::object());
   void Stop();
-  bool running() const { return pid_ > 0; }
+  bool running() const { return child_.running(); }
   const std::string& failure() const { return failure_; }
 
   int port(Listener l = Listener::Leaf) const;
@@ -66,12 +66,8 @@ class TestServer {
 
  private:
   nlohmann::json Command(const nlohmann::json& cmd);
-  bool ReadLine(std::string& line, double seconds);
 
-  pid_t pid_ = -1;
-  int toServer_ = -1;
-  int fromServer_ = -1;
-  std::string buffered_;
+  ChildProcess child_;
   std::string dir_;
   std::string caFile_;
   std::map<std::string, int> ports_;

@@ -19,6 +19,7 @@
 #include "peer_support.h"
 #include "relay_transport.h"
 #include "services/services_support.h"
+#include "tests/support/child_process.h"
 
 namespace rEri {
 namespace {
@@ -155,11 +156,12 @@ TEST_F(PeerProcess, Run) {
 // ---------------------------------------------------------------------------------------------
 class PeerRelayTest : public ::testing::Test {
  protected:
-  bool StartPeer(testing::ChildProcess& p, const char* role) {
+  bool StartPeer(test_support::ChildProcess& p, const char* role) {
+    p.KeepOutput(true);
     return p.Start({SelfPath(), "--gtest_filter=PeerProcess.Run"},
                    {{"TOVRIN_PEER_ROLE", role}, {"TOVRIN_PEER_PORT", port_}});
   }
-  static bool WaitStage(testing::ChildProcess& p, const std::string& stage) {
+  static bool WaitStage(test_support::ChildProcess& p, const std::string& stage) {
     std::string line;
     while (p.ReadLine(line, kDeadline))
       if (line == "STAGE " + stage) return true;
@@ -172,24 +174,26 @@ TEST_F(PeerRelayTest, ThreePeersKeepTheTargetTableAndEachSendersOrder) {
   // A peer that found these set would run another part of the binary, or none.
   ::unsetenv("GTEST_SHARD_INDEX");
   ::unsetenv("GTEST_TOTAL_SHARDS");
-  testing::ChildProcess relay;
-  ASSERT_TRUE(relay.Start({"/usr/bin/python3", RelayScript()}, {}));
+  test_support::ChildProcess relay;
+  relay.KeepOutput(true);
+  ASSERT_TRUE(relay.Start({"/usr/bin/python3", RelayScript()}));
   std::string line;
   ASSERT_TRUE(relay.ReadLine(line, kDeadline)) << "the relay did not start";
   ASSERT_EQ(line.rfind("PORT ", 0), 0u) << line;
   port_ = line.substr(5);
 
-  testing::ChildProcess a, b, c;
+  test_support::ChildProcess a, b, c;
   ASSERT_TRUE(StartPeer(a, "A"));
   ASSERT_TRUE(WaitStage(a, "joined")) << a.output();
   ASSERT_TRUE(StartPeer(b, "B"));
   ASSERT_TRUE(WaitStage(a, "sent")) << a.output();
   ASSERT_TRUE(StartPeer(c, "C"));  // joins after the sends: only the kept one reaches it
-  const int ra = a.Finish(3 * kDeadline), rb = b.Finish(3 * kDeadline), rc = c.Finish(3 * kDeadline);
+  // Each closes its input and waits for the exit status, killed after the deadline (-1).
+  const int ra = a.Stop(0, 3 * kDeadline), rb = b.Stop(0, 3 * kDeadline), rc = c.Stop(0, 3 * kDeadline);
   EXPECT_EQ(ra, 0) << a.output();
   EXPECT_EQ(rb, 0) << b.output();
   EXPECT_EQ(rc, 0) << c.output();
-  EXPECT_EQ(relay.Finish(5.0), 0) << relay.output();
+  EXPECT_EQ(relay.Stop(0, 5.0), 0) << relay.output();
 }
 
 }  // namespace

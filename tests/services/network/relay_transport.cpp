@@ -5,14 +5,10 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cerrno>
-#include <cstdlib>
 
 #include <nlohmann/json.hpp>
 
@@ -120,96 +116,6 @@ void RelayTransport::Poll(engine::net::TransportReceiver& r) {
     else if (ev == "rpc") r.OnMessage(m.value("from", ""), m.value("key", ""), m.value("value", ""));
   }
   inbox_.erase(0, start);
-}
-
-// ---------------------------------------------------------------------------------------------
-ChildProcess::~ChildProcess() { Finish(5.0); }
-
-bool ChildProcess::Start(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env) {
-  int in[2], out[2];
-  if (::pipe2(in, O_CLOEXEC) != 0) return false;
-  if (::pipe2(out, O_CLOEXEC) != 0) {
-    ::close(in[0]);
-    ::close(in[1]);
-    return false;
-  }
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  pid_ = ::fork();
-  if (pid_ == 0) {
-    ::dup2(in[0], 0);
-    ::dup2(out[1], 1);
-    for (const auto& [k, v] : env) ::setenv(k.c_str(), v.c_str(), 1);
-    ::execv(args[0], args.data());
-    ::_exit(127);
-  }
-  ::close(in[0]);
-  ::close(out[1]);
-  in_ = in[1];
-  out_ = out[0];
-  if (pid_ < 0) {
-    ::close(in_);
-    ::close(out_);
-    in_ = out_ = -1;
-    return false;
-  }
-  return true;
-}
-
-bool ChildProcess::ReadLine(std::string& line, double seconds) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  for (;;) {
-    const std::size_t nl = buffer_.find('\n');
-    if (nl != std::string::npos) {
-      line = buffer_.substr(0, nl);
-      buffer_.erase(0, nl + 1);
-      return true;
-    }
-    if (out_ < 0) return false;
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
-    if (left <= 0) return false;
-    pollfd p{out_, POLLIN, 0};
-    if (::poll(&p, 1, static_cast<int>(left)) <= 0) continue;
-    char buf[4096];
-    const ssize_t n = ::read(out_, buf, sizeof buf);
-    if (n <= 0) {
-      ::close(out_);
-      out_ = -1;
-      continue;
-    }
-    buffer_.append(buf, static_cast<std::size_t>(n));
-    output_.append(buf, static_cast<std::size_t>(n));
-  }
-}
-
-int ChildProcess::Finish(double seconds) {
-  if (in_ >= 0) ::close(in_);
-  in_ = -1;
-  if (pid_ <= 0) return -1;
-  std::string line;
-  while (ReadLine(line, 0.05)) {
-  }
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  int status = 0;
-  for (;;) {
-    const pid_t r = ::waitpid(pid_, &status, WNOHANG);
-    if (r == pid_) break;
-    if (std::chrono::steady_clock::now() >= deadline) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, &status, 0);
-      status = -1;
-      break;
-    }
-    // Drain its output meanwhile, so a full pipe never holds it up.
-    ReadLine(line, 0.05);
-  }
-  pid_ = -1;
-  if (out_ >= 0) ::close(out_);
-  out_ = -1;
-  if (status == -1 || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
 }
 
 }  // namespace rEri::testing

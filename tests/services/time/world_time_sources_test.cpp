@@ -1,25 +1,19 @@
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <pwd.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/log.h"
@@ -29,9 +23,8 @@
 #include "services/time/mn_world_time.h"
 #include "services/time/world_time_sources.h"
 #include "tests/services/analytics_support.h"
+#include "tests/support/child_process.h"
 #include "tests/support/test_server.h"
-
-extern char** environ;
 
 namespace rEri::ToolWorldTime {
 namespace {
@@ -48,86 +41,9 @@ std::string AllText(const LogSink& sink) {
   return all;
 }
 
-// A child process with its stdin and stdout on pipes (stderr to a file when given). Stopping
-// closes its stdin, then signals it, then kills it, each bounded.
-class Child {
- public:
-  ~Child() { Stop(); }
-  bool Start(std::vector<std::string> args, const std::string& errFile = {}) {
-    int in[2], out[2];
-    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return false;
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, in[0], 0);
-    posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-    if (!errFile.empty()) posix_spawn_file_actions_addopen(&fa, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const int rc = ::posix_spawn(&pid_, argv[0], &fa, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    ::close(in[0]);
-    ::close(out[1]);
-    toChild_ = in[1];
-    fromChild_ = out[0];
-    if (rc != 0) pid_ = -1;
-    return rc == 0;
-  }
-  bool ReadLine(std::string& line, double seconds) {
-    const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
-    for (;;) {
-      const std::size_t nl = buffered_.find('\n');
-      if (nl != std::string::npos) {
-        line = buffered_.substr(0, nl);
-        buffered_.erase(0, nl + 1);
-        return true;
-      }
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-      if (left <= 0) return false;
-      pollfd p{fromChild_, POLLIN, 0};
-      const int n = ::poll(&p, 1, static_cast<int>(left));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
-      char chunk[4096];
-      const ssize_t got = ::read(fromChild_, chunk, sizeof chunk);
-      if (got <= 0) return false;
-      buffered_.append(chunk, static_cast<std::size_t>(got));
-    }
-  }
-  // Closes its stdin; what it prints then is read by the caller with ReadLine before Stop.
-  void CloseInput() {
-    if (toChild_ >= 0) ::close(toChild_);
-    toChild_ = -1;
-  }
-  void Stop(int signal = 0) {
-    CloseInput();
-    if (pid_ > 0) {
-      if (signal != 0) ::kill(pid_, signal);
-      const auto deadline = Clock::now() + std::chrono::seconds(10);
-      int status = 0;
-      while (::waitpid(pid_, &status, WNOHANG) == 0) {
-        if (Clock::now() > deadline) {
-          ::kill(pid_, SIGKILL);
-          ::waitpid(pid_, &status, 0);
-          break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      }
-    }
-    pid_ = -1;
-    if (fromChild_ >= 0) ::close(fromChild_);
-    fromChild_ = -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-  int toChild_ = -1, fromChild_ = -1;
-  std::string buffered_;
-};
-
 // The responder answering every datagram with `reply` (none: silence).
 struct Responder {
-  Child child;
+  test_support::ChildProcess child;
   int port = 0;
   bool Start(const std::optional<std::vector<std::uint8_t>>& reply) {
     std::vector<std::string> args = {"/usr/bin/python3", std::string(TOVRIN_SOURCE_DIR) + "/tests/support/udp_responder.py"};
@@ -352,8 +268,8 @@ TEST_F(WorldTimeSourcesTest, ChronySetsTheClockToTheSystemTime) {
   const std::string conf = dir + "/chrony.conf";
   std::ofstream(conf) << "port " << port << "\nbindaddress 127.0.0.1\nallow 127.0.0.1\nlocal stratum 8\ncmdport 0\n"
                       << "pidfile " << dir << "/chronyd.pid\ndriftfile " << dir << "/chrony.drift\n";
-  Child daemon;
-  ASSERT_TRUE(daemon.Start({"/usr/sbin/chronyd", "-x", "-d", "-f", conf}, dir + "/chronyd.log"));
+  test_support::ChildProcess daemon;
+  ASSERT_TRUE(daemon.Start({"/usr/sbin/chronyd", "-x", "-d", "-f", conf}, {}, dir + "/chronyd.log"));
   const auto deadline = Clock::now() + std::chrono::seconds(10);
   bool up = false;
   while (!(up = Answers(port)) && Clock::now() < deadline) {
