@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tests/support/child_process.h"
+#include "tests/support/script_server.h"
 
 namespace test_support {
 
@@ -23,20 +23,13 @@ struct SeenAuth {
   bool tls = false, ok = false;
 };
 
-class SmtpTestServer {
+class SmtpTestServer : public ScriptServer {
  public:
-  SmtpTestServer() = default;
-  ~SmtpTestServer() { Stop(); }
-  SmtpTestServer(const SmtpTestServer&) = delete;
-  SmtpTestServer& operator=(const SmtpTestServer&) = delete;
 
   // The account the server takes: `user` with `password`.
   bool Start(const std::string& user, const std::string& password);
-  void Stop();
-  const std::string& failure() const { return failure_; }
   // "leaf", "expired", "wrongname", "untrusted" or "plain".
   int port(const std::string& listener) const;
-  const std::string& caFile() const { return caFile_; }
 
   // auth: "ok" or "535"; data: "ok", "550" or "stall".
   bool Script(const std::string& auth, const std::string& data);
@@ -44,15 +37,6 @@ class SmtpTestServer {
   std::vector<SeenAuth> Auths();
   int Stalled();
   bool Release();
-
- private:
-  nlohmann::json Command(const nlohmann::json& cmd);
-
-  ChildProcess child_;
-  std::string dir_;
-  std::string caFile_;
-  std::map<std::string, int> ports_;
-  std::string failure_;
 };
 
 }  // namespace test_support

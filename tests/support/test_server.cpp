@@ -1,10 +1,7 @@
 #include "tests/support/test_server.h"
 
-#include <signal.h>
-
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <thread>
 
 #include "engine/engine.h"
@@ -42,60 +39,10 @@ std::string RecordedRequest::Header(std::string_view name) const {
 }
 
 bool TestServer::Start(const nlohmann::json& routes) {
-  Stop();
-  failure_.clear();
-  ::signal(SIGPIPE, SIG_IGN);  // a server that died must fail the write, not end the tests
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  std::string base = fs::temp_directory_path(ec).string() + "/tovrin-server-XXXXXX";
-  if (!::mkdtemp(base.data())) {
-    failure_ = "no temporary folder";
-    return false;
-  }
-  dir_ = base;
-  const std::string script = std::string(TOVRIN_TEST_SUPPORT_DIR) + "/https_server.py";
-  if (!child_.Start({"/usr/bin/python3", script, "--dir", dir_, "--routes", routes.dump()})) {
-    failure_ = "cannot start /usr/bin/python3";
-    Stop();
-    return false;
-  }
-  std::string line;
-  if (!child_.ReadLine(line, 10)) {
-    failure_ = "the server did not start within 10 s";
-    Stop();
-    return false;
-  }
-  const nlohmann::json hello = nlohmann::json::parse(line, nullptr, false);
-  if (!hello.is_object() || !hello.contains("ca") || !hello.contains("ports")) {
-    failure_ = "unexpected first line: " + line;
-    Stop();
-    return false;
-  }
-  caFile_ = hello["ca"].get<std::string>();
-  for (const auto& [k, v] : hello["ports"].items()) ports_[k] = v.get<int>();
-  return true;
+  return StartScript("tovrin-server", "https_server.py", {"--routes", routes.dump()}, {}, 10);
 }
 
-void TestServer::Stop() {
-  child_.Stop();  // the server ends when its stdin closes
-  ports_.clear();
-  if (!dir_.empty()) {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-  dir_.clear();
-}
-
-nlohmann::json TestServer::Command(const nlohmann::json& cmd) {
-  std::string line;
-  if (!child_.WriteLine(cmd.dump()) || !child_.ReadLine(line, 10)) return nullptr;
-  return nlohmann::json::parse(line, nullptr, false);
-}
-
-int TestServer::port(Listener l) const {
-  const auto it = ports_.find(ListenerName(l));
-  return it == ports_.end() ? 0 : it->second;
-}
+int TestServer::port(Listener l) const { return PortOf(ListenerName(l)); }
 
 std::string TestServer::Url(std::string_view path, Listener l, std::string_view host) const {
   return std::string(l == Listener::Http ? "http://" : "https://") + std::string(host) + ":" +

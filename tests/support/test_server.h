@@ -17,7 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tests/support/child_process.h"
+#include "tests/support/script_server.h"
 
 namespace engine {
 class WebRequest;
@@ -36,25 +36,17 @@ struct RecordedRequest {
   std::string Header(std::string_view name) const;
 };
 
-class TestServer {
+class TestServer : public ScriptServer {
  public:
-  TestServer() = default;
-  ~TestServer() { Stop(); }
-  TestServer(const TestServer&) = delete;
-  TestServer& operator=(const TestServer&) = delete;
 
   // Starts the server with its routes (a path -> route object, as https_server.py describes);
   // false, with failure() saying why, when it does not answer within 10 s.
   bool Start(const nlohmann::json& routes = nlohmann::json::object());
-  void Stop();
-  bool running() const { return child_.running(); }
-  const std::string& failure() const { return failure_; }
 
   int port(Listener l = Listener::Leaf) const;
   // "https://127.0.0.1:<port><path>" ("http://" for Listener::Http); `host` may be "localhost".
   std::string Url(std::string_view path, Listener l = Listener::Leaf, std::string_view host = "127.0.0.1") const;
-  // The test CA to trust through the setting "http.caFile".
-  const std::string& caFile() const { return caFile_; }
+  // caFile(): the test CA to trust through the setting "http.caFile".
 
   // Sets one route; true once the server has taken it.
   bool Route(std::string_view path, const nlohmann::json& route);
@@ -63,15 +55,6 @@ class TestServer {
   bool ClearRequests();
   // Opens a gate that routes with "hold" wait on.
   bool Release(std::string_view gate);
-
- private:
-  nlohmann::json Command(const nlohmann::json& cmd);
-
-  ChildProcess child_;
-  std::string dir_;
-  std::string caFile_;
-  std::map<std::string, int> ports_;
-  std::string failure_;
 };
 
 // Steps frames (engine::Engine::Step, which pumps the HTTP layer) until the request is done or
