@@ -106,8 +106,9 @@ class RigidTransform : public BaseTick {
 
 namespace rEri::ToolLerp {
 
-// `from` toward multiplier × `to`, unclamped: a step above 1 passes the goal. Raises `from`.
-class LerpFloat : public BaseTick {
+namespace detail {
+// The settings a float smoother shares: `from` goes toward multiplier × `to` at `lerp`.
+class FloatSmoother : public BaseTick {
  public:
   float from = 0;
   float to = 0;
@@ -115,18 +116,15 @@ class LerpFloat : public BaseTick {
   float multiplier = 1;
   ToolEventClass::EventFloat eventFloat;
 
-  const char* TypeName() const override { return "LerpFloat"; }
   float From() const { return from; }
   void From(float value) { from = value; }
   float To() const { return to; }
   void To(float value) { to = value; }
-
- protected:
-  void Tick(float dt) override;
 };
 
-// The local position of `trans` toward the target's local position scaled per axis.
-class LerpLocalPosition : public BaseTick {
+// The settings a position smoother shares: `trans` goes toward the target's position scaled
+// per axis.
+class PositionSmoother : public BaseTick {
  public:
   engine::Ref<engine::Transform> trans;
   engine::Ref<engine::Transform> target;
@@ -134,9 +132,24 @@ class LerpLocalPosition : public BaseTick {
   engine::Vector3 scaled;  // the last goal
   float lerp = 1;
 
-  const char* TypeName() const override { return "LerpLocalPosition"; }
   engine::Transform* Value() const { return target.get(); }
   void Value(engine::Transform* value) { target = value; }
+};
+}  // namespace detail
+
+// `from` toward multiplier × `to`, unclamped: a step above 1 passes the goal. Raises `from`.
+class LerpFloat : public detail::FloatSmoother {
+ public:
+  const char* TypeName() const override { return "LerpFloat"; }
+
+ protected:
+  void Tick(float dt) override;
+};
+
+// The local position of `trans` toward the target's local position scaled per axis.
+class LerpLocalPosition : public detail::PositionSmoother {
+ public:
+  const char* TypeName() const override { return "LerpLocalPosition"; }
   // The target's local position at once, unscaled.
   void Snap();
 
@@ -145,17 +158,9 @@ class LerpLocalPosition : public BaseTick {
 };
 
 // The space position of `trans` toward the target's space position scaled per axis.
-class LerpPosition : public BaseTick {
+class LerpPosition : public detail::PositionSmoother {
  public:
-  engine::Ref<engine::Transform> trans;
-  engine::Ref<engine::Transform> target;
-  engine::Vector3 scale{1, 1, 1};
-  engine::Vector3 scaled;  // the last goal
-  float lerp = 1;
-
   const char* TypeName() const override { return "LerpPosition"; }
-  engine::Transform* Value() const { return target.get(); }
-  void Value(engine::Transform* value) { target = value; }
   // The target's world position at once, unscaled.
   void Snap();
 
@@ -168,19 +173,9 @@ class LerpPosition : public BaseTick {
 namespace rEri::ToolMove {
 
 // As LerpFloat, but `from` steps toward the goal by at most lerp × dt and never passes it.
-class MoveFloat : public BaseTick {
+class MoveFloat : public ToolLerp::detail::FloatSmoother {
  public:
-  float from = 0;
-  float to = 0;
-  float lerp = 4;
-  float multiplier = 1;
-  ToolEventClass::EventFloat eventFloat;
-
   const char* TypeName() const override { return "MoveFloat"; }
-  float From() const { return from; }
-  void From(float value) { from = value; }
-  float To() const { return to; }
-  void To(float value) { to = value; }
 
  protected:
   void Tick(float dt) override;
