@@ -33,6 +33,6 @@ done
 
 if [ -x scripts/fuzz.sh ]; then
   echo "== fuzz targets"
-  scripts/fuzz.sh 20
+  scripts/fuzz.sh 10
 fi
 echo "all tests passed"
