@@ -82,7 +82,9 @@ void BM_CaptureHeadless(benchmark::State& state, engine::ScreenPixels (*make)())
 BENCHMARK_CAPTURE(BM_CaptureHeadless, scene, &Scene)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_CaptureHeadless, noise, &Noise)->Unit(benchmark::kMillisecond);
 
-void BM_CaptureWindow(benchmark::State& state) {
+// A software window on SDL's dummy driver over a fresh engine; none (and the benchmark skipped)
+// where it cannot open.
+std::unique_ptr<engine::sdl::Window> OpenDummyWindow(benchmark::State& state) {
   ::setenv("SDL_VIDEODRIVER", "dummy", 1);
   engine::Engine::Reset();
   engine::ScreenCapture::ResetForTests();
@@ -91,10 +93,14 @@ void BM_CaptureWindow(benchmark::State& state) {
   o.vsync = false;
   std::string why;
   std::unique_ptr<engine::sdl::Window> window = engine::sdl::Window::Open(o, &why);
-  if (!window) {
-    state.SkipWithError(why.c_str());
-    return;
-  }
+  if (!window) state.SkipWithError(why.c_str());
+  return window;
+}
+
+void BM_CaptureWindow(benchmark::State& state) {
+  std::unique_ptr<engine::sdl::Window> window = OpenDummyWindow(state);
+  if (!window) return;
+  std::string why;
   for (auto _ : state) {
     engine::ScreenCapture::Request();
     window->Draw();
@@ -112,18 +118,8 @@ BENCHMARK(BM_CaptureWindow)->Unit(benchmark::kMillisecond);
 // The same window's frame drawn and shown without a capture: what the capture adds is the
 // difference.
 void BM_WindowDrawOnly(benchmark::State& state) {
-  ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-  engine::Engine::Reset();
-  engine::ScreenCapture::ResetForTests();
-  engine::sdl::WindowOptions o;
-  o.software = true;
-  o.vsync = false;
-  std::string why;
-  std::unique_ptr<engine::sdl::Window> window = engine::sdl::Window::Open(o, &why);
-  if (!window) {
-    state.SkipWithError(why.c_str());
-    return;
-  }
+  std::unique_ptr<engine::sdl::Window> window = OpenDummyWindow(state);
+  if (!window) return;
   for (auto _ : state) window->Draw();
   window.reset();
 }
